@@ -1,0 +1,52 @@
+#include "cli/catalogue_access.h"
+
+#include "platform/executable_folder.h"
+#include "store/catalogue_location.h"
+#include "store/disk_id.h"
+#include "store/disk_order.h"
+#include "store/file_io.h"
+#include "store/listing_lookup.h"
+#include "store/path_case.h"
+#include "text/catalogue_name.h"
+
+namespace verolith::cli {
+
+CatalogueAccess catalogueAt(const std::optional<std::filesystem::path>& home)
+{
+    CatalogueAccess c;
+    c.programFolder = home ? *home : platform::executableFolder();
+    c.dataFolder = store::dataFolderOf(c.programFolder);
+    return c;
+}
+
+std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, std::string& error)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(catalogue.dataFolder, ec)) {
+        error = "Каталог не найден: " + catalogue.dataFolder.string();
+        return std::nullopt;
+    }
+    store::DiskList list;
+    auto file = catalogue.dataFolder / store::kDiskListFileName;
+    if (std::filesystem::exists(file, ec)) {
+        auto bytes = store::readWholeFile(file);
+        if (!bytes) {
+            error = "Не удалось прочитать " + file.string();
+            return std::nullopt;
+        }
+        list = store::parseDiskList(*bytes);
+    }
+    std::erase_if(list.disks, [&](const std::unique_ptr<store::TCDInfo>& disk) {
+        auto folder = store::diskFolderPath(catalogue.dataFolder, disk->DiskId);
+        return !folder || !store::findListingFile(catalogue.dataFolder, disk->DiskId)
+               || store::findEntryIgnoringCase(*folder, store::kUnfinishedListingName);
+    });
+    store::sortGroups(list.groups);
+    store::sortDiskList(list.disks, list.sortFlag);
+    list.loaded = true;
+    return list;
+}
+
+std::string printable(std::string_view stored) { return text::displayText(stored).toStdString(); }
+
+} // namespace verolith::cli

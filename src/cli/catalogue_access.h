@@ -1,0 +1,28 @@
+#pragma once
+// The catalogue as the command line reads it: the program folder, its data folder and
+// the disk list, opened without changing anything on disk.
+
+#include "store/disk_list.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace verolith::cli {
+
+struct CatalogueAccess {
+    std::filesystem::path programFolder;
+    std::filesystem::path dataFolder;
+};
+
+CatalogueAccess catalogueAt(const std::optional<std::filesystem::path>& home);
+
+// The disk list with its groups sorted and its disks in disk-list order. Disks whose
+// scan never finished are left out but not deleted: a scan may be running in the
+// desktop program right now. Nothing, with a message, when it cannot be read.
+std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, std::string& error);
+
+// UTF-8 text of a stored catalogue text, for printing.
+std::string printable(std::string_view stored);
+
+} // namespace verolith::cli

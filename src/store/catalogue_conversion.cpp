@@ -1,0 +1,43 @@
+#include "store/catalogue_conversion.h"
+
+#include "store/disk_id.h"
+#include "store/disk_indexes.h"
+#include "store/disk_info.h"
+#include "store/plain_container.h"
+
+namespace verolith::store {
+
+bool needsConversion(BaseVersion version) { return version.major == 1 && version.minor < 4; }
+
+void ConvertDiskInfo(const std::filesystem::path& dataFolder, std::string_view diskId)
+{
+    auto folder = diskFolderPath(dataFolder, diskId);
+    if (!folder)
+        return;
+    const auto& diskFolder = *folder;
+    const auto descr = diskFolder / "descr.fld";
+    const auto ico = diskFolder / "ico.fld";
+    const auto disks = dataFolder / kDisksContainerName;
+    const std::string prefix = "CD" + std::string(diskId);
+    MoveEntry(descr, "cdinfo", disks, prefix + "I.TXT");
+    MoveEntry(descr, "CDDescr", disks, prefix + "D.TXT");
+    MoveEntry(descr, "CDNote", disks, prefix + "N.TXT");
+    MoveEntry(ico, "CD.ico", disks, prefix + ".ico");
+    MoveEntry(ico, "CDB.ico", disks, prefix + "B.ico");
+}
+
+void convertCatalogue(const std::filesystem::path& dataFolder, DiskList& list,
+                      const std::function<void(int, int)>& progress)
+{
+    const int total = static_cast<int>(list.disks.size());
+    for (int i = 0; i < total; ++i) {
+        TCDInfo& disk = *list.disks[static_cast<size_t>(i)];
+        ConvertDiskInfo(dataFolder, disk.DiskId);
+        if (auto folder = diskFolderPath(dataFolder, disk.DiskId))
+            RebuildDiskIndexes(*folder, disk.IcoIndex, disk.DescrIndex);
+        if (progress)
+            progress(i + 1, total);
+    }
+}
+
+} // namespace verolith::store

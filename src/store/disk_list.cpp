@@ -1,0 +1,354 @@
+#include "store/disk_list.h"
+
+#include "store/disk_id.h"
+#include "store/disk_order.h"
+#include "store/file_io.h"
+#include "text/catalogue_name.h"
+#include "text/codepage.h"
+#include "text/fields.h"
+#include "text/numbers.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace verolith::store {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::int64_t kKilobyte = 1024;
+
+// Everything after the disk id that the reader keeps.
+constexpr size_t kMaxDiskLineTail = text::kMaxLine;
+
+std::int64_t parseKilobytesAsBytes(std::string_view field)
+{
+    auto kb = text::parseInt64(field);
+    if (!kb || *kb > std::numeric_limits<std::int64_t>::max() / kKilobyte ||
+        *kb < std::numeric_limits<std::int64_t>::min() / kKilobyte)
+        return 0;
+    return *kb * kKilobyte;
+}
+
+// The field-taking rule of a disk line. The remainder after each "*" is cut to 255
+// characters; a field that comes out empty while the remainder holds no further "*"
+// is the whole remainder (so a last field without its "*" still counts).
+class FieldTaker {
+public:
+    explicit FieldTaker(std::string_view line) : rest_(line) {}
+
+    bool done() const { return text::trimBlanks(rest_).empty(); }
+
+    std::string_view next()
+    {
+        size_t star = rest_.find('*');
+        std::string_view field;
+        if (star == std::string_view::npos) {
+            rest_ = rest_.substr(0, kMaxDiskLineTail);
+        } else {
+            field = rest_.substr(0, star);
+            rest_ = rest_.substr(star + 1, kMaxDiskLineTail);
+        }
+        if (field.empty() && rest_.find('*') == std::string_view::npos) {
+            field = rest_;
+            rest_ = {};
+        }
+        return field;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// The bytes that would break a line of "CD.lst" go through the catalogue's escape.
+// Text made by the catalogue's own conversions never holds them.
+std::string storable(std::string_view s, std::string_view breaking)
+{
+    if (s.find_first_of(breaking) == std::string_view::npos)
+        return std::string(s);
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : s) {
+        if (breaking.find(c) == std::string_view::npos) {
+            out.push_back(c);
+            continue;
+        }
+        auto b = static_cast<unsigned char>(c);
+        out += '<';
+        out += kHex[b >> 4];
+        out += kHex[b & 0xF];
+        out += '>';
+    }
+    return out;
+}
+
+constexpr std::string_view kBreaksDiskField{"*[\r\n", 4};
+constexpr std::string_view kBreaksGroupName{"\r\n", 2};
+
+// At most `length` bytes of s, never ending inside an escape "<...>".
+std::string_view shortened(std::string_view s, size_t length)
+{
+    if (s.size() <= length)
+        return s;
+    std::string_view kept = s.substr(0, length);
+    size_t open = kept.rfind('<');
+    if (open != std::string_view::npos && kept.find('>', open) == std::string_view::npos &&
+        s.find('>', length) != std::string_view::npos)
+        kept = kept.substr(0, open);
+    return kept;
+}
+
+} // namespace
+
+std::optional<DiskGroup> parseGroupLine(std::string_view line)
+{
+    size_t equals = line.rfind('=');
+    if (equals == std::string_view::npos)
+        return std::nullopt;
+    size_t close = line.find(']', equals + 1);
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    auto number = text::parseInt32(line.substr(equals + 1, close - equals - 1));
+    if (!number)
+        return std::nullopt;
+    size_t open = line.find('[');
+    DiskGroup group;
+    group.number = *number;
+    if (open < equals)
+        group.name = line.substr(open + 1, equals - open - 1);
+    return group;
+}
+
+std::vector<std::int32_t> parseGroupSlots(std::string_view field)
+{
+    std::vector<std::int32_t> groupSlots(kGroupSlotStep, kFreeGroupSlot);
+    size_t used = 0;
+    std::string digits;
+    auto store = [&] {
+        if (digits.empty())
+            return;
+        groupSlots[used++] = text::parseInt32(digits).value_or(kFreeGroupSlot);
+        digits.clear();
+        if (used == groupSlots.size())
+            groupSlots.resize(groupSlots.size() + kGroupSlotStep, kFreeGroupSlot);
+    };
+    for (char c : field) {
+        if (c >= '0' && c <= '9')
+            digits.push_back(c);
+        else if (c == ' ' || c == ',')
+            store();
+    }
+    store();
+    return groupSlots;
+}
+
+TCDInfo parseDiskLine(std::string_view line)
+{
+    TCDInfo disk; // the disk information fills Producer to DiscTypeIndex later
+    FieldTaker fields(line);
+    for (int position = 1; position <= 7; ++position) {
+        std::string_view field = fields.next();
+        switch (position) {
+        case 1:
+            disk.DiskId = field.substr(0, kMaxDiskIdLength);
+            if (text::toLowerCp1251(disk.DiskId).find("fld") != std::string::npos)
+                disk.Kind = kFolderKind;
+            break;
+        case 2: disk.Name = field; break;
+        case 3: disk.VolLabel = field; break;
+        case 4: disk.DiskSize = parseKilobytesAsBytes(field); break;
+        case 5: disk.FolderCount = text::parseInt32(field).value_or(0); break;
+        case 6: disk.FileCount = text::parseInt32(field).value_or(0); break;
+        case 7: disk.Groups = parseGroupSlots(field); break;
+        }
+        if (fields.done())
+            break;
+    }
+    return disk;
+}
+
+DiskList parseDiskList(std::string_view bytes)
+{
+    DiskList list;
+    text::LineReader reader(bytes);
+    std::string_view raw;
+    while (reader.next(raw)) {
+        std::string_view line = text::trimBlanks(raw);
+        if (line.empty())
+            continue;
+        if (line.find('[') != std::string_view::npos) {
+            if (auto group = parseGroupLine(line))
+                list.groups.push_back(std::move(*group));
+        } else if (line.find('*') != std::string_view::npos) {
+            list.disks.push_back(std::make_unique<TCDInfo>(parseDiskLine(line)));
+        }
+    }
+    return list;
+}
+
+std::string formatGroupLine(const DiskGroup& group)
+{
+    return "[" + storable(group.name, kBreaksGroupName) + "=" + std::to_string(group.number) + "]";
+}
+
+std::string formatDiskLine(const TCDInfo& disk)
+{
+    // Every field below is followed by "*".
+    std::string numbers = std::to_string(disk.DiskSize / kKilobyte) + "*" +
+                          std::to_string(disk.FolderCount) + "*" + std::to_string(disk.FileCount) + "*";
+    std::string name = storable(disk.Name, kBreaksDiskField);
+    std::string label = storable(disk.VolLabel, kBreaksDiskField);
+    // Name "*" label "*" numbers groups "*" must fit the tail the reader keeps.
+    const size_t fixed = 2 + numbers.size() + 1;
+
+    std::string groups;
+    for (std::int32_t slot : disk.Groups) {
+        if (slot <= 0)
+            continue;
+        std::string item = std::to_string(slot) + ",";
+        if (fixed + groups.size() + item.size() > kMaxDiskLineTail)
+            break; // would be cut or misread
+        groups += item;
+    }
+
+    size_t room = kMaxDiskLineTail - std::min(kMaxDiskLineTail, fixed + groups.size());
+    std::string_view nameOut = name, labelOut = label;
+    if (name.size() + label.size() > room) {
+        // The shorter text stays whole when it fits within half the room.
+        size_t nameRoom = std::min(name.size(), std::max(room / 2, room - std::min(room, label.size())));
+        nameOut = shortened(name, nameRoom);
+        labelOut = shortened(label, room - nameOut.size());
+    }
+
+    std::string line = storable(disk.DiskId, kBreaksDiskField);
+    line += '*';
+    line += nameOut;
+    line += '*';
+    line += labelOut;
+    line += '*';
+    line += numbers;
+    line += groups;
+    line += '*';
+    return line;
+}
+
+std::string serializeDiskList(const DiskList& list)
+{
+    std::string out;
+    for (const auto& group : list.groups)
+        text::appendLine(out, formatGroupLine(group));
+    for (const auto& disk : list.disks)
+        text::appendLine(out, formatDiskLine(*disk));
+    return out;
+}
+
+LoadResult loadDiskList(const fs::path& dataFolder, DiskList& list, bool baseVersionBelow14)
+{
+    LoadResult result;
+    const fs::path file = dataFolder / kDiskListFileName;
+    std::error_code ec;
+    if (!fs::exists(file, ec) && !ec && !writeFileAtomically(file, {})) {
+        result.status = LoadStatus::CreateFailed;
+        return result;
+    }
+    auto bytes = readWholeFile(file);
+    if (!bytes) {
+        result.status = LoadStatus::ReadFailed;
+        return result;
+    }
+
+    DiskList loaded = parseDiskList(*bytes);
+    sortGroups(loaded.groups);
+    result.cleanup = cleanCatalogue(dataFolder, loaded.disks, baseVersionBelow14);
+    sortDiskList(loaded.disks, list.sortFlag);
+
+    list.groups = std::move(loaded.groups);
+    list.disks = std::move(loaded.disks);
+    list.loaded = true;
+    result.status = LoadStatus::Loaded;
+    return result;
+}
+
+SaveStatus saveDiskList(const fs::path& dataFolder, const DiskList& list)
+{
+    if (!list.loaded)
+        return SaveStatus::NotLoaded;
+    return writeFileAtomically(dataFolder / kDiskListFileName, serializeDiskList(list)) ? SaveStatus::Saved
+                                                                                      : SaveStatus::WriteFailed;
+}
+
+TCDInfo* findDiskById(const DiskList& list, std::string_view diskId)
+{
+    for (const auto& disk : list.disks)
+        if (disk->DiskId == diskId)
+            return disk.get();
+    return nullptr;
+}
+
+TCDInfo* findDiskByVolLabel(const DiskList& list, std::string_view volLabel)
+{
+    for (const auto& disk : list.disks)
+        if (text::equalsIgnoreCase(disk->VolLabel, volLabel))
+            return disk.get();
+    return nullptr;
+}
+
+int findGroupIndex(const DiskList& list, std::int32_t groupNumber)
+{
+    for (size_t i = 0; i < list.groups.size(); ++i)
+        if (list.groups[i].number == groupNumber)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool isGroupMember(const TCDInfo& disk, std::int32_t groupNumber)
+{
+    if (groupNumber == kAllDisksGroup)
+        return true;
+    if (groupNumber == kNoDisksGroup)
+        return false;
+    return std::find(disk.Groups.begin(), disk.Groups.end(), groupNumber) != disk.Groups.end();
+}
+
+bool joinGroup(TCDInfo& disk, std::int32_t groupNumber)
+{
+    if (groupNumber <= 0 || isGroupMember(disk, groupNumber))
+        return false;
+    auto slot = std::find(disk.Groups.begin(), disk.Groups.end(), kFreeGroupSlot);
+    if (slot == disk.Groups.end()) {
+        size_t first = disk.Groups.size();
+        disk.Groups.resize(first + kGroupSlotStep, kFreeGroupSlot);
+        slot = disk.Groups.begin() + static_cast<std::ptrdiff_t>(first);
+    }
+    *slot = groupNumber;
+    return true;
+}
+
+RenameStatus renameDisk(const fs::path& dataFolder, DiskList& list, TCDInfo& disk, QStringView newName)
+{
+    // Unchanged text keeps the stored bytes, even where the display could not show them.
+    if (text::displayText(disk.Name) == newName)
+        return RenameStatus::Unchanged;
+    std::string stored = text::toCatalogueText(newName);
+    if (stored == disk.Name)
+        return RenameStatus::Unchanged;
+    disk.Name = std::move(stored);
+    sortDiskList(list.disks, list.sortFlag);
+    return saveDiskList(dataFolder, list) == SaveStatus::Saved ? RenameStatus::Renamed
+                                                                : RenameStatus::RenamedNotSaved;
+}
+
+DeleteStatus deleteDisk(const fs::path& dataFolder, DiskList& list, std::string_view diskId)
+{
+    auto it = std::find_if(list.disks.begin(), list.disks.end(),
+                           [&](const auto& disk) { return disk->DiskId == diskId; });
+    if (it == list.disks.end())
+        return DeleteStatus::NotFound;
+    if (auto folder = diskFolderPath(dataFolder, diskId); folder && !removeTree(*folder))
+        return DeleteStatus::FolderNotRemoved;
+    list.disks.erase(it);
+    return saveDiskList(dataFolder, list) == SaveStatus::Saved ? DeleteStatus::Deleted
+                                                                : DeleteStatus::DeletedNotSaved;
+}
+
+} // namespace verolith::store

@@ -1,0 +1,159 @@
+#pragma once
+// The disk list and the disk groups, kept together in the data folder's "CD.lst":
+// group lines "[name=number]" first, then one line per disk of seven "*"-ended
+// fields. Text stays stored Windows-1251 catalogue text here; the views convert it
+// with text::displayText.
+
+#include "store/catalogue_cleanup.h"
+#include "store/sort_array.h"
+
+#include <QStringView>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verolith::store {
+
+inline constexpr char kDiskListFileName[] = "CD.lst";
+
+constexpr std::int32_t kDiscKind = 1;   // scanned from a CD drive
+constexpr std::int32_t kFolderKind = 2; // a scanned folder of a hard disk
+
+// Group slots come in steps of this many; -1 marks a free slot.
+constexpr size_t kGroupSlotStep = 20;
+constexpr std::int32_t kFreeGroupSlot = -1;
+
+// The pseudo-group "Все", never stored: every disk is in it.
+constexpr std::int32_t kAllDisksGroup = 0;
+// A number no disk is a member of.
+constexpr std::int32_t kNoDisksGroup = -1;
+
+// One catalogued disk. Field names follow the catalogue's record.
+struct TCDInfo {
+    std::string Name;
+    std::string VolLabel; // the volume label, or the full path of a scanned folder
+    std::string DiskId;
+    // Kept with the disk information, not in "CD.lst".
+    std::string Producer;
+    std::string DiscColor;
+    std::int64_t DiskSize = 0; // bytes
+    std::int32_t FolderCount = 0;
+    std::int32_t FileCount = 0;
+    std::int32_t MediaSizeIndex = -1;
+    std::int32_t DiscTypeIndex = -1;
+    std::int32_t Kind = kDiscKind;
+    std::vector<std::int32_t> Groups = std::vector<std::int32_t>(kGroupSlotStep, kFreeGroupSlot);
+    TSortArray IcoIndex;
+    TSortArray DescrIndex;
+};
+
+struct DiskGroup {
+    std::string name; // stored text
+    std::int32_t number = 0;
+};
+
+// The disk list as the main window owns it. Records sit on the heap so that views
+// may point at them while the list is sorted or grows.
+struct DiskList {
+    std::vector<DiskGroup> groups; // alphabetical once loaded, without "Все"
+    std::vector<std::unique_ptr<TCDInfo>> disks;
+    // The disk list view's sort direction, toggled by its column header; set at start.
+    bool sortFlag = true;
+    // Set once the first load has finished; nothing writes "CD.lst" before that, so a
+    // failed start can never overwrite the user's catalogue with an empty one.
+    bool loaded = false;
+};
+
+// --- The file format ------------------------------------------------------------
+
+// Groups and disks in file order. Damaged lines never fail: unreadable numbers read
+// as 0 (sizes, counts) or -1 (group slots), group lines without a number are skipped.
+DiskList parseDiskList(std::string_view bytes);
+// One trimmed line of each kind. A group line without a readable number gives nothing.
+std::optional<DiskGroup> parseGroupLine(std::string_view line);
+TCDInfo parseDiskLine(std::string_view line);
+std::vector<std::int32_t> parseGroupSlots(std::string_view field);
+
+// The whole file: group lines in list order, then disk lines, each ended by CR LF.
+// A disk line is kept readable: the reader cuts everything after the disk id to 255
+// characters, so names and labels that would not fit are shortened in the file
+// (group numbers are dropped only when they would not fit even with empty names).
+std::string serializeDiskList(const DiskList& list);
+std::string formatDiskLine(const TCDInfo& disk);
+std::string formatGroupLine(const DiskGroup& group);
+
+// --- Loading and saving -----------------------------------------------------------
+
+enum class LoadStatus {
+    Loaded,
+    CreateFailed, // "CD.lst" was missing and could not be created
+    ReadFailed,
+};
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::ReadFailed;
+    CleanupReport cleanup;
+};
+
+// (Re)loads "CD.lst" from the data folder, creating it empty when missing: groups
+// sorted alphabetically, clean-up of unfinished disks, disk list sorted, loaded flag
+// set. On failure the list is left as it was.
+LoadResult loadDiskList(const std::filesystem::path& dataFolder, DiskList& list,
+                        bool baseVersionBelow14);
+
+enum class SaveStatus {
+    Saved,
+    NotLoaded, // nothing written: the list was never loaded
+    WriteFailed,
+};
+
+// Rewrites "CD.lst" whole (through a temporary file) from the list's groups and disks.
+SaveStatus saveDiskList(const std::filesystem::path& dataFolder, const DiskList& list);
+
+// --- Lookups and groups -------------------------------------------------------------
+
+// Exact, case-sensitive comparison of ids.
+TCDInfo* findDiskById(const DiskList& list, std::string_view diskId);
+// The disk whose label (a folder's path) equals the text, letters folded through
+// Windows-1251.
+TCDInfo* findDiskByVolLabel(const DiskList& list, std::string_view volLabel);
+// Index into list.groups, or -1. (The group box shows "Все" before them.)
+int findGroupIndex(const DiskList& list, std::int32_t groupNumber);
+
+// 0 -> every disk, -1 -> none, else the number must be in the disk's Groups.
+bool isGroupMember(const TCDInfo& disk, std::int32_t groupNumber);
+// Puts the number into the first free slot, growing the slots by 20 when none is
+// free. False when nothing changed (already a member, or not a real group number).
+bool joinGroup(TCDInfo& disk, std::int32_t groupNumber);
+
+// --- Editing ------------------------------------------------------------------------
+
+enum class RenameStatus {
+    Unchanged,       // the new name is the current one
+    Renamed,         // name set, list re-sorted, "CD.lst" saved
+    RenamedNotSaved, // name set and list re-sorted, but "CD.lst" could not be written
+};
+
+// Renames a disk of the list to the text the user typed; the text is stored through
+// the catalogue's escape, so "*", "[" and line breaks cannot break the file.
+RenameStatus renameDisk(const std::filesystem::path& dataFolder, DiskList& list, TCDInfo& disk,
+                        QStringView newName);
+
+enum class DeleteStatus {
+    Deleted,          // folder deleted, record removed, "CD.lst" saved
+    DeletedNotSaved,  // folder deleted and record removed; "CD.lst" could not be written
+    NotFound,         // no disk with this id; nothing touched
+    FolderNotRemoved, // the disk folder could not be deleted whole; the record stays
+};
+
+// Deletes the disk folder of the first disk with this id, removes that record and
+// saves "CD.lst". The disk's entries in "disks.fld" are left alone.
+DeleteStatus deleteDisk(const std::filesystem::path& dataFolder, DiskList& list,
+                        std::string_view diskId);
+
+} // namespace verolith::store

@@ -1,0 +1,167 @@
+#include "store/listing_tree.h"
+
+#include "store/listing_format.h"
+#include "store/listing_reader.h"
+#include "text/codepage.h"
+#include "text/datetime.h"
+
+#include <algorithm>
+
+namespace verolith::store {
+namespace {
+
+int compareColumn(const TDiskTreeNode& a, const TDiskTreeNode& b, int column)
+{
+    switch (column) {
+    case 0:
+        return text::compareIgnoreCase(a.name, b.name);
+    case 1:
+        return a.info.Size < b.info.Size ? -1 : a.info.Size > b.info.Size ? 1 : 0;
+    case 3:
+        return a.info.Date < b.info.Date ? -1 : a.info.Date > b.info.Date ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+void sortNodes(std::vector<std::unique_ptr<TDiskTreeNode>>& nodes, TreeOrder order)
+{
+    // Kind first in either direction, so plain folders always lead archives.
+    std::stable_sort(nodes.begin(), nodes.end(), [order](const auto& a, const auto& b) {
+        if (a->info.Kind != b->info.Kind)
+            return a->info.Kind < b->info.Kind;
+        int c = compareColumn(*a, *b, order.column);
+        return order.descending ? c > 0 : c < 0;
+    });
+    for (auto& node : nodes)
+        sortNodes(node->children, order);
+}
+
+// Builds the tree from folder lines in listing order.
+class TreeBuilder {
+public:
+    explicit TreeBuilder(TDiskTree& tree) : tree_(tree) {}
+
+    // Places the node, or drops it when it lies two or more levels below the previous
+    // folder; returns where the following file lines go (null when dropped).
+    TDiskTreeNode* place(std::unique_ptr<TDiskTreeNode> node)
+    {
+        if (!previous_)
+            return previous_ = append(nullptr, std::move(node));
+        int level = node->level;
+        if (level == previous_->level)
+            return previous_ = append(previous_->parent, std::move(node));
+        if (level == previous_->level + 1)
+            return previous_ = append(previous_, std::move(node));
+        if (level > previous_->level)
+            return nullptr;
+        // Up to the first ancestor not deeper than the new node, which becomes its
+        // sibling; above the topmost node it joins the top level.
+        TDiskTreeNode* ancestor = previous_;
+        while (ancestor && ancestor->level > level)
+            ancestor = ancestor->parent;
+        return previous_ = append(ancestor ? ancestor->parent : nullptr, std::move(node));
+    }
+
+private:
+    TDiskTreeNode* append(TDiskTreeNode* parent, std::unique_ptr<TDiskTreeNode> node)
+    {
+        node->parent = parent;
+        auto& list = parent ? parent->children : tree_.roots;
+        list.push_back(std::move(node));
+        return list.back().get();
+    }
+
+    TDiskTree& tree_;
+    TDiskTreeNode* previous_ = nullptr;
+};
+
+} // namespace
+
+void sortDiskTree(TDiskTree& tree, TreeOrder order) { sortNodes(tree.roots, order); }
+
+ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgress& progress, TreeOrder order)
+{
+    ListingLoad result;
+    ListingReader reader(listing);
+    if (!reader.isOpen())
+        return result;
+
+    TDiskTree& tree = result.tree;
+    TreeBuilder builder(tree);
+    // The folder that takes the file lines: none before the first folder line and
+    // none under a dropped one, whose files are dropped with it.
+    TDiskTreeNode* folder = nullptr;
+    int openArchiveLevel = -1;
+    std::int64_t lineNumber = 0;
+    std::string line;
+    std::int64_t offset = 0;
+
+    while (reader.next(line, offset)) {
+        ++lineNumber;
+        if (progress && lineNumber % kProgressStep == 0)
+            progress(lineNumber);
+        auto number = static_cast<std::int32_t>(lineNumber);
+
+        if (isFolderLine(line)) {
+            FolderLineFields fields = splitFolderLine(line);
+            std::uint8_t kind;
+            if (fields.isArchive()) {
+                kind = kArchiveFolder;
+                openArchiveLevel = fields.level;
+            } else if (openArchiveLevel >= 0 && fields.level > openArchiveLevel) {
+                kind = kFolderInArchive;
+            } else {
+                kind = kPlainFolder;
+                openArchiveLevel = -1;
+            }
+            auto node = std::make_unique<TDiskTreeNode>();
+            std::string_view name = fields.bareName();
+            node->name = name.empty() ? std::string("?") : std::string(name);
+            node->level = fields.level;
+            node->info.Kind = kind;
+            node->info.Number = number;
+            node->info.Size = parseListingSize(fields.sizeText);
+            node->info.Date = text::parseDateTimeOrNow(fields.dateText);
+            node->info.FileRange.first = static_cast<std::int32_t>(tree.files.size());
+            node->info.FileRange.last = node->info.FileRange.first - 1;
+            folder = builder.place(std::move(node));
+            continue;
+        }
+
+        if (line.empty() || !folder)
+            continue;
+        FileLineFields fields = splitFileLine(line);
+        TCDFileInfo file;
+        file.Name = std::string(fields.name);
+        file.Size = parseListingSize(fields.sizeText);
+        file.Date = text::parseDateTimeOrNow(fields.dateText);
+        file.Number = number;
+        file.InArchive = folder->info.Kind != kPlainFolder;
+        tree.files.push_back(std::move(file));
+        folder->info.FileRange.last = static_cast<std::int32_t>(tree.files.size() - 1);
+    }
+
+    result.lineCount = lineNumber;
+    result.status = reader.failed() ? ListingStatus::ReadError : ListingStatus::Loaded;
+    sortDiskTree(tree, order);
+    return result;
+}
+
+std::string diskNodePath(const TDiskTreeNode& node)
+{
+    std::vector<const TDiskTreeNode*> chain;
+    for (const TDiskTreeNode* n = &node; n; n = n->parent)
+        chain.push_back(n);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty())
+            path += '\\';
+        path += (*it)->name;
+        if ((*it)->info.Kind == kArchiveFolder)
+            path += kArchiveMarker;
+    }
+    return path;
+}
+
+} // namespace verolith::store

@@ -1,0 +1,167 @@
+#include "store/listing_format.h"
+#include "store/listing_reader.h"
+#include "text/datetime.h"
+
+#include "listing_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace verolith;
+using namespace verolith::store;
+using testsupport::TempDir;
+
+namespace {
+
+double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return text::encodeDateTime({y, mo, d, h, mi, s, 0}).value();
+}
+
+struct ReadLine {
+    std::string text;
+    std::int64_t offset;
+    friend bool operator==(const ReadLine&, const ReadLine&) = default;
+    friend void PrintTo(const ReadLine& l, std::ostream* os) { *os << l.offset << ":\"" << l.text << '"'; }
+};
+
+std::vector<ReadLine> readAll(const std::filesystem::path& path)
+{
+    ListingReader reader(path);
+    std::vector<ReadLine> lines;
+    ReadLine line;
+    while (reader.next(line.text, line.offset))
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+TEST(ListingFormat, WritersGiveTheStoredLinesByteForByte)
+{
+    std::string out;
+    appendFolderLine(out, 0, "E:", 0.0, 1750);
+    appendFolderLine(out, 1, "DOCS", at(2004, 2, 1, 10, 15), 1750);
+    appendFileLine(out, "readme.txt", 250, at(2004, 2, 1, 10, 15));
+    appendArchiveFolderLine(out, 2, "pack.zip", at(2004, 2, 1, 10, 15), 1500);
+    appendFileLine(out, "a.txt", 3000, at(2004, 1, 15, 9));
+    EXPECT_EQ(out, testsupport::kExampleListing);
+
+    out.clear();
+    appendFileLine(out, "big.iso", 5'000'000'000LL, at(2020, 3, 4));
+    EXPECT_EQ(out, "big.iso*5000000000*04.03.2020\r\n");
+}
+
+TEST(ListingFormat, FolderLineFields)
+{
+    struct Case {
+        std::string_view line;
+        int level;
+        std::string_view name;
+        bool archive;
+        std::string_view date, size;
+    };
+    const Case cases[] = {
+        {"1\\DOCS*01.02.2004 10:15:00*1750", 1, "DOCS", false, "01.02.2004 10:15:00", "1750"},
+        {"2\\pack.zip|*01.02.2004*1500", 2, "pack.zip|", true, "01.02.2004", "1500"},
+        {"1\\*01.02.2004*0", 1, "", false, "01.02.2004", "0"},
+        {"3\\|*01.02.2004*0", 3, "|", true, "01.02.2004", "0"},
+        {"254\\deep*x*1*extra", 254, "deep", false, "x", "1"},
+        {"255\\a*d*1", 255, "a", false, "d", "1"},
+        {"256\\a*d*1", 255, "a", false, "d", "1"}, // not wrapped round to level 0
+        {"-1\\a*d*1", 255, "a", false, "d", "1"},
+        {"x\\a*d*1", 255, "a", false, "d", "1"},
+        {"\\a*d*1", 255, "a", false, "d", "1"},
+        {"1\\NoStar", 1, "NoStar", false, "", ""},
+        {"1\\a|b*d*1", 1, "a|b", false, "d", "1"}, // the marker counts only before "*"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(isFolderLine(c.line));
+        FolderLineFields f = splitFolderLine(c.line);
+        EXPECT_EQ(f.level, c.level);
+        EXPECT_EQ(f.name, c.name);
+        EXPECT_EQ(f.isArchive(), c.archive);
+        EXPECT_EQ(f.dateText, c.date);
+        EXPECT_EQ(f.sizeText, c.size);
+    }
+    EXPECT_EQ(splitFolderLine("2\\pack.zip|*d*1").bareName(), "pack.zip");
+    EXPECT_FALSE(isFolderLine("readme.txt*250*01.02.2004"));
+}
+
+TEST(ListingFormat, FileLineFieldsAndSizes)
+{
+    FileLineFields f = splitFileLine("a.txt*3000*15.01.2004 9:00:00*more");
+    EXPECT_EQ(f.name, "a.txt");
+    EXPECT_EQ(f.sizeText, "3000");
+    EXPECT_EQ(f.dateText, "15.01.2004 9:00:00");
+    f = splitFileLine("lonely");
+    EXPECT_EQ(f.name, "lonely");
+    EXPECT_EQ(f.sizeText, "");
+    EXPECT_EQ(f.dateText, "");
+
+    struct Size {
+        std::string_view text;
+        std::int64_t value;
+    };
+    const Size sizes[] = {
+        {"3000000000", 3'000'000'000LL},       {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", 0},            {"12abc", 0},
+        {"", 0},                               {"1.5", 0},
+    };
+    for (const Size& s : sizes)
+        EXPECT_EQ(parseListingSize(s.text), s.value) << s.text;
+}
+
+TEST(ListingReader, LineEndsOffsetsAndCutting)
+{
+    TempDir dir;
+    auto path = dir / "l";
+    std::string longLine = "  " + std::string(10'000, 'n') + "*1*01.01.2000";
+    testsupport::writeBytes(path, "a\r\nb\nc\rd\r\n\r\n  e \t\r\n" + longLine + "\r\nlast");
+    std::vector<ReadLine> expected = {
+        {"a", 0}, {"b", 3}, {"c", 5}, {"d", 7}, {"", 10}, {"e", 12},
+        {std::string(253, 'n'), 19}, // cut to 255, then trimmed
+        {"last", 19 + static_cast<std::int64_t>(longLine.size()) + 2},
+    };
+    EXPECT_EQ(readAll(path), expected);
+}
+
+TEST(ListingReader, CrLfSplitBetweenChunksIsOneLineEnd)
+{
+    TempDir dir;
+    auto path = dir / "l";
+    // The reader fills 64 KiB at a time: put CR as the last byte of the first chunk
+    // and a line across the second boundary.
+    const size_t chunk = 64 * 1024;
+    std::string first(chunk - 1, 'x');
+    std::string bytes = first + "\r\n" + "short\r\n";
+    bytes += std::string(100, 'y') + "\r\n" + std::string(chunk - 50, 'z') + "\r\n" + "tail*1*x";
+    testsupport::writeBytes(path, bytes);
+
+    auto lines = readAll(path);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], (ReadLine{"short", static_cast<std::int64_t>(chunk + 1)}));
+    EXPECT_EQ(lines[2].offset, static_cast<std::int64_t>(chunk + 8));
+    EXPECT_EQ(lines[4], (ReadLine{"tail*1*x", static_cast<std::int64_t>(bytes.size() - 8)}));
+
+    // Seeking to a noted offset reads the same line again.
+    ListingReader reader(path);
+    ReadLine again;
+    ASSERT_TRUE(reader.seek(lines[4].offset));
+    ASSERT_TRUE(reader.next(again.text, again.offset));
+    EXPECT_EQ(again, lines[4]);
+    EXPECT_TRUE(reader.startsLine(lines[1].offset));
+    EXPECT_FALSE(reader.startsLine(lines[1].offset + 1));
+}
+
+TEST(ListingReader, MissingFileIsNotOpen)
+{
+    TempDir dir;
+    ListingReader reader(dir / "none");
+    std::string line;
+    std::int64_t offset;
+    EXPECT_FALSE(reader.isOpen());
+    EXPECT_FALSE(reader.next(line, offset));
+}
