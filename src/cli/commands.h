@@ -1,16 +1,25 @@
 #pragma once
-// The commands of verolith-cli. Each prints to standard output and returns the exit
-// status: 0 done, 1 an error (already reported on standard error).
+// The commands of verolith-cli. Each group of commands registers its subcommands on
+// the application; the chosen one leaves its action in the context, which runs after
+// the whole command line has been parsed (so "--home" is known by then). An action
+// prints to standard output and returns the exit status: 0 done, 1 an error already
+// reported on standard error (commands may define further statuses).
 
 #include "cli/catalogue_access.h"
 
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace verolith::cli {
 
-int listDisks(const CatalogueAccess& catalogue, const std::optional<std::string>& group);
-int listGroups(const CatalogueAccess& catalogue);
-int listFolder(const CatalogueAccess& catalogue, const std::string& diskId, const std::string& path);
+struct CommandContext {
+    std::optional<std::string> home;
+    std::function<int(const CatalogueAccess&)> action;
+};
+
+void addCatalogueCommands(CLI::App& app, CommandContext& context); // disks, groups, ls
 
 } // namespace verolith::cli

@@ -3,8 +3,6 @@
 
 #include "cli/commands.h"
 
-#include <CLI/CLI.hpp>
-
 #include <clocale>
 
 int main(int argc, char** argv)
@@ -13,21 +11,12 @@ int main(int argc, char** argv)
     CLI::App app{"Verolith: the disk catalogue on the command line"};
     app.require_subcommand(1);
 
-    std::optional<std::string> home;
-    app.add_option("--home", home,
+    verolith::cli::CommandContext context;
+    app.add_option("--home", context.home,
                    "program folder holding Verolith.ini and the catalogue folder data "
                    "(default: the folder of this program)");
 
-    auto* disks = app.add_subcommand("disks", "list the catalogued disks in disk-list order");
-    std::optional<std::string> group;
-    disks->add_option("--group", group, "only the disks of this group");
-
-    auto* groups = app.add_subcommand("groups", "list the disk groups");
-
-    auto* ls = app.add_subcommand("ls", "list the folders and files of one folder of a disk");
-    std::string diskId, path;
-    ls->add_option("DISK", diskId, "disk id")->required();
-    ls->add_option("PATH", path, "catalogue path such as \\docs\\pack.zip| (default: the root)");
+    verolith::cli::addCatalogueCommands(app, context);
 
     try {
         app.parse(argc, argv);
@@ -35,11 +24,8 @@ int main(int argc, char** argv)
         int status = app.exit(e);
         return status == 0 ? 0 : 2;
     }
-
-    auto catalogue = verolith::cli::catalogueAt(home ? std::optional<std::filesystem::path>(*home) : std::nullopt);
-    if (*disks)
-        return verolith::cli::listDisks(catalogue, group);
-    if (*groups)
-        return verolith::cli::listGroups(catalogue);
-    return verolith::cli::listFolder(catalogue, diskId, path);
+    if (!context.action)
+        return 2;
+    auto home = context.home ? std::optional<std::filesystem::path>(*context.home) : std::nullopt;
+    return context.action(verolith::cli::catalogueAt(home));
 }

@@ -1,4 +1,4 @@
-#include "cli/commands.h"
+#include "cli/catalogue_queries.h"
 
 #include "text/catalogue_name.h"
 

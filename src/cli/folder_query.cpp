@@ -1,4 +1,4 @@
-#include "cli/commands.h"
+#include "cli/catalogue_queries.h"
 
 #include "store/file_io.h"
 #include "store/listing_format.h"
