@@ -12,21 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::int32_t decodeInt32(const char* p)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return static_cast<std::int32_t>(v);
-}
-
-void appendInt32(std::string& out, std::int32_t value)
-{
-    auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 bool preadAll(int fd, std::int64_t offset, char* out, std::size_t n)
 {
     while (n > 0) {
@@ -41,22 +26,6 @@ bool preadAll(int fd, std::int64_t offset, char* out, std::size_t n)
         out += got;
         offset += got;
         n -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, std::int64_t offset, const char* data, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t put = ::pwrite(fd, data, n, offset);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += put;
-        offset += put;
-        n -= static_cast<std::size_t>(put);
     }
     return true;
 }
@@ -112,6 +81,36 @@ std::optional<std::int64_t> appendTo(const fs::path& container, std::string_view
 
 } // namespace
 
+std::int32_t readLe32(const char* bytes)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[i]);
+    return static_cast<std::int32_t>(v);
+}
+
+void appendLe32(std::string& out, std::int32_t value)
+{
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool writeAllAt(int fd, std::int64_t offset, std::string_view data)
+{
+    while (!data.empty()) {
+        ssize_t put = ::pwrite(fd, data.data(), data.size(), offset);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(put));
+        offset += put;
+    }
+    return true;
+}
+
 std::int32_t entryKey(std::string_view name)
 {
     std::size_t digits = 0;
@@ -164,7 +163,7 @@ std::optional<EntryHeader> ContainerFile::readHeader(std::int64_t start) const
         return std::nullopt;
     EntryHeader h;
     h.name.assign(buf + 1, len);
-    h.size = decodeInt32(buf + 1 + len);
+    h.size = readLe32(buf + 1 + len);
     h.start = start;
     h.dataOffset = start + 1 + static_cast<std::int64_t>(len) + 4;
     return h;
@@ -209,7 +208,7 @@ std::string encodeEntryHeader(std::string_view name, std::int64_t size)
     out.reserve(name.size() + 5);
     out.push_back(static_cast<char>(name.size()));
     out.append(name);
-    appendInt32(out, static_cast<std::int32_t>(size));
+    appendLe32(out, static_cast<std::int32_t>(size));
     return out;
 }
 
@@ -219,13 +218,13 @@ bool writeEntryAt(int fd, std::int64_t at, std::string_view name, std::int64_t s
     std::string head = encodeEntryHeader(name, size);
     if (head.empty())
         return false;
-    bool ok = pwriteAll(fd, at, head.data(), head.size());
+    bool ok = writeAllAt(fd, at, head);
     std::int64_t pos = at + static_cast<std::int64_t>(head.size());
     std::string piece;
     for (std::int64_t done = 0; ok && done < size;) {
         auto n = static_cast<std::size_t>(std::min<std::int64_t>(kCopyPiece, size - done));
         piece.resize(n);
-        ok = source(piece.data(), n) && pwriteAll(fd, pos, piece.data(), n);
+        ok = source(piece.data(), n) && writeAllAt(fd, pos, std::string_view(piece.data(), n));
         pos += static_cast<std::int64_t>(n);
         done += static_cast<std::int64_t>(n);
     }
@@ -281,14 +280,14 @@ bool writeContainerWithout(const fs::path& source, const fs::path& target,
     FdGuard out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (out.get() < 0)
         return false;
-    bool ok = pwriteAll(out.get(), 0, header.data(), header.size());
+    bool ok = writeAllAt(out.get(), 0, header);
     std::int64_t written = static_cast<std::int64_t>(header.size());
     std::string piece;
     auto copy = [&](std::int64_t from, std::int64_t to) {
         while (ok && from < to) {
             auto n = static_cast<std::size_t>(std::min<std::int64_t>(kCopyPiece, to - from));
             piece.resize(n);
-            ok = in.readAt(from, piece.data(), n) && pwriteAll(out.get(), written, piece.data(), n);
+            ok = in.readAt(from, piece.data(), n) && writeAllAt(out.get(), written, std::string_view(piece.data(), n));
             from += static_cast<std::int64_t>(n);
             written += static_cast<std::int64_t>(n);
         }
@@ -301,7 +300,7 @@ bool writeContainerWithout(const fs::path& source, const fs::path& target,
     copy(kept, in.size());
     for (std::size_t done = 0; ok && done < tail.size(); done += kCopyPiece) {
         std::size_t n = std::min(kCopyPiece, tail.size() - done);
-        ok = pwriteAll(out.get(), written, tail.data() + done, n);
+        ok = writeAllAt(out.get(), written, tail.substr(done, n));
         written += static_cast<std::int64_t>(n);
     }
     ok = ok && ::fsync(out.get()) == 0;

@@ -26,6 +26,12 @@ struct TFCInfo {
 constexpr std::size_t kCopyPiece = 32000;
 constexpr std::size_t kMaxEntryName = 255;
 
+// Little-endian 32-bit fields, as entries and index records store them.
+std::int32_t readLe32(const char* bytes);
+void appendLe32(std::string& out, std::int32_t value);
+// Writes all of the data at the offset; false on a write error.
+bool writeAllAt(int fd, std::int64_t offset, std::string_view data);
+
 // The leading decimal number of a name when at least one other character follows it;
 // -1 for a name that does not start with a digit, is digits only, or whose number does
 // not fit in 32 bits.

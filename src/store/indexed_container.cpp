@@ -16,21 +16,6 @@ bool byKeyThenStart(const TSortPair& a, const TSortPair& b)
     return a.key != b.key ? a.key < b.key : a.value < b.value;
 }
 
-std::int32_t decodeInt32(const char* p)
-{
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return static_cast<std::int32_t>(v);
-}
-
-void appendInt32(std::string& out, std::int32_t value)
-{
-    auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 TFCInfo toInfo(const EntryHeader& h)
 {
     std::int32_t offset = h.dataOffset <= INT32_MAX ? static_cast<std::int32_t>(h.dataOffset) : -1;
@@ -175,8 +160,8 @@ std::string encodeIndex(const TSortArray& index)
     std::string out;
     out.reserve(index.size() * 8);
     for (const TSortPair& record : index) {
-        appendInt32(out, record.key);
-        appendInt32(out, record.value);
+        appendLe32(out, record.key);
+        appendLe32(out, record.value);
     }
     return out;
 }
@@ -189,7 +174,7 @@ std::optional<TSortArray> loadIndexFile(const fs::path& path)
     TSortArray index;
     index.reserve(bytes->size() / 8);
     for (std::size_t at = 0; at + 8 <= bytes->size(); at += 8)
-        index.push_back({decodeInt32(bytes->data() + at), decodeInt32(bytes->data() + at + 4)});
+        index.push_back({readLe32(bytes->data() + at), readLe32(bytes->data() + at + 4)});
     return index;
 }
 

@@ -53,21 +53,6 @@ void markSlot(std::string& header, int slot, bool used)
     header[0] = static_cast<char>(count);
 }
 
-bool pwriteAll(int fd, std::int64_t offset, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t put = ::pwrite(fd, data.data(), data.size(), offset);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(put));
-        offset += put;
-    }
-    return true;
-}
-
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
@@ -94,7 +79,7 @@ std::optional<std::string> openHeader(int fd)
     std::string header(kSlotHeaderSize, '\0');
     if (st.st_size < kSlotHeaderSize) {
         header = freshHeader();
-        if (::ftruncate(fd, 0) != 0 || !pwriteAll(fd, 0, header))
+        if (::ftruncate(fd, 0) != 0 || !writeAllAt(fd, 0, header))
             return std::nullopt;
         return header;
     }
@@ -154,7 +139,7 @@ Stored storeInSlot(const fs::path& container, int slot, const std::string& data,
     };
     if (!writeEntryAt(out.get(), end, name, static_cast<std::int64_t>(data.size()), source))
         return Stored::Failed;
-    if (!pwriteAll(out.get(), 0, *header)) {
+    if (!writeAllAt(out.get(), 0, *header)) {
         if (::ftruncate(out.get(), end) != 0) {
             // The flag was not set, so the tail is never read as the slot's list.
         }
