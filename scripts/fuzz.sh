@@ -14,8 +14,10 @@ for target in build-fuzz/bin/fuzz_*; do
   name=$(basename "$target")
   corpus="fuzz-corpus/$name"
   mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name") # libFuzzer stops on a missing folder
   echo "== $name (${seconds}s)"
-  if ! "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$corpus" fuzz/seeds/"$name" \
+  if ! "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$corpus" "${seeds[@]}" \
       >"build-fuzz/$name.log" 2>&1; then
     tail -n 40 "build-fuzz/$name.log"
     status=1

@@ -21,5 +21,7 @@ struct CommandContext {
 };
 
 void addCatalogueCommands(CLI::App& app, CommandContext& context); // disks, groups, ls
+void addScanCommands(CLI::App& app, CommandContext& context);      // scan
+void addSearchCommands(CLI::App& app, CommandContext& context);    // search, report, find-disk
 
 } // namespace verolith::cli

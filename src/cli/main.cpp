@@ -17,6 +17,8 @@ int main(int argc, char** argv)
                    "(default: the folder of this program)");
 
     verolith::cli::addCatalogueCommands(app, context);
+    verolith::cli::addScanCommands(app, context);
+    verolith::cli::addSearchCommands(app, context);
 
     try {
         app.parse(argc, argv);

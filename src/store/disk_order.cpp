@@ -10,16 +10,14 @@
 
 namespace verolith::store {
 
-namespace {
-
-// The common collation order: Latin before Cyrillic, each alphabetical, "ё" beside "е",
-// as the disk names have always sorted on Russian systems.
 QCollator nameCollator()
 {
     QCollator collator{QLocale(QLocale::English)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
+
+namespace {
 
 // Sorts records by Kind and display name, converting every name once.
 template <typename Ptr, typename Less>

@@ -2,6 +2,8 @@
 // The two orders of the disk list. Names compare as a Russian user expects: the
 // display text, ignoring case, through the Russian collation.
 
+#include <QCollator>
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -12,6 +14,10 @@ namespace verolith::store {
 struct TCDInfo;
 struct DiskGroup;
 struct DiskList;
+
+// The common collation order of names: Latin before Cyrillic, each alphabetical, "ё"
+// beside "е", as the disk names have always sorted on Russian systems.
+QCollator nameCollator();
 
 // <0, 0, >0 for two stored names.
 int compareDiskNames(std::string_view a, std::string_view b);

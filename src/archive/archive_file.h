@@ -1,0 +1,39 @@
+#pragma once
+// An archive opened for header reading: positioned reads, the size, and a count of
+// the bytes read, so that listing can be held to headers only.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace verolith::archive {
+
+class ArchiveFile {
+public:
+    // Nothing when the path is not a regular file or cannot be opened for reading
+    // (a FIFO named like an archive must not block the scan).
+    static std::optional<ArchiveFile> open(const std::filesystem::path& path);
+
+    ArchiveFile(ArchiveFile&& other) noexcept;
+    ArchiveFile& operator=(ArchiveFile&&) = delete;
+    ArchiveFile(const ArchiveFile&) = delete;
+    ~ArchiveFile();
+
+    std::int64_t size() const { return size_; }
+    // Up to count bytes at the offset; fewer at the end of the file, none on error
+    // or for offsets outside the file.
+    size_t readAt(std::int64_t offset, void* buffer, size_t count);
+    // The bytes at the offset, at most count of them.
+    std::string readString(std::int64_t offset, size_t count);
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
+private:
+    ArchiveFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+
+    int fd_ = -1;
+    std::int64_t size_ = 0;
+    std::uint64_t bytesRead_ = 0;
+};
+
+} // namespace verolith::archive

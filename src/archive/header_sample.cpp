@@ -1,0 +1,15 @@
+#include "archive/header_sample.h"
+
+#include "archive/archive_file.h"
+
+namespace verolith::archive {
+
+std::optional<THeaderData> ReadArchiveHeader(const std::filesystem::path& path)
+{
+    auto file = ArchiveFile::open(path);
+    if (!file)
+        return std::nullopt;
+    return file->readString(0, static_cast<size_t>(std::min(file->size(), kHeaderSampleSize)));
+}
+
+} // namespace verolith::archive

@@ -1,0 +1,94 @@
+#include "archive/output_folder.h"
+
+#include <atomic>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace verolith::archive {
+namespace {
+
+std::atomic<unsigned> partialCounter{0};
+
+int openFolderAt(int parent, const std::string& name)
+{
+    return ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+} // namespace
+
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+           && name.find('\0') == std::string::npos;
+}
+
+std::optional<OutputFolder> OutputFolder::open(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    return OutputFolder(fd, folder);
+}
+
+OutputFolder::OutputFolder(OutputFolder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+{
+    other.fd_ = -1;
+}
+
+OutputFolder::~OutputFolder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::optional<OutputFolder> OutputFolder::subfolder(const std::vector<std::string>& components) const
+{
+    int current = ::dup(fd_);
+    std::filesystem::path path = path_;
+    for (const std::string& name : components) {
+        if (current < 0 || !isPlainName(name)) {
+            if (current >= 0)
+                ::close(current);
+            return std::nullopt;
+        }
+        ::mkdirat(current, name.c_str(), 0777);
+        int next = openFolderAt(current, name);
+        ::close(current);
+        current = next;
+        path /= name;
+    }
+    if (current < 0)
+        return std::nullopt;
+    return OutputFolder(current, path);
+}
+
+OutputFolder::WriteResult OutputFolder::writeFile(const std::string& name,
+                                                  const std::function<bool(int, bool&)>& fill) const
+{
+    if (!isPlainName(name))
+        return WriteResult::CreateFailed;
+    const std::string partial = ".verolith-partial-" + std::to_string(::getpid()) + "-" + std::to_string(partialCounter++);
+    int fd = ::openat(fd_, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return WriteResult::CreateFailed;
+    bool writeFailed = false;
+    const bool filled = fill(fd, writeFailed);
+    if (::close(fd) != 0)
+        writeFailed = true;
+    if (!filled || writeFailed) {
+        ::unlinkat(fd_, partial.c_str(), 0);
+        return writeFailed ? WriteResult::WriteFailed : WriteResult::SourceFailed;
+    }
+    if (::renameat(fd_, partial.c_str(), fd_, name.c_str()) != 0) {
+        ::unlinkat(fd_, partial.c_str(), 0);
+        return WriteResult::CreateFailed;
+    }
+    return WriteResult::Written;
+}
+
+} // namespace verolith::archive

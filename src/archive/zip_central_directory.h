@@ -1,0 +1,34 @@
+#pragma once
+// The sizes that the ZIP central directory holds for each member, by the file offset
+// of the member's local header. Used where the local headers carry no sizes (data
+// descriptors) or carry ZIP64 placeholders.
+
+#include "archive/archive_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+namespace verolith::archive {
+
+struct ZipCentralSizes {
+    std::int64_t packed = 0;
+    std::int64_t unpacked = 0;
+};
+
+using ZipCentralDirectory = std::unordered_map<std::int64_t, ZipCentralSizes>;
+
+// Nothing when no end record is found or the directory does not lie inside the file.
+// Offsets are corrected for a stub before the archive whose offsets were not adjusted.
+std::optional<ZipCentralDirectory> readZipCentralDirectory(ArchiveFile& file);
+
+// The ZIP64 extended information field (id 1) of an extra field: the 8-byte values
+// present for each of the given 32-bit fields that holds 0xFFFFFFFF, in order.
+struct Zip64Fields {
+    std::optional<std::uint64_t> unpacked, packed, localOffset;
+};
+Zip64Fields readZip64Extra(std::string_view extra, std::uint32_t unpacked, std::uint32_t packed,
+                           std::uint32_t localOffset);
+bool hasZip64Extra(std::string_view extra);
+
+} // namespace verolith::archive

@@ -1,0 +1,165 @@
+// verolith-cli scan FOLDER: a folder scan into the catalogue, with the progress on
+// standard error and the disk id on standard output.
+
+#include "cli/commands.h"
+#include "cli/scan_terminal.h"
+
+#include "scan/scan_session.h"
+#include "store/catalogue_location.h"
+#include "store/settings.h"
+#include "text/catalogue_name.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+namespace verolith::cli {
+namespace {
+
+struct ScanOptions {
+    std::string folder;
+    std::optional<bool> archives;
+    std::optional<bool> thumbnails;
+    std::optional<bool> allText;
+    bool yes = false;
+    bool keepOnInterrupt = false;
+};
+
+volatile std::sig_atomic_t interrupted = 0;
+void onInterrupt(int) { interrupted = 1; }
+
+// The path as the user meant it, absolute and without "." or ".." or a final "/", so
+// that scanning the same folder again finds its disk.
+std::filesystem::path normalRoot(const std::string& folder)
+{
+    auto path = std::filesystem::absolute(folder).lexically_normal();
+    std::string text = path.native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+void applyOptions(const ScanOptions& o, store::Settings& settings)
+{
+    if (o.archives)
+        settings[store::kScanArchive] = *o.archives ? 1 : 0;
+    if (o.thumbnails)
+        settings[store::kScanThumbnails] = *o.thumbnails ? 1 : 0;
+    if (o.allText)
+        settings[store::kSaveAllTxtDescr] = *o.allText ? 1 : 0;
+}
+
+// Shows the counters until the worker is done; Ctrl-C stops the scan.
+void followProgress(scan::ScanSession& session, const ScanOptions& o)
+{
+    const bool live = ::isatty(STDERR_FILENO);
+    while (!session.finished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (interrupted) {
+            interrupted = 0;
+            session.suspend();
+            bool keep = o.keepOnInterrupt || askYesNo("Сохранить результаты сканирования?", false);
+            session.stop(keep);
+        }
+        if (live)
+            std::cerr << '\r' << progressLine(session.info(), scan::tickCount()) << "\x1b[K" << std::flush;
+    }
+    std::cerr << (live ? "\r" : "") << progressLine(session.info(), scan::tickCount()) << (live ? "\x1b[K\n" : "\n");
+}
+
+int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
+{
+    std::error_code ec;
+    auto root = normalRoot(o.folder);
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::cerr << "Нет такой папки: " << root.native() << '\n';
+        return 1;
+    }
+    if (store::prepareDataFolder(catalogue.dataFolder).status != store::DataFolderStatus::Ready) {
+        std::cerr << "Нет доступа на запись в каталог " << catalogue.dataFolder.native() << '\n';
+        return 1;
+    }
+    std::string error;
+    auto list = readDiskList(catalogue, error);
+    if (!list) {
+        std::cerr << error << '\n';
+        return 1;
+    }
+
+    scan::ScanRequest request;
+    request.mode = scan::ScanMode::Folder;
+    request.root = root;
+    request.volume.totalSize = scan::fileSystemSize(root).value_or(0);
+    request.programFolder = catalogue.programFolder;
+    request.dataFolder = catalogue.dataFolder;
+    request.settings = store::InitSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
+    applyOptions(o, request.settings);
+
+    if (scan::findScannedDisk(*list, request.mode, root, request.volume) && !o.yes
+        && !askYesNo("Информация по данному диску/каталогу уже имеется.\nИмеющиеся данные будут удалены.\n"
+                     "Продолжить?",
+                     false)) {
+        std::cerr << "Сканирование отменено: папка уже в каталоге (--yes заменяет её без вопроса)\n";
+        return 1;
+    }
+
+    TerminalQuestions questions;
+    scan::ScanServices services;
+    services.questions = &questions;
+    scan::ScanSession session(*list, request, services);
+    if (!session.ready()) {
+        std::cerr << "Не удалось подготовить папку диска в " << catalogue.dataFolder.native() << '\n';
+        return 1;
+    }
+    auto previous = std::signal(SIGINT, onInterrupt);
+    session.start();
+    followProgress(session, o);
+    std::atomic<std::int32_t> diskListState{0};
+    scan::ScanOutcome outcome = session.finish(*list, diskListState);
+    std::signal(SIGINT, previous);
+
+    const auto& info = session.info();
+    if (info.UnreadableFolders > 0 || info.VanishedFiles > 0)
+        std::cerr << "Не прочитано папок: " << info.UnreadableFolders << ", исчезло файлов: " << info.VanishedFiles
+                  << '\n';
+    switch (outcome.result) {
+    case scan::ScanResult::Stored:
+        if (!outcome.diskListSaved) {
+            std::cerr << "Не удалось записать CD.lst\n";
+            return 1;
+        }
+        if (outcome.cancelled)
+            std::cerr << "Сканирование прервано, найденное сохранено\n";
+        std::cout << printable(outcome.diskId) << '\n';
+        return 0;
+    case scan::ScanResult::Discarded:
+        std::cerr << "Сканирование прервано, результаты не сохранены\n";
+        return 1;
+    case scan::ScanResult::Failed:
+        break;
+    }
+    std::cerr << "Не удалось записать список файлов диска\n";
+    return 1;
+}
+
+} // namespace
+
+void addScanCommands(CLI::App& app, CommandContext& context)
+{
+    auto options = std::make_shared<ScanOptions>();
+    auto* cmd = app.add_subcommand("scan", "scan a folder into the catalogue and print its disk id");
+    cmd->add_option("FOLDER", options->folder, "the folder to scan")->required();
+    cmd->add_option("--archives", options->archives, "list archives as folders (on/off; default: the settings)");
+    cmd->add_option("--thumbnails", options->thumbnails, "make thumbnails of pictures (on/off)");
+    cmd->add_option("--all-text", options->allText, "store every .txt file as a description (on/off)");
+    cmd->add_flag("--yes", options->yes, "replace a folder that is already catalogued without asking");
+    cmd->add_flag("--keep-on-interrupt", options->keepOnInterrupt, "on Ctrl-C keep what was scanned so far");
+    cmd->callback([&context, options] {
+        context.action = [options](const CatalogueAccess& c) { return runScan(c, *options); };
+    });
+}
+
+} // namespace verolith::cli

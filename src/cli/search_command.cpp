@@ -1,0 +1,175 @@
+#include "cli/search_command.h"
+
+#include "store/disk_id.h"
+#include "store/indexed_container.h"
+#include "store/path_case.h"
+#include "text/catalogue_name.h"
+#include "text/codepage.h"
+#include "text/datetime.h"
+
+#include <iostream>
+#include <memory>
+
+namespace verolith::cli {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+std::optional<std::int32_t> groupNumberNamed(const store::DiskList& list, const std::string& name)
+{
+    QString wanted = QString::fromStdString(name);
+    for (const auto& g : list.groups)
+        if (text::displayText(g.name) == wanted)
+            return g.number;
+    return std::nullopt;
+}
+
+std::optional<double> dateOption(const std::optional<std::string>& value, bool& bad)
+{
+    if (!value)
+        return std::nullopt;
+    auto date = text::parseDateTime(*value);
+    if (!date) {
+        std::cerr << "Неверная дата: " << *value << " (ожидается дд.мм.гггг [ч:мм[:сс]])\n";
+        bad = true;
+    }
+    return date;
+}
+
+std::optional<std::string> storedOption(const std::optional<std::string>& value)
+{
+    return value ? std::optional<std::string>(storedText(*value)) : std::nullopt;
+}
+
+// The description index read from its file, or built in memory from the container:
+// the command line never writes into the catalogue.
+void loadDescriptionIndex(const std::filesystem::path& dataFolder, store::TCDInfo& disk)
+{
+    auto folder = store::diskFolderPath(dataFolder, disk.DiskId);
+    if (!folder)
+        return;
+    auto container = store::findEntryIgnoringCase(*folder, "descr.fld");
+    if (!container)
+        return;
+    auto index = store::loadIndexFile(store::indexPathOf(*container));
+    disk.DescrIndex = index ? *index : store::buildIndex(*container);
+}
+
+} // namespace
+
+std::string storedText(const std::string& utf8) { return text::toCp1251(QString::fromUtf8(utf8)); }
+
+void addSearchOptions(CLI::App& command, SearchOptions& o)
+{
+    command.add_option("--disk", o.disks, "search this disk (by id); repeatable (default: all disks)");
+    command.add_option("--group", o.group, "search the disks of this group");
+    command.add_option("--mask", o.mask, "file masks as typed in the search dialog, e.g. '*.mp3;*.wav'");
+    command.add_option("--min-kb", o.minKilobytes, "at least this many kilobytes")->check(CLI::Range(1, 999999999));
+    command.add_option("--max-kb", o.maxKilobytes, "at most this many kilobytes")->check(CLI::Range(1, 999999999));
+    command.add_option("--from", o.from, "modified at or after dd.mm.yyyy [h:mm[:ss]]");
+    command.add_option("--to", o.to, "modified at or before dd.mm.yyyy [h:mm[:ss]]");
+    command.add_option("--type", o.type, "text in the file type name");
+    command.add_option("--text", o.text, "text in the stored descriptions");
+}
+
+std::optional<PreparedSearch> prepareSearch(const CatalogueAccess& catalogue, const SearchOptions& o, int& status)
+{
+    bool badDate = false;
+    search::CriteriaInput input;
+    input.maskText = storedOption(o.mask);
+    input.minKilobytes = o.minKilobytes;
+    input.maxKilobytes = o.maxKilobytes;
+    input.firstDate = dateOption(o.from, badDate);
+    input.lastDate = dateOption(o.to, badDate);
+    input.typeText = storedOption(o.type);
+    input.descriptionText = storedOption(o.text);
+    if (badDate) {
+        status = kUsageError;
+        return std::nullopt;
+    }
+
+    std::string error;
+    auto list = readDiskList(catalogue, error);
+    if (!list) {
+        std::cerr << error << '\n';
+        status = 1;
+        return std::nullopt;
+    }
+    PreparedSearch prepared{std::move(*list), {}, search::ConvertCondition(input)};
+    std::int32_t group = store::kAllDisksGroup;
+    if (o.group) {
+        auto number = groupNumberNamed(prepared.list, *o.group);
+        if (!number) {
+            std::cerr << "Группа не найдена: " << *o.group << '\n';
+            status = 1;
+            return std::nullopt;
+        }
+        group = *number;
+    }
+    for (const auto& id : o.disks)
+        if (!store::findDiskById(prepared.list, storedText(id))) {
+            std::cerr << "Диск не найден: " << id << '\n';
+            status = 1;
+            return std::nullopt;
+        }
+    for (const auto& disk : prepared.list.disks) {
+        bool named = o.disks.empty()
+                     || std::find(o.disks.begin(), o.disks.end(), printable(disk->DiskId)) != o.disks.end();
+        if (named && store::isGroupMember(*disk, group)) {
+            if (prepared.query.used(search::kDescriptionCriterion))
+                loadDescriptionIndex(catalogue.dataFolder, *disk);
+            prepared.disks.push_back(disk.get());
+        }
+    }
+    return prepared;
+}
+
+search::SearchRun runSearch(const CatalogueAccess& catalogue, PreparedSearch& prepared, search::SearchMode mode)
+{
+    search::TypeNameLookup typeNames;
+    search::SearchEnvironment env{catalogue.dataFolder, prepared.list, typeNames};
+    return search::searchDisks(env, prepared.disks, prepared.query, mode);
+}
+
+namespace {
+
+int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& options)
+{
+    int status = 0;
+    auto prepared = prepareSearch(catalogue, options, status);
+    if (!prepared)
+        return status;
+    if (!search::anyCriterionUsed(prepared->query)) {
+        std::cerr << "Не заданы критерии поиска!\n";
+        return kUsageError;
+    }
+    search::SearchRun run = runSearch(catalogue, *prepared, search::SearchMode::Search);
+    if (run.results.empty()) {
+        std::cerr << "По Вашему запросу ничего не найдено!\n";
+        return 1;
+    }
+    std::string out;
+    for (const auto& f : run.results) {
+        out += printable(f.DiskId) + '\t' + printable(f.Path) + '\t' + printable(f.Name) + '\t'
+               + std::to_string(f.Size) + '\t' + text::formatDateTime(f.Date) + '\n';
+    }
+    std::cout << out;
+    return 0;
+}
+
+} // namespace
+
+void addSearchCommands(CLI::App& app, CommandContext& context)
+{
+    auto options = std::make_shared<SearchOptions>();
+    auto* search = app.add_subcommand("search", "search files over the catalogued disks");
+    addSearchOptions(*search, *options);
+    search->callback([&context, options] {
+        context.action = [options](const CatalogueAccess& c) { return searchAndPrint(c, *options); };
+    });
+    addReportCommand(app, context);
+    addFindDiskCommand(app, context);
+}
+
+} // namespace verolith::cli

@@ -1,0 +1,15 @@
+#pragma once
+// The AVI description: frame size and playing time from the main AVI header, which
+// must follow the RIFF file header and the header list at fixed places.
+
+#include <filesystem>
+#include <string>
+
+namespace verolith::extract {
+
+// Replaces `stream` with the two lines "Разрешение: W x H" and "Длительность: hh:mm:ss"
+// (Windows-1251, each ended by CR LF) and returns true when the file begins with the
+// RIFF AVI header list; false (stream untouched) otherwise.
+bool ReadAVIInfo(const std::filesystem::path& file, std::string& stream);
+
+} // namespace verolith::extract

@@ -1,0 +1,30 @@
+#include "extract/description_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace verolith::extract {
+
+void logDescriptionFailure(const std::filesystem::path& programFolder, const std::filesystem::path& diskFolder,
+                           const std::filesystem::path& file, int stage)
+{
+    std::string line = "Ошибка получения описания ";
+    line += diskFolder.native();
+    if (line.back() != '/')
+        line += '/';
+    line += '|';
+    line += file.native();
+    line += '|';
+    line += std::to_string(stage);
+    line += '\n';
+    // O_APPEND keeps each line whole even if two programs log at once.
+    int fd = ::open((programFolder / kDescriptionLogName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return; // a log that cannot be written must not stop the scan
+    [[maybe_unused]] ssize_t written = ::write(fd, line.data(), line.size());
+    ::close(fd);
+}
+
+} // namespace verolith::extract

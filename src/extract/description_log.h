@@ -1,0 +1,17 @@
+#pragma once
+// "verolith.log" beside the program: one line per file whose information could not be
+// read during a scan. Opened, appended and closed for each line.
+
+#include <filesystem>
+#include <string_view>
+
+namespace verolith::extract {
+
+inline constexpr char kDescriptionLogName[] = "verolith.log";
+
+// "Ошибка получения описания " + disk folder (with its trailing "/") + "|" + file + "|"
+// + stage. The log is UTF-8, as the file-system paths in it are.
+void logDescriptionFailure(const std::filesystem::path& programFolder, const std::filesystem::path& diskFolder,
+                           const std::filesystem::path& file, int stage);
+
+} // namespace verolith::extract

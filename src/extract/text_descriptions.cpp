@@ -1,0 +1,92 @@
+#include "extract/text_descriptions.h"
+
+#include "text/codepage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace verolith::extract {
+
+bool isTextDescription(std::string_view storedName, std::string_view lowerExtension,
+                       const store::Settings& settings)
+{
+    bool isTxt = lowerExtension == ".txt";
+    if (isTxt && settings.isOn(store::kSaveAllTxtDescr))
+        return true;
+    if (!settings.isOn(store::kSaveDescription))
+        return false;
+    std::string name = text::toLowerCp1251(storedName);
+    return (isTxt && name.find("readme") != std::string::npos) || name == "file_id.diz"
+           || name == "descript.ion" || name == "files.bbs";
+}
+
+bool IsDescriptionExt(std::string_view extension, const store::Settings& settings)
+{
+    std::string ext = text::toLowerCp1251(extension);
+    if (ext == ".txt" && settings.isOn(store::kSaveAllTxtDescr))
+        return true;
+    constexpr std::string_view kDescriptionExtensions = ".diz.txt.id.bbs";
+    return !ext.empty() && kDescriptionExtensions.find(ext) != std::string_view::npos
+           && settings.isOn(store::kSaveDescription);
+}
+
+TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out)
+{
+    out.clear();
+    // Non-blocking and without following links: a FIFO or a link put in place of the
+    // file since the directory was read must not stall or mislead the scan.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return TextReadStatus::NotOpened;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return TextReadStatus::NotOpened;
+    }
+    std::int64_t wanted = std::min<std::int64_t>(std::max<std::int64_t>(limit, 0), st.st_size);
+    out.resize(static_cast<size_t>(wanted));
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            out.clear();
+            return TextReadStatus::Failed;
+        }
+        if (n == 0)
+            break; // the file shrank since: store what is there
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    ::close(fd);
+    return TextReadStatus::Read;
+}
+
+void SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
+                         std::string_view lowerExtension, std::int64_t folderNumber,
+                         const store::Settings& settings, DescriptionStore& store)
+{
+    if (!isTextDescription(storedName, lowerExtension, settings))
+        return;
+    std::int64_t limit = std::int64_t{settings[store::kMaxDescrSize]} * 1024;
+    switch (readLeadingBytes(file, limit, store.stream())) {
+    case TextReadStatus::NotOpened:
+        return;
+    case TextReadStatus::Failed:
+        throw std::runtime_error("description read failed");
+    case TextReadStatus::Read:
+        break;
+    }
+    std::string suffix = "_";
+    suffix += storedName;
+    store.storeDescription(folderNumber, suffix);
+}
+
+} // namespace verolith::extract

@@ -1,0 +1,39 @@
+#pragma once
+// Text descriptions: "file_id.diz", "descript.ion", "files.bbs", readme*.txt and, when
+// asked for, every ".txt". Their first bytes are stored as they are under the number of
+// the folder line that holds them, so several files of one folder give several entries.
+
+#include "extract/description_store.h"
+#include "store/settings.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace verolith::extract {
+
+// Whether a file of this stored name is a text description under the settings.
+bool isTextDescription(std::string_view storedName, std::string_view lowerExtension,
+                       const store::Settings& settings);
+
+// Whether an archive member with this extension is extracted to read its description.
+bool IsDescriptionExt(std::string_view extension, const store::Settings& settings);
+
+enum class TextReadStatus {
+    NotOpened, // missing, unreadable or not a regular file: skipped without a word
+    Read,
+    Failed,    // opened, but reading broke off
+};
+
+// The first min(file size, limit) bytes of the file into `out`.
+TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out);
+
+// Stores the file's description entry when it is a description. Throws
+// std::runtime_error when the file was opened but could not be read, so the pipeline
+// logs it like any other stage failure.
+void SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
+                         std::string_view lowerExtension, std::int64_t folderNumber,
+                         const store::Settings& settings, DescriptionStore& store);
+
+} // namespace verolith::extract

@@ -1,0 +1,300 @@
+#include "scan/folder_walk.h"
+
+#include "extract/text_descriptions.h"
+#include "scan/entry_date.h"
+#include "text/catalogue_name.h"
+#include "text/codepage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace verolith::scan {
+namespace {
+
+// The size array grows in steps of this many folders.
+constexpr size_t kFolderSizeStep = 200;
+
+std::string childPath(const std::string& folder, const std::string& name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+// The last component of the root path ("/" stays "/").
+std::string rootName(const std::filesystem::path& root)
+{
+    std::string text = root.native();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    size_t slash = text.rfind('/');
+    return slash == std::string::npos || text.size() == 1 ? text : text.substr(slash + 1);
+}
+
+// The separator after each folder of a member's path inside the archive: ZIP uses "/",
+// RAR a backslash; a self-extracting ".exe" gets no path at all.
+std::string memberSeparator(const ArchiveListingEntry& archiveFolder)
+{
+    if (lowerExtensionOf(archiveFolder.name) == ".exe")
+        return {};
+    if (archiveFolder.archiveKind == 2)
+        return "/";
+    if (archiveFolder.archiveKind == 1)
+        return "\\";
+    return {};
+}
+
+} // namespace
+
+bool isMissingMedium(int error) { return error == ENOMEDIUM || error == ENXIO || error == ENODEV; }
+
+bool isMediumError(int error) { return error == EIO || isMissingMedium(error); }
+
+FolderWalk::FolderWalk(WalkServices services, std::filesystem::path diskFolder, RawListing& listing)
+    : s_(std::move(services)), diskFolder_(std::move(diskFolder)), listing_(listing),
+      folderSizes_(kFolderSizeStep, 0)
+{
+}
+
+bool FolderWalk::cancelled()
+{
+    if (s_.checkpoint)
+        s_.checkpoint();
+    return s_.info.Cancel.load(std::memory_order_relaxed);
+}
+
+std::int64_t FolderWalk::ScanFolder(const std::filesystem::path& root)
+{
+    return scanFolder(AT_FDCWD, root.native(), root.native(), 0, 0.0);
+}
+
+void FolderWalk::recordSize(const FolderState& folder)
+{
+    folderSizes_[static_cast<size_t>(folder.index)] = folder.size;
+}
+
+std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const std::string& path, int level,
+                                    double date)
+{
+    if (cancelled())
+        return 0;
+    TScanInfo& info = s_.info;
+    info.setCurrentFolder(path);
+    FolderState folder;
+    folder.path = path;
+    folder.level = level;
+    folder.date = date;
+    folder.number = info.FileCounter.load(std::memory_order_relaxed);
+    folder.index = info.FolderCount.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (static_cast<size_t>(folder.index) >= folderSizes_.size())
+        folderSizes_.resize(folderSizes_.size() + kFolderSizeStep, 0);
+    listing_.appendFolder(level, text::toCatalogueName(level == 0 ? rootName(path) : name), date);
+    info.FileCounter.fetch_add(1, std::memory_order_relaxed);
+
+    int fd = -1;
+    for (;;) {
+        fd = s_.source.openFolder(parentFd, name, level == 0);
+        if (fd >= 0)
+            break;
+        if (!isMediumError(-fd)) {
+            info.UnreadableFolders.fetch_add(1, std::memory_order_relaxed);
+            recordSize(folder);
+            return 0;
+        }
+        if (s_.stopOnMediumError(-fd)) {
+            recordSize(folder);
+            return 0;
+        }
+    }
+
+    std::vector<FolderEntry> entries;
+    bool goOn = readEntries(fd, entries);
+    // One read serves both passes: the files in directory order first, the subfolders
+    // after them, as the listing orders them.
+    listFiles(folder, entries);
+    if (!goOn || cancelled()) {
+        s_.source.closeFolder(fd);
+        recordSize(folder);
+        return folder.size;
+    }
+    std::erase_if(entries, [](const FolderEntry& e) { return !e.isFolder || e.name.front() == '.'; });
+    listDeferredArchives(folder);
+    for (const FolderEntry& sub : entries) {
+        if (cancelled())
+            break;
+        std::int64_t size =
+            scanFolder(fd, sub.name, childPath(path, sub.name), level + 1, dosResolutionDateTime(sub.modified));
+        if (cancelled())
+            break;
+        folder.size += size;
+    }
+    s_.source.closeFolder(fd);
+    info.setCurrentFolder(path);
+    writeArchiveLines(folder);
+    recordSize(folder);
+    return folder.size;
+}
+
+bool FolderWalk::readEntries(int fd, std::vector<FolderEntry>& entries)
+{
+    for (;;) {
+        std::int64_t vanished = 0;
+        int error = s_.source.readFolder(fd, entries, vanished);
+        if (error == 0) {
+            s_.info.VanishedFiles.fetch_add(vanished, std::memory_order_relaxed);
+            return true;
+        }
+        if (!isMediumError(error)) {
+            // Whatever was read is kept; the rest of the folder cannot be had.
+            s_.info.UnreadableFolders.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
+        if (s_.stopOnMediumError(error))
+            return false; // the entries read before the failure are still listed
+    }
+}
+
+WalkContext FolderWalk::contextFor(const FolderState& folder, const std::string& storedName, std::int64_t size,
+                                   EntryKind kind)
+{
+    WalkContext c;
+    c.fileNumber = s_.info.FileCounter.load(std::memory_order_relaxed);
+    c.folderNumber = folder.number;
+    c.lowerExtension = lowerExtensionOf(storedName);
+    c.size = size;
+    c.kind = kind;
+    c.folderLevel = folder.level;
+    c.folderDate = folder.date;
+    c.storedName = storedName;
+    return c;
+}
+
+void FolderWalk::listFiles(FolderState& folder, const std::vector<FolderEntry>& entries)
+{
+    for (const FolderEntry& e : entries) {
+        if (e.isFolder)
+            continue;
+        const store::Settings& settings = s_.settings.current();
+        s_.info.ScannedBytes.fetch_add(e.size, std::memory_order_relaxed);
+        std::string storedName = text::toCatalogueName(e.name);
+        double date = dosResolutionDateTime(e.modified);
+        WalkContext context = contextFor(folder, storedName, e.size, e.kind);
+        std::filesystem::path file = childPath(folder.path, e.name);
+        s_.pipeline.GetFileDescriptions(file, context, settings);
+        int kind = e.kind == EntryKind::Regular ? s_.archives.archiveKind(context.lowerExtension, settings) : -1;
+        if (kind < 0)
+            writePlainFile(folder, e.name, storedName, e.size, date, e.kind);
+        else
+            folder.deferred.push_back({e.name, text::toLowerCp1251(storedName), e.size, date});
+        folder.size += e.size;
+    }
+}
+
+void FolderWalk::writePlainFile(const FolderState& folder, const std::string& fileSystemName,
+                                const std::string& storedName, std::int64_t size, double date, EntryKind kind)
+{
+    const store::Settings& settings = s_.settings.current();
+    WalkContext context = contextFor(folder, storedName, size, kind);
+    std::filesystem::path file = childPath(folder.path, fileSystemName);
+    s_.pipeline.SaveExeIcons(file, context, settings);
+    s_.pipeline.SaveEXEInfo(file, context, settings);
+    s_.info.FileCounter.fetch_add(1, std::memory_order_relaxed);
+    listing_.appendFile(storedName, size, date);
+}
+
+void FolderWalk::listDeferredArchives(FolderState& folder)
+{
+    for (const DeferredArchive& a : folder.deferred) {
+        const store::Settings& settings = s_.settings.current();
+        WalkContext context = contextFor(folder, a.lowerName, a.size, EntryKind::Regular);
+        context.archiveListing = &folder.archiveLines;
+        context.memberCount = &s_.info.MemberCount;
+        // Opened by its real name: the lower-cased one is only what the listing shows.
+        std::filesystem::path file = childPath(folder.path, a.fileSystemName);
+        int kind = s_.archives.archiveKind(context.lowerExtension, settings);
+        size_t firstLine = folder.archiveLines.size();
+        bool listed = kind >= 0 && s_.archives.ListArchive && s_.archives.ListArchive(file, kind, context)
+                      && folder.archiveLines.size() > firstLine;
+        if (listed) {
+            folder.archiveLines[firstLine].fileSystemName = a.fileSystemName;
+        } else {
+            folder.archiveLines.resize(firstLine);
+            writePlainFile(folder, a.fileSystemName, a.lowerName, a.size, a.date, EntryKind::Regular);
+        }
+        if (cancelled())
+            return;
+    }
+    folder.deferred.clear();
+}
+
+void FolderWalk::writeArchiveLines(FolderState& folder)
+{
+    TScanInfo& info = s_.info;
+    std::int64_t folderNumber = folder.number;
+    const ArchiveListingEntry* archive = nullptr;
+    std::vector<std::string> components; // folder names inside the archive, by relative level
+    std::string prefix;
+    for (const ArchiveListingEntry& line : folder.archiveLines) {
+        if (cancelled())
+            break;
+        const store::Settings& settings = s_.settings.current();
+        const std::int64_t number = info.FileCounter.load(std::memory_order_relaxed);
+        if (line.type == ArchiveListingEntry::Type::ArchiveFolder) {
+            folderNumber = number;
+            archive = &line;
+            components.clear();
+            prefix.clear();
+            // A self-extracting archive keeps its icon and version data.
+            WalkContext context = contextFor(folder, line.name, line.size, EntryKind::Regular);
+            std::filesystem::path file = childPath(folder.path, line.fileSystemName);
+            s_.pipeline.SaveExeIcons(file, context, settings);
+            s_.pipeline.SaveEXEInfo(file, context, settings);
+        }
+        if (line.type != ArchiveListingEntry::Type::File) {
+            std::int64_t index = info.FolderCount.fetch_add(1, std::memory_order_relaxed) + 1;
+            if (static_cast<size_t>(index) >= folderSizes_.size())
+                folderSizes_.resize(folderSizes_.size() + kFolderSizeStep, 0);
+            folderSizes_[static_cast<size_t>(index)] = line.size;
+            std::string name = line.name;
+            if (line.type == ArchiveListingEntry::Type::ArchiveFolder)
+                name += '|';
+            listing_.appendFolder(line.level, name, line.date);
+        } else {
+            listing_.appendFile(line.name, line.size, line.date);
+        }
+
+        if (archive && archive->archiveKind > 0 && line.type == ArchiveListingEntry::Type::Folder) {
+            folderNumber = number;
+            size_t relative = static_cast<size_t>(std::max(1, line.level - archive->level));
+            components.resize(relative);
+            components[relative - 1] = line.name;
+            prefix.clear();
+            std::string separator = memberSeparator(*archive);
+            if (!separator.empty())
+                for (const std::string& c : components)
+                    prefix += c + separator;
+        } else if (archive && (archive->archiveKind == 1 || archive->archiveKind == 2)
+                   && line.type == ArchiveListingEntry::Type::File && s_.archives.ExtractMember
+                   && extract::IsDescriptionExt(lowerExtensionOf(line.name), settings)) {
+            auto extracted = s_.archives.ExtractMember(childPath(folder.path, archive->fileSystemName),
+                                                       archive->archiveKind, prefix + line.name, diskFolder_);
+            // Only a file the extractor left directly in the disk folder is read and removed.
+            if (extracted && extracted->parent_path() == diskFolder_) {
+                WalkContext context = contextFor(folder, line.name, line.size, EntryKind::Regular);
+                context.folderNumber = folderNumber;
+                s_.pipeline.GetFileDescriptions(*extracted, context, settings);
+                ::chmod(extracted->c_str(), 0600);
+                ::unlink(extracted->c_str());
+            }
+        }
+        info.FileCounter.fetch_add(1, std::memory_order_relaxed);
+    }
+    folder.archiveLines.clear();
+}
+
+} // namespace verolith::scan

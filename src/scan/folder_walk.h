@@ -1,0 +1,91 @@
+#pragma once
+// The directory walk: every folder and file below the root becomes a line of the raw
+// listing, every file passes the description pipeline, archives become folders through
+// the archive readers. Per folder the listing holds the folder line, its plain files,
+// the archives that could not be listed, its subfolders recursively, then its listed
+// archives. Only the folder sizes and one folder's archive lines are held in memory.
+
+#include "archive/archive_seam.h"
+#include "extract/description_pipeline.h"
+#include "scan/folder_source.h"
+#include "scan/raw_listing.h"
+#include "scan/scan_info.h"
+#include "scan/scan_settings.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace verolith::scan {
+
+struct WalkServices {
+    TScanInfo& info;
+    LiveScanSettings& settings;
+    extract::DescriptionPipeline& pipeline;
+    const archive::ArchiveSeam& archives;
+    FolderSource& source;
+    // A read of the medium failed with this errno: true to stop the scan (the caller
+    // has then set the cancel flag), false to repeat the read.
+    std::function<bool(int error)> stopOnMediumError;
+    // Called where the walk checks the cancel flag: waits while the scan is suspended.
+    std::function<void()> checkpoint;
+};
+
+// Errors of a removable medium, which ask the user; anything else (a permission, a
+// folder gone) only makes that folder unreadable.
+bool isMediumError(int error);
+bool isMissingMedium(int error);
+
+class FolderWalk {
+public:
+    FolderWalk(WalkServices services, std::filesystem::path diskFolder, RawListing& listing);
+
+    // Walks the root recursively and returns its total size; the root's line gets the
+    // zero date. Stops early when the cancel flag is set.
+    std::int64_t ScanFolder(const std::filesystem::path& root);
+
+    // Index i holds the size of the i-th folder line (1 for the root).
+    const std::vector<std::int64_t>& folderSizes() const { return folderSizes_; }
+
+private:
+    struct DeferredArchive {
+        std::string fileSystemName;
+        std::string lowerName; // stored catalogue text, lower-cased as the listing writes it
+        std::int64_t size = 0;
+        double date = 0.0;
+    };
+    struct FolderState {
+        std::string path; // file-system bytes, for display and for the readers
+        int level = 0;
+        double date = 0.0;
+        std::int64_t number = 0; // the folder line's file number
+        std::int64_t index = 0;  // among the folder lines
+        std::int64_t size = 0;
+        std::vector<DeferredArchive> deferred;
+        ArchiveListing archiveLines;
+    };
+
+    std::int64_t scanFolder(int parentFd, const std::string& name, const std::string& path, int level,
+                            double date);
+    // One read of the folder, repeated while the user answers to go on. False when the
+    // scan is to stop.
+    bool readEntries(int fd, std::vector<FolderEntry>& entries);
+    void listFiles(FolderState& folder, const std::vector<FolderEntry>& entries);
+    void listDeferredArchives(FolderState& folder);
+    void writeArchiveLines(FolderState& folder);
+    void writePlainFile(const FolderState& folder, const std::string& fileSystemName, const std::string& storedName,
+                        std::int64_t size, double date, EntryKind kind);
+    WalkContext contextFor(const FolderState& folder, const std::string& storedName, std::int64_t size,
+                           EntryKind kind);
+    void recordSize(const FolderState& folder);
+    bool cancelled();
+
+    WalkServices s_;
+    std::filesystem::path diskFolder_;
+    RawListing& listing_;
+    std::vector<std::int64_t> folderSizes_;
+};
+
+} // namespace verolith::scan

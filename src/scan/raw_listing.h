@@ -1,0 +1,47 @@
+#pragma once
+// "files1.lst": the listing as the walk writes it, folder lines still without their
+// sizes. Written sequentially through a buffer; its presence marks an unfinished scan.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verolith::scan {
+
+class RawListing {
+public:
+    // Creates (empties) the file; check ok() afterwards.
+    explicit RawListing(const std::filesystem::path& path);
+    ~RawListing();
+    RawListing(const RawListing&) = delete;
+    RawListing& operator=(const RawListing&) = delete;
+
+    // level "\" name "*" date-time
+    void appendFolder(int level, std::string_view name, double date);
+    // name "*" size "*" date-time
+    void appendFile(std::string_view name, std::int64_t size, double date);
+    // Writes what is buffered and closes the file.
+    void close();
+    // False once the file could not be created or a write failed.
+    bool ok() const { return ok_; }
+
+private:
+    void flush();
+
+    int fd_ = -1;
+    bool ok_ = true;
+    std::string buffer_;
+};
+
+// Turns "files1.lst" of the disk folder into "Files.Lst": every folder line gets "*"
+// and the size of its index in `folderSizes` (1 for the first folder line; 0 for an
+// index never recorded), other lines are copied unchanged. "files1.lst" is deleted once
+// "Files.Lst" is complete. False, with "files1.lst" kept, when anything failed.
+bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes);
+
+inline constexpr char kRawListingName[] = "files1.lst";
+inline constexpr char kListingFileName[] = "Files.Lst";
+
+} // namespace verolith::scan

@@ -1,0 +1,108 @@
+#include "search/current_disk_walk.h"
+
+#include "store/listing_format.h"
+
+#include <algorithm>
+
+namespace verolith::search {
+
+namespace {
+
+void collect(const store::TDiskTreeNode& node, int level, std::vector<TreePosition>& out)
+{
+    out.push_back({&node, level});
+    for (const auto& child : node.children)
+        collect(*child, level + 1, out);
+}
+
+} // namespace
+
+std::vector<TreePosition> treePositions(const store::TDiskTree& tree)
+{
+    std::vector<TreePosition> out;
+    for (const auto& root : tree.roots)
+        collect(*root, 0, out);
+    return out;
+}
+
+std::string folderSearchPath(const store::TDiskTreeNode& node)
+{
+    std::vector<const store::TDiskTreeNode*> chain;
+    for (const store::TDiskTreeNode* n = &node; n && n->parent; n = n->parent)
+        chain.push_back(n);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        path += '\\';
+        path += (*it)->name;
+        if ((*it)->info.Kind == store::kArchiveFolder)
+            path += store::kArchiveMarker;
+    }
+    return path;
+}
+
+SearchRun searchDiskFolders(const SearchEnvironment& env, const store::TCDInfo& disk, const store::TDiskTree& tree,
+                            const std::vector<bool>& checked, const SearchQuery& query, SearchMode mode,
+                            const SearchCallbacks& callbacks)
+{
+    SearchRun run;
+    const std::vector<TreePosition> positions = treePositions(tree);
+    auto isChecked = [&](size_t k) { return k < checked.size() && checked[k]; };
+    size_t total = 0;
+    for (size_t k = 0; k < positions.size(); ++k)
+        total += isChecked(k) ? 1 : 0;
+    if (total == 0) {
+        finishRun(run, env.disks, mode);
+        return run;
+    }
+    if (callbacks.itemsDone)
+        callbacks.itemsDone(0, total);
+    run.foundDisks.add(disk.DiskId);
+    DiskDescriptions descriptions(env.dataFolder);
+    descriptions.setDisk(&disk);
+    MatchState state{query, env.typeNames, descriptions, -1};
+    size_t done = 0;
+
+    for (size_t k = 0; k < positions.size(); ++k) {
+        if (k % kPositionsPerCheck == 0 && callbacks.stopConfirmed && callbacks.stopConfirmed()) {
+            run.stopped = true;
+            break;
+        }
+        if (!isChecked(k))
+            continue;
+        const store::TDiskTreeNode& node = *positions[k].node;
+        const int level = positions[k].level;
+        store::TFileInfo record;
+        record.DiskId = disk.DiskId;
+        record.Path = folderSearchPath(node);
+        record.Name = node.name;
+        record.Size = node.info.Size;
+        record.Date = node.info.Date;
+        record.Number = node.info.Number;
+        if (state.matchedLevel >= level)
+            state.matchedLevel = -1;
+        if (FolderFitsConditions(record, state))
+            state.matchedLevel = level;
+
+        const store::TFileRange range = node.info.FileRange;
+        const auto fileCount = static_cast<std::int32_t>(tree.files.size());
+        for (std::int32_t f = std::max(range.first, 0); f <= range.last && f < fileCount; ++f) {
+            const store::TCDFileInfo& file = tree.files[static_cast<size_t>(f)];
+            record.Name = file.Name;
+            record.Size = file.Size;
+            record.Date = file.Date;
+            record.IconIndex = file.IconIndex;
+            record.Number = file.Number;
+            if (state.matchedLevel > 0 || FileFitsConditions(record, state)) {
+                run.results.push_back(record);
+                if (run.results.size() % kResultsPerCount == 0 && callbacks.foundCount)
+                    callbacks.foundCount(run.results.size());
+            }
+        }
+        if (callbacks.itemsDone)
+            callbacks.itemsDone(++done, total);
+    }
+    finishRun(run, env.disks, mode);
+    return run;
+}
+
+} // namespace verolith::search

@@ -1,0 +1,111 @@
+#include "search/masks.h"
+
+#include "text/codepage.h"
+
+namespace verolith::search {
+
+namespace {
+
+void closeToken(std::string& token, std::vector<std::string>& masks)
+{
+    if (token.empty())
+        return;
+    // A mask without a star means "the name contains it".
+    if (token.find('*') == std::string::npos)
+        token = '*' + token + '*';
+    masks.push_back(text::toLowerCp1251(token));
+    token.clear();
+}
+
+} // namespace
+
+std::vector<std::string> BuildMaskList(std::string_view boxText)
+{
+    std::vector<std::string> masks;
+    std::string token;
+    for (char c : boxText) {
+        if (c == ',' || c == ';')
+            closeToken(token, masks);
+        else
+            token += c;
+    }
+    closeToken(token, masks);
+    return masks;
+}
+
+bool hasExtension(std::string_view name)
+{
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    size_t separator = name.find_last_of("\\:");
+    return separator == std::string_view::npos || dot > separator;
+}
+
+bool NameFitsMask(std::string_view name, std::string_view mask)
+{
+    if (name.empty())
+        return false;
+    std::string n = text::toLowerCp1251(name);
+    // So that "*.*" fits "readme" and "*." fits only names without an extension.
+    if (mask.find('.') != std::string_view::npos && !hasExtension(n))
+        n += '.';
+
+    const size_t nameLength = n.size();
+    const size_t maskLength = mask.size();
+    size_t i = 0;
+    size_t p = 0;
+    bool saved = false;
+    size_t savedI = 0;
+    size_t savedP = 0;
+
+    while (p < maskLength) {
+        if (mask[p] != '*' && mask[p] != '?' && (i >= nameLength || mask[p] != n[i])) {
+            if (!saved)
+                return false;
+            p = savedP;
+            i = savedI;
+        }
+        if (mask[p] == '*') {
+            if (p + 1 == maskLength)
+                return true;
+            ++p;
+            if (i >= nameLength)
+                return true;
+            while (mask[p] == '*') {
+                if (++p == maskLength)
+                    return true;
+            }
+            // Literal search: a "?" right after the stars stands for a question mark.
+            size_t hit = n.find(mask[p], i);
+            if (hit == std::string::npos)
+                return false;
+            saved = true;
+            savedI = hit + 1;
+            savedP = p - 1;
+            i = hit;
+            continue;
+        }
+        ++i;
+        ++p;
+        if (p < maskLength && i >= nameLength)
+            return maskLength - p == 1 && (mask[p] == '*' || mask[p] == '?');
+        if (p >= maskLength && i < nameLength) {
+            if (!saved)
+                return false;
+            // Back to the star; the next search goes on from here, not from the saved spot.
+            p = savedP;
+        }
+    }
+    return true;
+}
+
+bool NameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks)
+{
+    for (const auto& mask : masks)
+        if (NameFitsMask(name, mask))
+            return true;
+    return false;
+}
+
+} // namespace verolith::search

@@ -1,0 +1,30 @@
+#pragma once
+// Name masks of the file search: "*" any run of characters, "?" one character (at the
+// very end of a mask also none). The matcher is one left-to-right pass with a single
+// backtrack point, and its behaviour at the edges is relied on by the search results:
+// '*?' fits nothing (the character after a star run is searched literally), '*.' fits
+// only names without an extension, 'a**' does not fit 'a'.
+//
+// Masks and names are stored Windows-1251 text; letters fold through that code page.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verolith::search {
+
+// The masks of the box text as typed (not trimmed): split at "," and ";", empty pieces
+// dropped, a piece without "*" wrapped in stars ("readme" -> "*readme*"), lower-cased.
+// Blanks stay part of the masks.
+std::vector<std::string> BuildMaskList(std::string_view boxText);
+
+// The mask must come from BuildMaskList (already lower-cased). An empty name never fits.
+bool NameFitsMask(std::string_view name, std::string_view mask);
+
+// True when the name fits one of the masks; an empty list rejects every name.
+bool NameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks);
+
+// A name has an extension when a "." follows its last "\" or ":".
+bool hasExtension(std::string_view name);
+
+} // namespace verolith::search

@@ -1,0 +1,59 @@
+#pragma once
+// One run of the file search over one of its three places: the checked disks (their
+// listings read line by line), the checked folders of the loaded disk, or the checked
+// nodes of the user catalogue. Progress and stop requests reach the caller through
+// callbacks at fixed check points; a stop confirmed there leaves no results.
+
+#include "search/found_order.h"
+#include "search/search_criteria.h"
+#include "search/type_names.h"
+#include "store/catalogue_records.h"
+#include "store/disk_list.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace verolith::search {
+
+struct SearchCallbacks {
+    // At each check point (each disk; every 500 lines or tree positions): true ends the
+    // run, the user having asked to stop and confirmed it. May handle pending events.
+    std::function<bool()> stopConfirmed;
+    // "Найдено файлов: " + count.
+    std::function<void(std::size_t found)> foundCount;
+    // "Обработано дисков (папок) " + done + " из " + total.
+    std::function<void(std::size_t done, std::size_t total)> itemsDone;
+};
+
+enum class SearchMode {
+    Search, // results sorted by disk name, path and name
+    Report, // results in walk order
+};
+
+struct SearchEnvironment {
+    std::filesystem::path dataFolder;
+    const store::DiskList& disks;
+    TypeNameLookup& typeNames; // its memory outlives the run
+};
+
+struct SearchRun {
+    std::vector<store::TFileInfo> results;
+    FoundDiskOrder foundDisks; // ranked after a run in search mode
+    bool stopped = false;      // then results is empty
+};
+
+// Scope 0: the disks, in the order given. A disk without a listing is passed over.
+SearchRun searchDisks(const SearchEnvironment& env, const std::vector<const store::TCDInfo*>& checkedDisks,
+                      const SearchQuery& query, SearchMode mode, const SearchCallbacks& callbacks = {});
+
+// Ends a run: empties the results when stopped, sorts them in search mode.
+void finishRun(SearchRun& run, const store::DiskList& disks, SearchMode mode);
+
+// Check points of the walks.
+inline constexpr std::size_t kLinesPerCheck = 500;
+inline constexpr std::size_t kPositionsPerCheck = 500;
+inline constexpr std::size_t kResultsPerCount = 300;
+
+} // namespace verolith::search

@@ -1,0 +1,47 @@
+#include "ui/disk_images.h"
+
+#include "store/indexed_container.h"
+
+#include <QPixmap>
+
+namespace verolith::ui {
+
+DiskImages::DiskImages(std::filesystem::path iconContainer, const store::TSortArray* iconIndex)
+    : container_(std::move(iconContainer)), index_(iconIndex)
+{
+}
+
+std::optional<std::string> DiskImages::entry(const std::string& name) const
+{
+    if (!index_)
+        return std::nullopt;
+    std::string stream;
+    if (!store::ReadEntry(*index_, container_, name, stream) || stream.empty())
+        return std::nullopt;
+    return stream;
+}
+
+QIcon DiskImages::ownIcon(std::int32_t number, bool large) const
+{
+    const std::int64_t key = (static_cast<std::int64_t>(number) << 1) | (large ? 1 : 0);
+    if (const QIcon* cached = icons_.object(key))
+        return *cached;
+    QIcon icon;
+    if (auto bytes = entry(std::to_string(number) + (large ? "_b.ico" : ".ico"))) {
+        QPixmap pixmap;
+        if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size()), "ICO"))
+            icon = QIcon(pixmap);
+    }
+    icons_.insert(key, new QIcon(icon));
+    return icon;
+}
+
+QImage DiskImages::thumbnail(std::int32_t number) const
+{
+    auto bytes = entry(std::to_string(number) + ".jpg");
+    if (!bytes)
+        return {};
+    return QImage::fromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()), "JPEG");
+}
+
+} // namespace verolith::ui

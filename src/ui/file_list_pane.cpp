@@ -1,0 +1,231 @@
+#include "ui/file_list_pane.h"
+
+#include "ui/file_item_delegate.h"
+#include "ui/file_list_model.h"
+#include "ui/tile_cache.h"
+
+#include <QHeaderView>
+#include <QSet>
+#include <QItemSelectionModel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace verolith::ui {
+
+FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* parent)
+    : QWidget(parent), model_(model), tiles_(tiles)
+{
+    hooks_.search = [this](const QString& typed) { searchTyped(typeAhead_.add(typed)); };
+    hooks_.up = [this] { emit upRequested(); };
+    hooks_.enter = [this] { activateCurrent(); };
+
+    stack_ = new QStackedWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(stack_);
+
+    table_ = new FileTableView(hooks_, stack_);
+    table_->setObjectName(QStringLiteral("CDFiles"));
+    table_->setModel(&model_);
+    table_->setRootIsDecorated(false);
+    table_->setUniformRowHeights(true);
+    table_->setItemsExpandable(false);
+    table_->setAllColumnsShowFocus(true);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->header()->setSectionsClickable(true);
+    table_->header()->setSortIndicatorShown(true);
+    table_->header()->setSortIndicator(0, Qt::AscendingOrder);
+    table_->header()->setStretchLastSection(false);
+    table_->header()->setMinimumSectionSize(40);
+    table_->setColumnWidth(FileListModel::NameColumn, 180);
+    table_->setColumnWidth(FileListModel::SizeColumn, 100);
+    table_->setColumnWidth(FileListModel::TypeColumn, 130);
+    table_->setColumnWidth(FileListModel::DateColumn, 100);
+    tableDelegate_ = new FileItemDelegate(table_);
+    table_->setItemDelegate(tableDelegate_);
+    stack_->addWidget(table_);
+
+    icons_ = new FileIconView(hooks_, stack_);
+    icons_->setObjectName(QStringLiteral("CDFilesIcons"));
+    icons_->setModel(&model_);
+    icons_->setSelectionModel(table_->selectionModel());
+    icons_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    icons_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    icons_->setResizeMode(QListView::Adjust);
+    icons_->setUniformItemSizes(true);
+    icons_->setMovement(QListView::Static);
+    icons_->setLayoutMode(QListView::Batched);
+    icons_->setBatchSize(2000);
+    iconDelegate_ = new FileItemDelegate(icons_);
+    icons_->setItemDelegate(iconDelegate_);
+    stack_->addWidget(icons_);
+
+    connect(table_->header(), &QHeaderView::sectionClicked, this, &FileListPane::sortColumnClicked);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(icons_)})
+        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
+    auto* selection = table_->selectionModel();
+    connect(selection, &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
+    connect(selection, &QItemSelectionModel::selectionChanged, this,
+            [this] { emit selectionCountChanged(selectedCount()); });
+    connect(icons_, &FileIconView::viewportResized, this, &FileListPane::updateTileCapacity);
+    setViewStyle(ViewStyle::Table);
+}
+
+void FileListPane::setViewStyle(ViewStyle style)
+{
+    style_ = style;
+    if (style == ViewStyle::Table) {
+        stack_->setCurrentWidget(table_);
+        model_.setLargeIcons(false);
+        return;
+    }
+    const bool thumbnails = style == ViewStyle::Thumbnails;
+    iconDelegate_->setThumbnailSide(thumbnails ? thumbnailSide_ : 0);
+    model_.setLargeIcons(style == ViewStyle::LargeIcons);
+    icons_->setGridSize({});
+    switch (style) {
+    case ViewStyle::LargeIcons:
+        icons_->setViewMode(QListView::IconMode);
+        icons_->setFlow(QListView::LeftToRight);
+        icons_->setWrapping(true);
+        icons_->setIconSize({32, 32});
+        icons_->setWordWrap(true);
+        icons_->setGridSize({100, 72});
+        break;
+    case ViewStyle::SmallIcons:
+        icons_->setViewMode(QListView::ListMode);
+        icons_->setFlow(QListView::LeftToRight);
+        icons_->setWrapping(true);
+        icons_->setIconSize({16, 16});
+        icons_->setWordWrap(false);
+        icons_->setGridSize({180, 20});
+        break;
+    case ViewStyle::List:
+        icons_->setViewMode(QListView::ListMode);
+        icons_->setFlow(QListView::TopToBottom);
+        icons_->setWrapping(true);
+        icons_->setIconSize({16, 16});
+        icons_->setWordWrap(false);
+        icons_->setGridSize({180, 20});
+        break;
+    case ViewStyle::Thumbnails:
+        icons_->setViewMode(QListView::IconMode);
+        icons_->setFlow(QListView::LeftToRight);
+        icons_->setWrapping(true);
+        icons_->setIconSize({thumbnailSide_, thumbnailSide_});
+        icons_->setWordWrap(false);
+        icons_->setGridSize(iconDelegate_->sizeHint(QStyleOptionViewItem(), {}) + QSize(4, 4));
+        updateTileCapacity();
+        break;
+    case ViewStyle::Table:
+        break;
+    }
+    icons_->setMovement(QListView::Static);
+    icons_->setResizeMode(QListView::Adjust);
+    stack_->setCurrentWidget(icons_);
+    icons_->doItemsLayout();
+}
+
+void FileListPane::updateTileCapacity()
+{
+    if (style_ == ViewStyle::Thumbnails)
+        tiles_.resize(icons_->viewport()->size(), thumbnailSide_);
+}
+
+void FileListPane::setTwoColorMode(bool on)
+{
+    tableDelegate_->setTwoColorMode(on);
+    iconDelegate_->setTwoColorMode(on);
+    activeView()->viewport()->update();
+}
+
+void FileListPane::setGridLines(bool on)
+{
+    tableDelegate_->setGridLines(on);
+    table_->viewport()->update();
+}
+
+void FileListPane::setRowSelect(bool on)
+{
+    table_->setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    table_->setAllColumnsShowFocus(on);
+}
+
+void FileListPane::setThumbnailSide(int side, bool interpolate)
+{
+    thumbnailSide_ = side;
+    model_.setThumbnailSide(side, interpolate);
+    if (style_ == ViewStyle::Thumbnails)
+        setViewStyle(ViewStyle::Thumbnails);
+}
+
+void FileListPane::setSortIndicator(int column, bool descending)
+{
+    table_->header()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int FileListPane::currentRow() const
+{
+    const QModelIndex current = table_->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void FileListPane::setCurrentRow(int row)
+{
+    const QModelIndex index = model_.index(row, 0);
+    if (!index.isValid())
+        return;
+    table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    activeView()->scrollTo(index);
+}
+
+int FileListPane::selectedCount() const
+{
+    // The icon view selects only the first column, the table whole rows or cells.
+    QSet<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    return static_cast<int>(rows.size());
+}
+
+QAbstractItemView* FileListPane::activeView() const
+{
+    return style_ == ViewStyle::Table ? static_cast<QAbstractItemView*>(table_) : static_cast<QAbstractItemView*>(icons_);
+}
+
+bool FileListPane::owns(const QWidget* widget) const
+{
+    return widget == table_ || widget == icons_;
+}
+
+void FileListPane::scrollToTop()
+{
+    table_->scrollToTop();
+    icons_->scrollToTop();
+}
+
+void FileListPane::searchTyped(const QString& text)
+{
+    const int start = std::max(currentRow(), 0);
+    const int found = model_.listing().find(text, start);
+    if (found != start || model_.listing().caption(found).startsWith(text, Qt::CaseInsensitive))
+        setCurrentRow(found);
+}
+
+void FileListPane::activateCurrent()
+{
+    activateRow(currentRow());
+}
+
+void FileListPane::activateRow(int row)
+{
+    const auto found = model_.rowAt(row);
+    if (found.node)
+        emit folderRowActivated(row);
+    else if (found.file)
+        emit fileRowActivated(row);
+}
+
+} // namespace verolith::ui

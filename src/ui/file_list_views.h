@@ -1,0 +1,64 @@
+#pragma once
+// The two Qt views behind a file list: a table for the table style and an item view
+// for the icon, list and thumbnail styles. Both hand typed text to the pane's own
+// incremental search and report Backspace and Enter.
+
+#include <QElapsedTimer>
+#include <QListView>
+#include <QTreeView>
+
+#include <functional>
+
+namespace verolith::ui {
+
+// Collects typed characters into one search text until the user pauses.
+class TypeAhead {
+public:
+    // The search text with the new characters.
+    QString add(const QString& typed);
+
+private:
+    QString text_;
+    QElapsedTimer sinceLast_;
+};
+
+struct FileViewHooks {
+    std::function<void(const QString&)> search;
+    std::function<void()> up;
+    std::function<void()> enter;
+};
+
+// Returns true when the key was one of the pane's own.
+bool handleFileViewKey(QKeyEvent* event, const FileViewHooks& hooks);
+
+class FileTableView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit FileTableView(FileViewHooks& hooks, QWidget* parent = nullptr);
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    FileViewHooks& hooks_;
+};
+
+class FileIconView : public QListView {
+    Q_OBJECT
+public:
+    explicit FileIconView(FileViewHooks& hooks, QWidget* parent = nullptr);
+    void keyboardSearch(const QString& search) override;
+
+signals:
+    void viewportResized();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    FileViewHooks& hooks_;
+};
+
+} // namespace verolith::ui

@@ -1,0 +1,161 @@
+#include "ui/folder_listing.h"
+
+#include "text/catalogue_name.h"
+#include "ui/display_format.h"
+#include "ui/file_type_names.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace verolith::ui {
+
+namespace {
+
+constexpr std::int32_t kChildRow = 0;
+constexpr std::int32_t kFileRow = 1;
+
+// Tree nodes keep the name of an archive without its marker, files their full name.
+std::string_view rowName(const FolderListing::Row& row)
+{
+    return row.node ? std::string_view(row.node->name) : std::string_view(row.file->Name);
+}
+
+} // namespace
+
+void FolderListing::clear()
+{
+    tree_ = nullptr;
+    children_.clear();
+    folderBoundary_ = 0;
+    sorted_.clear();
+}
+
+void FolderListing::show(const store::TDiskTreeNode* folder, store::TDiskTree* tree, ListSort sort,
+                         FileTypeNames& types)
+{
+    clear();
+    if (!folder || !tree)
+        return;
+    tree_ = tree;
+    for (const auto& child : folder->children)
+        children_.push_back(child.get());
+    const int childCount = static_cast<int>(children_.size());
+    folderBoundary_ = childCount;
+    for (int i = 0; i < childCount; ++i) {
+        if (children_[i]->info.Kind == store::kArchiveFolder) {
+            folderBoundary_ = i;
+            break;
+        }
+    }
+    // A damaged listing must not make the range point outside the file list.
+    const auto& range = folder->info.FileRange;
+    const std::int32_t fileCount = static_cast<std::int32_t>(tree->files.size());
+    const std::int32_t first = std::max(range.first, 0);
+    const std::int32_t last = std::min(range.last, fileCount - 1);
+    sorted_.reserve(static_cast<size_t>(childCount - folderBoundary_) + static_cast<size_t>(std::max(last - first + 1, 0)));
+    for (int i = folderBoundary_; i < childCount; ++i)
+        sorted_.push_back({kChildRow, i});
+    for (std::int32_t j = first; j <= last; ++j)
+        sorted_.push_back({kFileRow, j});
+    sortRows(sort, types);
+}
+
+FolderListing::Row FolderListing::row(int r) const
+{
+    if (r < 0 || r >= rowCount())
+        return {};
+    if (r < folderBoundary_)
+        return {children_[r], nullptr};
+    const auto& pair = sorted_[static_cast<size_t>(r - folderBoundary_)];
+    if (pair.key == kChildRow)
+        return {children_[pair.value], nullptr};
+    return {nullptr, &tree_->files[static_cast<size_t>(pair.value)]};
+}
+
+QString FolderListing::caption(int r) const
+{
+    const Row found = row(r);
+    if (!found.node && !found.file)
+        return {};
+    return text::displayText(rowName(found));
+}
+
+void FolderListing::sortRows(ListSort sort, FileTypeNames& types)
+{
+    if (sort.column < 0 || sort.column > 3 || sorted_.size() < 2)
+        return;
+    struct Keyed {
+        store::TSortPair pair;
+        QString text;
+        std::int64_t size = 0;
+        double date = 0;
+    };
+    std::vector<Keyed> rows;
+    rows.reserve(sorted_.size());
+    for (const auto& pair : sorted_) {
+        Keyed keyed{pair, {}, 0, 0};
+        const Row found = pair.key == kChildRow ? Row{children_[pair.value], nullptr}
+                                                : Row{nullptr, &tree_->files[static_cast<size_t>(pair.value)]};
+        switch (sort.column) {
+        case 0:
+            keyed.text = text::displayText(rowName(found));
+            break;
+        case 1:
+            keyed.size = found.node ? found.node->info.Size : found.file->Size;
+            break;
+        case 2:
+            // Archive nodes keep their name without the marker, so both kinds give
+            // the extension of the archive or file name.
+            keyed.text = types.typeName(extensionOf(rowName(found)));
+            break;
+        default:
+            keyed.date = found.node ? found.node->info.Date : found.file->Date;
+            break;
+        }
+        rows.push_back(std::move(keyed));
+    }
+    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    auto ascending = [&](const Keyed& a, const Keyed& b) {
+        switch (sort.column) {
+        case 0:
+        case 2:
+            return collator.compare(a.text, b.text) < 0;
+        case 1:
+            return a.size < b.size;
+        default:
+            return a.date < b.date;
+        }
+    };
+    if (sort.descending)
+        std::sort(rows.begin(), rows.end(), [&](const Keyed& a, const Keyed& b) { return ascending(b, a); });
+    else
+        std::sort(rows.begin(), rows.end(), ascending);
+    for (size_t i = 0; i < rows.size(); ++i)
+        sorted_[i] = rows[i].pair;
+}
+
+int FolderListing::find(QStringView typed, int start) const
+{
+    if (typed.isEmpty())
+        return start;
+    auto matches = [&](int r) { return caption(r).startsWith(typed, Qt::CaseInsensitive); };
+    const int sortedCount = static_cast<int>(sorted_.size());
+    for (int r = std::max(start, 0); r < folderBoundary_; ++r)
+        if (matches(r))
+            return r;
+    for (int k = std::max(start - folderBoundary_, 0); k < sortedCount; ++k)
+        if (matches(folderBoundary_ + k))
+            return folderBoundary_ + k;
+    for (int r = 0; r <= std::min(start - 1, folderBoundary_ - 1); ++r)
+        if (matches(r))
+            return r;
+    for (int k = 0; k <= std::min(start - 1, sortedCount - 1); ++k)
+        if (matches(folderBoundary_ + k))
+            return folderBoundary_ + k;
+    return start;
+}
+
+} // namespace verolith::ui

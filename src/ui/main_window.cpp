@@ -1,0 +1,223 @@
+#include "ui/main_window.h"
+
+#include "text/catalogue_name.h"
+#include "ui/description_panel.h"
+#include "ui/disk_list_panel.h"
+#include "ui/file_list_model.h"
+#include "ui/file_list_pane.h"
+#include "ui/folder_tree_model.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace verolith::ui {
+
+MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent)
+    : QMainWindow(parent), paths_(std::move(paths)), placement_(placement),
+      settings_(store::GetDefaultSetting(paths_.documentsFolder))
+{
+    setObjectName(QStringLiteral("TMain"));
+    setWindowTitle(QStringLiteral("Tarnwell Verolith"));
+    setWindowIcon(icons_.icon(kDiscIcon));
+    setMinimumSize(400, 400);
+    fileModel_ = std::make_unique<FileListModel>(icons_, types_, tiles_);
+    treeModel_ = std::make_unique<FolderTreeModel>(icons_);
+    buildLayout();
+    buildActions();
+    buildStatusBar();
+    readWindowPlacement();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+}
+
+MainWindow::~MainWindow()
+{
+    // The views go before the models they show.
+    delete centralWidget();
+}
+
+void MainWindow::buildLayout()
+{
+    pages_ = new QTabWidget(this);
+    auto* diskPage = new QWidget(pages_);
+    diskPage->setObjectName(QStringLiteral("SheetCDList"));
+    pages_->addTab(diskPage, QStringLiteral("Диски"));
+    setCentralWidget(pages_);
+
+    diskListSplitter_ = new QSplitter(Qt::Horizontal, diskPage);
+    diskListSplitter_->setObjectName(QStringLiteral("CDList_Splitter"));
+    diskListSplitter_->setChildrenCollapsible(false);
+    auto* pageLayout = new QVBoxLayout(diskPage);
+    pageLayout->setContentsMargins(2, 2, 2, 2);
+    pageLayout->addWidget(diskListSplitter_);
+
+    diskListPanel_ = new DiskListPanel(icons_, diskListSplitter_);
+    diskListPanel_->setMinimumWidth(90);
+
+    rightSplitter_ = new QSplitter(Qt::Vertical, diskListSplitter_);
+    rightSplitter_->setObjectName(QStringLiteral("CDFilesParentPanel"));
+    rightSplitter_->setChildrenCollapsible(false);
+    filesSplitter_ = new QSplitter(Qt::Horizontal, rightSplitter_);
+    filesSplitter_->setObjectName(QStringLiteral("MainFileList_Panel"));
+    filesSplitter_->setChildrenCollapsible(false);
+
+    auto* treePanel = new QWidget(filesSplitter_);
+    treePanel->setObjectName(QStringLiteral("CDTree_Panel"));
+    diskChooser_ = new QComboBox(treePanel);
+    diskChooser_->setObjectName(QStringLiteral("CDList_Cb"));
+    diskChooser_->hide();
+    folderTree_ = new QTreeView(treePanel);
+    folderTree_->setObjectName(QStringLiteral("CDTree_Tv"));
+    folderTree_->setHeaderHidden(true);
+    folderTree_->setModel(treeModel_.get());
+    folderTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* treeLayout = new QVBoxLayout(treePanel);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+    treeLayout->setSpacing(2);
+    treeLayout->addWidget(diskChooser_);
+    treeLayout->addWidget(folderTree_, 1);
+
+    fileList_ = new FileListPane(*fileModel_, tiles_, filesSplitter_);
+    fileList_->setMinimumWidth(135);
+    filesSplitter_->setStretchFactor(1, 1);
+
+    diskDescrGroup_ = new QGroupBox(QStringLiteral("Описание диска"), rightSplitter_);
+    diskDescrGroup_->setObjectName(QStringLiteral("DiscDescrGroup"));
+    diskInfoMemo_ = new QPlainTextEdit(diskDescrGroup_);
+    diskInfoMemo_->setObjectName(QStringLiteral("CDInfoMemo"));
+    diskInfoMemo_->setReadOnly(true);
+    auto* groupLayout = new QVBoxLayout(diskDescrGroup_);
+    groupLayout->setContentsMargins(4, 4, 4, 4);
+    groupLayout->addWidget(diskInfoMemo_);
+    diskDescrGroup_->hide();
+
+    descriptionPanel_ = new DescriptionPanel(rightSplitter_);
+    descriptionPanel_->hide();
+    rightSplitter_->setStretchFactor(0, 1);
+    diskListSplitter_->setStretchFactor(1, 1);
+
+    connect(diskListPanel_, &DiskListPanel::diskSelected, this, [this](store::TCDInfo* disk) {
+        focusObject(PanelMode::DiskList);
+        openDisk(disk);
+    });
+    connect(diskListPanel_, &DiskListPanel::deleteRequested, this, &MainWindow::deleteSelectedDisk);
+    connect(diskListPanel_, &DiskListPanel::rowsChanged, this, [this](int count) {
+        setStatus(0, QStringLiteral("Дисков: %1").arg(count));
+        fillDiskChooser();
+        if (count == 0)
+            clearDisk();
+    });
+    connect(diskListPanel_, &DiskListPanel::diskRenamed, this, [this](store::TCDInfo* disk) {
+        if (disk->DiskId == loadedDiskId_)
+            treeModel_->setRootCaption(text::displayText(disk->Name));
+    });
+    connect(diskChooser_, &QComboBox::activated, this, [this](int row) {
+        if (row >= 0 && row < diskListPanel_->rowCount())
+            diskListPanel_->list()->setCurrentItem(diskListPanel_->list()->topLevelItem(row));
+    });
+    connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { showFolder(treeModel_->node(current)); });
+    connect(fileList_, &FileListPane::sortColumnClicked, this, &MainWindow::sortByColumn);
+    connect(fileList_, &FileListPane::folderRowActivated, this, &MainWindow::enterFolderRow);
+    connect(fileList_, &FileListPane::upRequested, this, &MainWindow::goToParent);
+    connect(fileList_, &FileListPane::currentRowChanged, this, &MainWindow::onFileRowChanged);
+    connect(fileList_, &FileListPane::selectionCountChanged, this,
+            [this](int count) { setStatus(2, QStringLiteral("Выделено объектов: %1").arg(count)); });
+    connect(diskListSplitter_, &QSplitter::splitterMoved, this, [this] { collectComponentSizes(); });
+    connect(filesSplitter_, &QSplitter::splitterMoved, this, [this] { collectComponentSizes(); });
+    connect(rightSplitter_, &QSplitter::splitterMoved, this, [this] { collectComponentSizes(); });
+}
+
+void MainWindow::buildActions()
+{
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
+    deleteDiskAction_ = fileMenu->addAction(QStringLiteral("Удалить диск"), this, &MainWindow::deleteSelectedDisk);
+    deleteDiskAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    fileMenu->addSeparator();
+    fileMenu->addAction(QStringLiteral("Выход"), this, &QWidget::close);
+
+    auto* viewMenu = menuBar()->addMenu(QStringLiteral("Вид"));
+    auto* styles = new QActionGroup(this);
+    auto* styleMenu = new QMenu(this);
+    for (ViewStyle style : {ViewStyle::LargeIcons, ViewStyle::SmallIcons, ViewStyle::List, ViewStyle::Table,
+                            ViewStyle::Thumbnails}) {
+        QAction* action = viewMenu->addAction(viewStyleName(style), this, [this, style] { setViewStyle(style); });
+        action->setCheckable(true);
+        styles->addAction(action);
+        styleMenu->addAction(action);
+        viewActions_[static_cast<size_t>(style)] = action;
+    }
+    viewMenu->addSeparator();
+    dosAction_ = viewMenu->addAction(QStringLiteral("Кодировка описания: DOS"), this,
+                                     [this] { descriptionPanel_->showAsDos(); });
+    dosAction_->setShortcut(Qt::Key_F8);
+    auto* panels = viewMenu->addMenu(QStringLiteral("Панели "));
+    showDiskListAction_ = panels->addAction(QStringLiteral("Список дисков"));
+    showDiskListAction_->setCheckable(true);
+    connect(showDiskListAction_, &QAction::toggled, this, &MainWindow::setDiskListShown);
+    showDescriptionAction_ = panels->addAction(QStringLiteral("Описания"));
+    showDescriptionAction_->setCheckable(true);
+    connect(showDescriptionAction_, &QAction::toggled, this, &MainWindow::setDescriptionShown);
+
+    auto* helpMenu = menuBar()->addMenu(QStringLiteral("Помощь"));
+    helpMenu->addAction(QStringLiteral("О программе"), this, [this] {
+        QMessageBox::about(this, QStringLiteral("О программе"),
+                           QStringLiteral("Tarnwell Verolith %1\nКаталогизатор дисков").arg(QStringLiteral(VEROLITH_VERSION)));
+    });
+
+    auto* tools = addToolBar(QStringLiteral("Панель инструментов"));
+    tools->setObjectName(QStringLiteral("MainToolBar"));
+    tools->setMovable(false);
+    tools->setIconSize({20, 20});
+    showDiskListAction_->setIcon(icons_.icon(kDiscIcon));
+    showDiskListAction_->setToolTip(QStringLiteral("Список дисков"));
+    tools->addAction(showDiskListAction_);
+    upAction_ = tools->addAction(QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_FileDialogToParent)),
+                                 QStringLiteral("Перейти к родительской папке"), this, &MainWindow::goToParent);
+    viewStyleButton_ = new QToolButton(tools);
+    viewStyleButton_->setObjectName(QStringLiteral("vs_Icon_TBtn"));
+    viewStyleButton_->setIcon(QIcon::fromTheme(QStringLiteral("view-grid"), style()->standardIcon(QStyle::SP_FileDialogListView)));
+    viewStyleButton_->setMenu(styleMenu);
+    viewStyleButton_->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(viewStyleButton_, &QToolButton::clicked, this,
+            [this] { setViewStyle(nextViewStyle(fileList_->viewStyle())); });
+    tools->addWidget(viewStyleButton_);
+    showDescriptionAction_->setIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
+                                                     style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    showDescriptionAction_->setToolTip(QStringLiteral("Описания"));
+    tools->addAction(showDescriptionAction_);
+}
+
+void MainWindow::buildStatusBar()
+{
+    static constexpr std::array<int, 4> kWidths{75, 180, 400, 100};
+    for (size_t i = 0; i < kWidths.size(); ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("MainStatusBar_Panel%1").arg(i));
+        label->setMinimumWidth(kWidths[i]);
+        statusBar()->addWidget(label, i + 1 == kWidths.size() ? 1 : 0);
+        statusPanels_[i] = label;
+    }
+}
+
+void MainWindow::setStatus(int panel, const QString& text)
+{
+    statusPanels_[static_cast<size_t>(panel)]->setText(text);
+}
+
+} // namespace verolith::ui

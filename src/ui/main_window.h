@@ -1,0 +1,192 @@
+#pragma once
+// The main window: the disk page with the group filter and disk list, the folder tree,
+// the file list in five view styles, the disk description and the description panel;
+// its menus, tool bar and status bar; the start-up and closing of the catalogue.
+
+#include "store/disk_list.h"
+#include "store/listing_tree.h"
+#include "store/settings.h"
+#include "store/window_placement.h"
+#include "ui/disk_images.h"
+#include "ui/file_type_names.h"
+#include "ui/folder_listing.h"
+#include "ui/icon_library.h"
+#include "ui/tile_cache.h"
+#include "ui/view_style.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QTreeView;
+
+namespace verolith::platform {
+class PlacementStore;
+}
+
+namespace verolith::ui {
+
+class DescriptionPanel;
+class DiskListPanel;
+class FileListModel;
+class FileListPane;
+class FolderTreeModel;
+
+struct StartupPaths {
+    std::filesystem::path programFolder;
+    std::filesystem::path dataFolder;
+    std::filesystem::path systemTemp;      // the folder "Verolith" is emptied in it
+    std::filesystem::path documentsFolder; // default report folder
+};
+
+// Which control last had the focus on the disk page; it decides what the description
+// panel shows.
+enum class PanelMode { DiskList = 1, DiskTree = 2, DiskFiles = 3 };
+
+// The per-page record of the object whose descriptions are shown.
+struct EditInfo {
+    bool modified = false;
+    std::int32_t number = -1;
+    PanelMode panelMode = PanelMode::DiskFiles;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Everything that needs no catalogue contents: temporary folder, data folder with
+    // its write probe, settings. False when the data folder cannot be written; the
+    // caller then shows the error and ends the program.
+    bool initialize();
+    // Loads the disk list, converts an older catalogue, loads the indexes. Runs once,
+    // on the first activation; callable directly by tests.
+    void loadCatalogue();
+
+    // --- State for the program's tests ---------------------------------------------
+    store::DiskList& diskList() { return disks_; }
+    const store::Settings& settings() const { return settings_; }
+    store::TCDInfo* loadedDisk() const;
+    DiskListPanel* diskListPanel() const { return diskListPanel_; }
+    QTreeView* folderTree() const { return folderTree_; }
+    FolderTreeModel* folderTreeModel() const { return treeModel_.get(); }
+    FileListPane* fileList() const { return fileList_; }
+    FileListModel* fileListModel() const { return fileModel_.get(); }
+    DescriptionPanel* descriptionPanel() const { return descriptionPanel_; }
+    QPlainTextEdit* diskDescriptionMemo() const { return diskInfoMemo_; }
+    QGroupBox* diskDescriptionGroup() const { return diskDescrGroup_; }
+    QToolButton* viewStyleButton() const { return viewStyleButton_; }
+    QLabel* statusPanel(int index) const { return statusPanels_[static_cast<size_t>(index)]; }
+    QAction* dosAction() const { return dosAction_; }
+    QAction* descriptionAction() const { return showDescriptionAction_; }
+    QAction* diskListAction() const { return showDiskListAction_; }
+    QAction* viewStyleAction(ViewStyle style) const { return viewActions_[static_cast<size_t>(style)]; }
+    const store::ComponentSizes& componentSizes() const { return sizes_; }
+    TileCache& tileCache() { return tiles_; }
+
+    void setViewStyle(ViewStyle style);
+    void sortByColumn(int column);
+    void selectFolder(const store::TDiskTreeNode* node);
+    // Notes that a control took the focus (as a focus change would).
+    void focusObject(PanelMode mode);
+    // The disk's data after a scan stored it: reloaded when shown.
+    void diskStored(const std::string& diskId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Layout and commands (main_window.cpp).
+    void buildLayout();
+    void buildActions();
+    void buildStatusBar();
+    void setStatus(int panel, const QString& text);
+
+    // Start-up, settings and closing (main_window_startup.cpp).
+    void readWindowPlacement();
+    void applySettings(bool applyViews);
+    void applyComponentSizes();
+    void collectComponentSizes();
+    bool saveOnClose();
+    void showConversionProgress(int done, int total, bool converting);
+
+    // Browsing (main_window_browse.cpp).
+    void openDisk(store::TCDInfo* disk);
+    void clearDisk();
+    void showFolder(const store::TDiskTreeNode* node);
+    void goToParent();
+    void enterFolderRow(int row);
+    void deleteSelectedDisk();
+    void fillDiskChooser();
+    void updateViewStyleButton();
+
+    // Panels (main_window_panels.cpp).
+    void setDiskListShown(bool shown);
+    void setDescriptionShown(bool shown);
+    void placeDescriptionPanel();
+    void refillDescription();
+    void onFocusChanged(QWidget* now);
+    void onFileRowChanged(int row);
+
+    StartupPaths paths_;
+    platform::PlacementStore& placement_;
+    store::Settings settings_;
+    store::DiskList disks_;
+
+    // The loaded disk.
+    std::string loadedDiskId_;
+    store::TDiskTree tree_;
+    DiskImages images_;
+    const store::TDiskTreeNode* shownFolder_ = nullptr;
+    ListSort sort_;
+
+    IconLibrary icons_;
+    FileTypeNames types_;
+    TileCache tiles_;
+    std::unique_ptr<FileListModel> fileModel_;
+    std::unique_ptr<FolderTreeModel> treeModel_;
+
+    EditInfo diskPage_;
+    bool descriptionShown_ = false;
+    std::int32_t diskDescriptionHeight_ = 140;
+    store::ComponentSizes sizes_{232, 232, 150, 232, 200, 200, 232};
+    bool catalogueLoaded_ = false;
+    bool activationPending_ = true;
+
+    QTabWidget* pages_ = nullptr;
+    QSplitter* diskListSplitter_ = nullptr;
+    QSplitter* rightSplitter_ = nullptr;
+    QSplitter* filesSplitter_ = nullptr;
+    DiskListPanel* diskListPanel_ = nullptr;
+    QComboBox* diskChooser_ = nullptr;
+    QTreeView* folderTree_ = nullptr;
+    FileListPane* fileList_ = nullptr;
+    QGroupBox* diskDescrGroup_ = nullptr;
+    QPlainTextEdit* diskInfoMemo_ = nullptr;
+    DescriptionPanel* descriptionPanel_ = nullptr;
+    std::array<QLabel*, 4> statusPanels_{};
+    QToolButton* viewStyleButton_ = nullptr;
+    std::array<QAction*, 5> viewActions_{};
+    QAction* dosAction_ = nullptr;
+    QAction* showDiskListAction_ = nullptr;
+    QAction* showDescriptionAction_ = nullptr;
+    QAction* deleteDiskAction_ = nullptr;
+    QAction* upAction_ = nullptr;
+};
+
+// The application title, the caption of every message box.
+inline constexpr char kApplicationTitle[] = "Verolith";
+
+} // namespace verolith::ui

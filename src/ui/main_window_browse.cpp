@@ -1,0 +1,174 @@
+// Browsing the disk page: opening a disk, showing a folder, sorting, view styles.
+
+#include "ui/main_window.h"
+
+#include "store/disk_id.h"
+#include "store/disk_info.h"
+#include "store/listing_lookup.h"
+#include "text/catalogue_name.h"
+#include "ui/description_panel.h"
+#include "ui/disk_list_panel.h"
+#include "ui/file_list_model.h"
+#include "ui/file_list_pane.h"
+#include "ui/folder_tree_model.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace verolith::ui {
+
+namespace {
+// Loading a disk with more entries than this shows the busy cursor.
+constexpr std::int64_t kBusyCursorEntries = 1000;
+} // namespace
+
+store::TCDInfo* MainWindow::loadedDisk() const
+{
+    return loadedDiskId_.empty() ? nullptr : store::findDiskById(disks_, loadedDiskId_);
+}
+
+void MainWindow::openDisk(store::TCDInfo* disk)
+{
+    if (!disk || disk->DiskId == loadedDiskId_)
+        return;
+    const bool busy = static_cast<std::int64_t>(disk->FileCount) + disk->FolderCount > kBusyCursorEntries;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    clearDisk();
+    loadedDiskId_ = disk->DiskId;
+    if (auto listing = store::findListingFile(paths_.dataFolder, disk->DiskId))
+        tree_ = store::loadFileTree(*listing, {}, {sort_.column, sort_.descending}).tree;
+    if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
+        images_ = DiskImages(*folder / "ico.fld", &disk->IcoIndex);
+    treeModel_->setTree(&tree_, &images_, text::displayText(disk->Name));
+    if (tree_.root()) {
+        const QModelIndex root = treeModel_->indexOf(tree_.root());
+        folderTree_->setCurrentIndex(root);
+        folderTree_->expand(root);
+    }
+    const auto description = store::LoadCDInfo(paths_.dataFolder, *disk);
+    diskInfoMemo_->setPlainText(description ? descriptionDisplayText(*description, false) : QString());
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    diskChooser_->setCurrentIndex(diskListPanel_->rowOf(disk->DiskId));
+    setStatus(2, {});
+}
+
+void MainWindow::clearDisk()
+{
+    fileModel_->clear();
+    treeModel_->setTree(nullptr, nullptr, {});
+    shownFolder_ = nullptr;
+    tree_ = {};
+    images_ = {};
+    loadedDiskId_.clear();
+    diskInfoMemo_->clear();
+    diskPage_.number = -1;
+    refillDescription();
+}
+
+void MainWindow::diskStored(const std::string& diskId)
+{
+    if (diskId == loadedDiskId_) {
+        loadedDiskId_.clear();
+        openDisk(store::findDiskById(disks_, diskId));
+    }
+}
+
+void MainWindow::showFolder(const store::TDiskTreeNode* node)
+{
+    if (!node)
+        return;
+    shownFolder_ = node;
+    fileModel_->showFolder(node, &tree_, &images_, sort_);
+    fileList_->scrollToTop();
+    diskPage_.number = node->info.Number;
+    refillDescription();
+}
+
+void MainWindow::selectFolder(const store::TDiskTreeNode* node)
+{
+    const QModelIndex index = treeModel_->indexOf(node);
+    if (!index.isValid())
+        return;
+    folderTree_->setCurrentIndex(index);
+    folderTree_->scrollTo(index);
+}
+
+void MainWindow::goToParent()
+{
+    if (shownFolder_ && shownFolder_->parent)
+        selectFolder(shownFolder_->parent);
+}
+
+void MainWindow::enterFolderRow(int row)
+{
+    if (const auto found = fileModel_->rowAt(row); found.node)
+        selectFolder(found.node);
+}
+
+void MainWindow::sortByColumn(int column)
+{
+    if (column == sort_.column)
+        sort_.descending = !sort_.descending;
+    else
+        sort_ = {column, false};
+    fileList_->setSortIndicator(sort_.column, sort_.descending);
+    // The tree sorts its plain folders by the same column, and they are the list's
+    // first rows.
+    treeModel_->sort({sort_.column, sort_.descending});
+    showFolder(shownFolder_);
+}
+
+void MainWindow::setViewStyle(ViewStyle style)
+{
+    fileList_->setViewStyle(style);
+    settings_[store::kBrowseViewStyle] = viewStyleSetting(style);
+    viewActions_[static_cast<size_t>(style)]->setChecked(true);
+    updateViewStyleButton();
+    if (shownFolder_)
+        showFolder(shownFolder_);
+}
+
+void MainWindow::updateViewStyleButton()
+{
+    viewStyleButton_->setToolTip(viewStyleName(nextViewStyle(fileList_->viewStyle())));
+}
+
+void MainWindow::fillDiskChooser()
+{
+    diskChooser_->clear();
+    diskChooser_->addItems(diskListPanel_->captions());
+    diskChooser_->setCurrentIndex(diskListPanel_->rowOf(loadedDiskId_));
+}
+
+void MainWindow::deleteSelectedDisk()
+{
+    store::TCDInfo* disk = diskListPanel_->selectedDisk();
+    if (!disk)
+        return;
+    QTreeWidget* list = diskListPanel_->list();
+    const int row = list->indexOfTopLevelItem(list->currentItem());
+    const QString caption = list->currentItem()->text(0);
+    const auto answer = QMessageBox::question(
+        this, QString::fromLatin1(kApplicationTitle),
+        QStringLiteral("Вы действительно хотите удалить всю информацию о диске %1?").arg(caption),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    const std::string id = disk->DiskId;
+    if (id == loadedDiskId_)
+        clearDisk();
+    store::deleteDisk(paths_.dataFolder, disks_, id);
+    diskListPanel_->refill();
+    if (diskListPanel_->rowCount() > 0)
+        list->setCurrentItem(list->topLevelItem(std::max(row - 1, 0)));
+}
+
+} // namespace verolith::ui

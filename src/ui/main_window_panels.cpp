@@ -1,0 +1,123 @@
+// The panels of the disk page: the disk list, the disk description and the
+// description panel, and what the control in focus shows in them.
+
+#include "ui/main_window.h"
+
+#include "store/disk_id.h"
+#include "ui/description_panel.h"
+#include "ui/disk_list_panel.h"
+#include "ui/file_list_model.h"
+#include "ui/file_list_pane.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QSplitter>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace verolith::ui {
+
+void MainWindow::setDiskListShown(bool shown)
+{
+    if (showDiskListAction_->isChecked() != shown)
+        showDiskListAction_->setChecked(shown);
+    if (!shown && diskListPanel_->isVisible())
+        sizes_[store::kDiskListWidth] = diskListPanel_->width();
+    diskListPanel_->setVisible(shown);
+    diskChooser_->setVisible(!shown);
+    settings_[store::kShowDiskList] = shown ? 1 : 0;
+}
+
+void MainWindow::setDescriptionShown(bool shown)
+{
+    if (showDescriptionAction_->isChecked() != shown)
+        showDescriptionAction_->setChecked(shown);
+    collectComponentSizes();
+    descriptionShown_ = shown;
+    settings_[store::kShowDescription] = (settings_[store::kShowDescription] & ~1) | (shown ? 1 : 0);
+    placeDescriptionPanel();
+    refillDescription();
+}
+
+void MainWindow::placeDescriptionPanel()
+{
+    const bool diskMode = diskPage_.panelMode == PanelMode::DiskList;
+    diskDescrGroup_->setVisible(descriptionShown_ && diskMode);
+    descriptionPanel_->setVisible(descriptionShown_ && !diskMode);
+    const int total = std::max(rightSplitter_->height(), 200);
+    // The disk description keeps room for the lists above it.
+    const int groupHeight = std::min(diskDescriptionHeight_, std::max(total - 64, 40));
+    const int panelHeight = std::min(sizes_[store::kDescriptionHeight], std::max(total - 64, 40));
+    rightSplitter_->setSizes({total, diskDescrGroup_->isVisible() ? groupHeight : 0,
+                              descriptionPanel_->isVisible() ? panelHeight : 0});
+}
+
+void MainWindow::refillDescription()
+{
+    if (!descriptionShown_ || diskPage_.panelMode == PanelMode::DiskList) {
+        descriptionPanel_->clear();
+        return;
+    }
+    const store::TCDInfo* disk = loadedDisk();
+    DescriptionSource source;
+    if (disk) {
+        if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId)) {
+            source.descriptionContainer = *folder / "descr.fld";
+            source.descriptionIndex = &disk->DescrIndex;
+            source.images = &images_;
+        }
+    }
+    descriptionPanel_->showObject(source, disk ? diskPage_.number : -1);
+}
+
+void MainWindow::focusObject(PanelMode mode)
+{
+    const bool moved = (mode == PanelMode::DiskList) != (diskPage_.panelMode == PanelMode::DiskList);
+    diskPage_.panelMode = mode;
+    switch (mode) {
+    case PanelMode::DiskList:
+        diskPage_.number = -1;
+        break;
+    case PanelMode::DiskTree: {
+        const auto* node = shownFolder_;
+        diskPage_.number = node ? node->info.Number : -1;
+        break;
+    }
+    case PanelMode::DiskFiles: {
+        const QModelIndex current = fileModel_->index(fileList_->currentRow(), 0);
+        diskPage_.number = current.isValid() ? current.data(FileNumberRole).toInt() : -1;
+        break;
+    }
+    }
+    if (descriptionShown_) {
+        if (moved)
+            placeDescriptionPanel();
+        refillDescription();
+    }
+}
+
+void MainWindow::onFocusChanged(QWidget* now)
+{
+    if (!now)
+        return;
+    if (now == diskListPanel_->list())
+        focusObject(PanelMode::DiskList);
+    else if (now == folderTree_)
+        focusObject(PanelMode::DiskTree);
+    else if (fileList_->owns(now))
+        focusObject(PanelMode::DiskFiles);
+}
+
+void MainWindow::onFileRowChanged(int row)
+{
+    const QModelIndex index = fileModel_->index(row, 0);
+    diskPage_.panelMode = PanelMode::DiskFiles;
+    diskPage_.number = index.isValid() ? index.data(FileNumberRole).toInt() : -1;
+    if (descriptionShown_) {
+        placeDescriptionPanel();
+        refillDescription();
+    }
+}
+
+} // namespace verolith::ui

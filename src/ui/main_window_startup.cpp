@@ -1,0 +1,182 @@
+// Start-up, settings and closing of the main window.
+
+#include "ui/main_window.h"
+
+#include "platform/placement_store.h"
+#include "store/catalogue_conversion.h"
+#include "store/catalogue_location.h"
+#include "store/disk_id.h"
+#include "store/disk_indexes.h"
+#include "ui/description_panel.h"
+#include "ui/disk_list_panel.h"
+#include "ui/file_list_pane.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace verolith::ui {
+
+bool MainWindow::initialize()
+{
+    setStatus(2, QStringLiteral("Инициализация переменных"));
+    store::resetTemporaryFolder(paths_.systemTemp);
+    const auto prepared = store::prepareDataFolder(paths_.dataFolder);
+    if (prepared.status != store::DataFolderStatus::Ready)
+        return false;
+    // The help pages come with their own issue; the first-run marker is made above.
+    QDir::setCurrent(QString::fromStdString(paths_.dataFolder.string()));
+    setStatus(2, QStringLiteral("Инициализация настроек"));
+    settings_ = store::InitSettings(paths_.programFolder, paths_.dataFolder, paths_.documentsFolder);
+    applySettings(true);
+    setStatus(2, {});
+    return true;
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (activationPending_) {
+        activationPending_ = false;
+        QTimer::singleShot(0, this, &MainWindow::loadCatalogue);
+    }
+}
+
+void MainWindow::loadCatalogue()
+{
+    if (catalogueLoaded_)
+        return;
+    catalogueLoaded_ = true;
+    activationPending_ = false;
+    setStatus(2, QStringLiteral("Загрузка списка дисков"));
+    diskListPanel_->list()->setFocus();
+    setEnabled(false);
+    QApplication::processEvents();
+
+    const bool converting = store::needsConversion(settings_.baseVersion);
+    store::loadDiskList(paths_.dataFolder, disks_, converting);
+    if (converting) {
+        showConversionProgress(0, static_cast<int>(disks_.disks.size()), false);
+        store::convertCatalogue(paths_.dataFolder, disks_, [this](int done, int total) {
+            showConversionProgress(done, total, true);
+            QApplication::processEvents();
+        });
+        showConversionProgress(-1, 0, false);
+    }
+    settings_.baseVersion = store::kCurrentBaseVersion;
+    store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder);
+    for (auto& disk : disks_.disks)
+        if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
+            store::LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
+    diskListPanel_->setDiskList(&disks_, paths_.dataFolder);
+    setStatus(2, {});
+    setEnabled(true);
+}
+
+void MainWindow::showConversionProgress(int done, int total, bool converting)
+{
+    auto* bar = statusBar()->findChild<QProgressBar*>(QStringLiteral("ConversionProgress"));
+    if (done < 0) {
+        delete bar;
+        return;
+    }
+    if (!bar) {
+        bar = new QProgressBar(statusBar());
+        bar->setObjectName(QStringLiteral("ConversionProgress"));
+        bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; }"));
+        bar->setAlignment(Qt::AlignCenter);
+        const QRect panel = statusPanels_[2]->geometry();
+        bar->setGeometry(statusPanels_[0]->width() + statusPanels_[1]->width() + 2, 2,
+                         std::max(panel.width() - 2, 100), 15);
+        bar->show();
+    }
+    bar->setRange(0, total);
+    bar->setValue(done);
+    bar->setFormat(converting ? QStringLiteral(" Конвертирование базы: дисков %1 из %2").arg(done).arg(total)
+                              : QStringLiteral(" Загрузка базы: дисков 0 из %1").arg(total));
+}
+
+void MainWindow::applySettings(bool applyViews)
+{
+    fileList_->setGridLines(settings_.isOn(store::kShowFilePanelGrid));
+    diskListPanel_->setGridLines(settings_.isOn(store::kShowCDListGrid));
+    fileList_->setRowSelect(settings_.isOn(store::kFilePanelRowSelect));
+    const bool twoColor = settings_.isOn(store::kTwoColorMode);
+    fileList_->setTwoColorMode(twoColor);
+    diskListPanel_->setTwoColorMode(twoColor);
+    fileList_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
+    tiles_.reset();
+    if (!applyViews)
+        return;
+    setViewStyle(viewStyleFromSetting(settings_[store::kBrowseViewStyle]));
+    // The disk page is page 0: its bit of the description setting.
+    showDescriptionAction_->setChecked((settings_[store::kShowDescription] & 1) != 0);
+    setDescriptionShown(showDescriptionAction_->isChecked());
+    showDiskListAction_->setChecked(settings_.isOn(store::kShowDiskList));
+    setDiskListShown(showDiskListAction_->isChecked());
+}
+
+void MainWindow::readWindowPlacement()
+{
+    const store::StoredPlacement stored = platform::readWindowPlacement(placement_);
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
+                                                       : QRect(0, 0, 1024, 768);
+    const store::WindowGeometry fitted = store::fitToScreen(stored.geometry, screen.width(), screen.height());
+    setGeometry(screen.x() + fitted.left, screen.y() + fitted.top, fitted.width, fitted.height);
+    if (stored.maximized == 1)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    store::applyComponentSizes(stored.componentsSize, sizes_);
+    applyComponentSizes();
+}
+
+void MainWindow::applyComponentSizes()
+{
+    const int total = std::max(width(), 400);
+    diskListSplitter_->setSizes({sizes_[store::kDiskListWidth], total - sizes_[store::kDiskListWidth]});
+    filesSplitter_->setSizes({sizes_[store::kDiskTreeWidth], total});
+    placeDescriptionPanel();
+}
+
+void MainWindow::collectComponentSizes()
+{
+    if (diskListPanel_->isVisible())
+        sizes_[store::kDiskListWidth] = diskListPanel_->width();
+    sizes_[store::kDiskTreeWidth] = filesSplitter_->sizes().value(0, sizes_[store::kDiskTreeWidth]);
+    const QList<int> heights = rightSplitter_->sizes();
+    if (diskDescrGroup_->isVisible())
+        diskDescriptionHeight_ = heights.value(1, diskDescriptionHeight_);
+    if (descriptionPanel_->isVisible())
+        sizes_[store::kDescriptionHeight] = heights.value(2, sizes_[store::kDescriptionHeight]);
+}
+
+bool MainWindow::saveOnClose()
+{
+    collectComponentSizes();
+    settings_[store::kBrowseViewStyle] = viewStyleSetting(fileList_->viewStyle());
+    const auto saved = store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder);
+    if (!saved.settingsFileWritten) {
+        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
+                              QStringLiteral("Ошибка сохранения настроек программы\r\nНельзя записать на защищённое от записи устройство"));
+        return false;
+    }
+    const bool maximized = isMaximized();
+    const QRect frame = maximized ? normalGeometry() : geometry();
+    platform::writeWindowPlacement(placement_, {frame.x(), frame.y(), frame.width(), frame.height()}, maximized, sizes_);
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (catalogueLoaded_)
+        saveOnClose();
+    event->accept();
+}
+
+} // namespace verolith::ui

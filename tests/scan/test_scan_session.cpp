@@ -1,0 +1,102 @@
+// The scan session around the walk: the disk record and "CD.lst", a rescan keeping id
+// and name, discarding, and a tree full of what Linux allows.
+
+#include "scan_fixture.h"
+
+#include "store/listing_format.h"
+#include "text/catalogue_name.h"
+#include "text/fields.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+using namespace verolith;
+using namespace verolith::scantest;
+
+TEST(ScanSession, StoresTheDiskAndRescanKeepsIdAndName)
+{
+    Catalogue c;
+    makeFile(c.tree() / "a.txt", 5);
+    auto request = c.request();
+    request.selectedGroup = 5;
+    auto first = c.run(request);
+    ASSERT_EQ(first.result, scan::ScanResult::Stored);
+    EXPECT_EQ(c.diskListState, 3);
+    std::string label = text::toCatalogueName(c.tree().native());
+    EXPECT_EQ(store::readWholeFile(c.data() / "CD.lst").value_or(""),
+              "FLD1*" + label + "*" + label + "*976*1*2*5,*\r\n");
+
+    c.list.disks.front()->Name = "Renamed";
+    makeFile(c.tree() / "b.txt", 7);
+    scan::ScanSession probe(c.list, c.request(), {});
+    EXPECT_EQ(probe.info().DiskId, "FLD1");
+    auto second = c.run(c.request());
+    ASSERT_EQ(second.result, scan::ScanResult::Stored);
+    ASSERT_EQ(c.list.disks.size(), 1u);
+    EXPECT_EQ(c.list.disks.front()->Name, "Renamed");
+    EXPECT_EQ(c.list.disks.front()->FileCount, 3); // the counter minus folders: files + 1
+    EXPECT_NE(c.listing("FLD1").find("b.txt*7*"), std::string::npos);
+}
+
+TEST(ScanSession, DiscardedScanLeavesNoTrace)
+{
+    Catalogue c;
+    makeFile(c.tree() / "a.txt", 5);
+    store::Settings settings = Catalogue::defaultSettings();
+    scan::FixedAnswers answers(scan::StopAnswer::StopKeep);
+    scan::ScanServices services;
+    services.questions = &answers;
+    scan::ScanSession session(c.list, c.request(settings), services);
+    session.suspend();
+    session.start();
+    session.stop(false);
+    auto outcome = session.finish(c.list, c.diskListState);
+    EXPECT_EQ(outcome.result, scan::ScanResult::Discarded);
+    EXPECT_FALSE(fs::exists(c.data() / "CDFLD1"));
+    EXPECT_TRUE(c.list.disks.empty());
+}
+
+TEST(ScanSession, LinksFifosUnreadableFoldersAndAwkwardNamesDoNotStopTheScan)
+{
+    Catalogue c;
+    const std::vector<std::string> names = {"new\nline", "star*[x]|", "back\\slash", "\xff\xfe bytes",
+                                            "Кириллица.txt", "<3C>", " lead"};
+    for (const auto& n : names)
+        makeFile(c.tree() / n, 1);
+    ASSERT_EQ(mkfifo((c.tree() / "fifo").c_str(), 0644), 0);
+    fs::create_directory_symlink(".", c.tree() / "loop");
+    fs::create_directories(c.tree() / "locked" / "inner");
+    fs::permissions(c.tree() / "locked", fs::perms::none);
+
+    scan::FixedAnswers keep(scan::StopAnswer::StopKeep);
+    scan::ScanServices services;
+    services.questions = &keep;
+    scan::ScanSession session(c.list, c.request(), services);
+    session.start();
+    auto outcome = session.finish(c.list, c.diskListState);
+    fs::permissions(c.tree() / "locked", fs::perms::owner_all);
+    ASSERT_EQ(outcome.result, scan::ScanResult::Stored);
+    if (geteuid() != 0)
+        EXPECT_EQ(session.info().UnreadableFolders, 1);
+
+    std::set<std::string> files, folders;
+    const std::string listing = c.listing("FLD1");
+    text::LineReader lines(listing);
+    for (std::string_view line; lines.next(line);) {
+        if (store::isFolderLine(line))
+            folders.insert(text::toFileSystemName(store::splitFolderLine(line).name));
+        else
+            files.insert(text::toFileSystemName(store::splitFileLine(line).name));
+    }
+    std::set<std::string> expected(names.begin(), names.end());
+    expected.insert({"fifo", "loop"}); // listed, never opened or entered
+    EXPECT_EQ(files, expected);
+    std::set<std::string> expectedFolders = {"tree", "locked"};
+    if (geteuid() == 0)
+        expectedFolders.insert("inner"); // permissions do not stop root
+    EXPECT_EQ(folders, expectedFolders);
+}
