@@ -1,22 +1,24 @@
-// Arbitrary bytes as a picture; the first byte picks the extension, so one corpus
-// reaches every header parser.
+// Arbitrary bytes as a picture header sample; the first byte picks the kind, so one
+// corpus reaches every header parser. The sample is parsed in memory: the file layer
+// is the one the other reader targets go through.
 
 #include "extract/picture_info.h"
-#include "fuzz_reader_file.h"
 
-#include <algorithm>
-#include <iterator>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using verolith::extract::PictureKind;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static const char* const kNames[] = {"a.gif", "a.jpg", "a.png", "a.bmp", "a.pcx", "a.tif"};
-    if (size == 0)
+    if (size == 0 || size > verolith::extract::kPictureSampleBytes + 1)
         return 0;
-    std::string stream;
-    const char* name = kNames[data[0] % std::size(kNames)];
-    if (verolith::extract::ReadPictInfo(verolith::fuzz::inputFile(name, data + 1, size - 1), stream))
-        verolith::fuzz::check(std::count(stream.begin(), stream.end(), '\n') == 1);
-    else
-        verolith::fuzz::check(stream.empty());
+    auto kind = static_cast<PictureKind>(1 + data[0] % 6);
+    std::string_view sample(reinterpret_cast<const char*>(data + 1), size - 1);
+    auto picture = verolith::extract::readPictureHeader(kind, sample);
+    // Every parser needs at least its signature, so nothing comes of an empty sample.
+    if (picture && sample.empty())
+        std::abort();
     return 0;
 }

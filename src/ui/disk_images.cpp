@@ -6,9 +6,11 @@
 
 namespace verolith::ui {
 
-DiskImages::DiskImages(std::filesystem::path iconContainer, const store::TSortArray* iconIndex)
-    : container_(std::move(iconContainer)), index_(iconIndex)
+void DiskImages::reset(std::filesystem::path iconContainer, const store::TSortArray* iconIndex)
 {
+    container_ = std::move(iconContainer);
+    index_ = iconIndex;
+    icons_.clear();
 }
 
 std::optional<std::string> DiskImages::entry(const std::string& name) const

@@ -18,9 +18,8 @@ namespace verolith::ui {
 
 class DiskImages {
 public:
-    DiskImages() = default;
-    // The index must outlive this object (it is the disk record's).
-    DiskImages(std::filesystem::path iconContainer, const store::TSortArray* iconIndex);
+    // The index must outlive its use here (it is the disk record's); none: no pictures.
+    void reset(std::filesystem::path iconContainer = {}, const store::TSortArray* iconIndex = nullptr);
 
     // A null icon when the entry is missing or does not load.
     QIcon ownIcon(std::int32_t number, bool large) const;

@@ -189,7 +189,8 @@ void DiskListPanel::toggleSort()
 
 bool DiskListPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_ && event->type() == QEvent::KeyPress && list_->state() != QAbstractItemView::EditingState) {
+    // While a name is edited the keys go to the editor, not to the list.
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             emit deleteRequested();
             return true;

@@ -45,7 +45,7 @@ void MainWindow::openDisk(store::TCDInfo* disk)
     if (auto listing = store::findListingFile(paths_.dataFolder, disk->DiskId))
         tree_ = store::loadFileTree(*listing, {}, {sort_.column, sort_.descending}).tree;
     if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
-        images_ = DiskImages(*folder / "ico.fld", &disk->IcoIndex);
+        images_.reset(*folder / "ico.fld", &disk->IcoIndex);
     treeModel_->setTree(&tree_, &images_, text::displayText(disk->Name));
     if (tree_.root()) {
         const QModelIndex root = treeModel_->indexOf(tree_.root());
@@ -66,7 +66,7 @@ void MainWindow::clearDisk()
     treeModel_->setTree(nullptr, nullptr, {});
     shownFolder_ = nullptr;
     tree_ = {};
-    images_ = {};
+    images_.reset();
     loadedDiskId_.clear();
     diskInfoMemo_->clear();
     diskPage_.number = -1;

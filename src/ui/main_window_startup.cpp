@@ -15,6 +15,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>

@@ -160,17 +160,21 @@ TEST(ZipListing, ToolMadeArchiveWithStreamedMembers)
     writeBytes(dir / "in" / "docs" / "readme.txt", std::string(5000, 'r'));
     writeBytes(dir / "in" / "top.txt", "top");
     ASSERT_TRUE(runTool(zip, {"-r", "-q", (dir / "plain.zip").string(), "docs", "top.txt"}, dir / "in"));
-    // "zip -fd" style streaming: written to a pipe, the members carry data descriptors.
-    ASSERT_TRUE(runTool("/bin/sh", {"-c", "cat top.txt | " + zip + " -q - - > ../streamed.zip"}, dir / "in"));
+    // Streaming stdin gives ZIP64 local headers; written to a pipe, the members also
+    // carry data descriptors instead of sizes.
+    ASSERT_TRUE(runTool("/bin/sh", {"-c", "cat top.txt | " + zip + " -q - - > ../zip64.zip"}, dir / "in"));
+    ASSERT_TRUE(runTool("/bin/sh", {"-c", "cat top.txt | " + zip + " -q - - | cat > ../streamed.zip"}, dir / "in"));
     auto plain = listZip(dir / "plain.zip");
     ASSERT_EQ(plain.size(), 3u);
     EXPECT_EQ(plain[0].FileName, "docs/");
     EXPECT_EQ(plain[1].FileName, "docs/readme.txt");
     EXPECT_EQ(plain[1].UnpSize, 5000);
     EXPECT_EQ(plain[2].FileName, "top.txt");
-    auto streamed = listZip(dir / "streamed.zip");
-    ASSERT_EQ(streamed.size(), 1u);
-    EXPECT_EQ(streamed[0].FileName, "-");
-    EXPECT_EQ(streamed[0].UnpSize, 3);
-    EXPECT_TRUE(streamed[0].Flags & 0x0008);
+    for (const char* name : {"zip64.zip", "streamed.zip"}) {
+        auto streamed = listZip(dir / name);
+        ASSERT_EQ(streamed.size(), 1u) << name;
+        EXPECT_EQ(streamed[0].FileName, "-");
+        EXPECT_EQ(streamed[0].UnpSize, 3);
+    }
+    EXPECT_TRUE(listZip(dir / "streamed.zip")[0].Flags & 0x0008);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace verolith::testsupport {
 
@@ -20,16 +21,21 @@ inline extract::Bitmap24 photoLike(int width, int height, std::uint32_t seed = 1
 {
     extract::Bitmap24 bitmap;
     bitmap.resize({width, height});
+    std::vector<double> waveX(static_cast<std::size_t>(width)), waveY(static_cast<std::size_t>(height));
+    for (int x = 0; x < width; ++x)
+        waveX[x] = 40 * std::sin(x * 0.05 + seed);
+    for (int y = 0; y < height; ++y)
+        waveY[y] = std::cos(y * 0.03 + seed);
     std::uint32_t state = seed;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* p = bitmap.row(y);
         for (int x = 0; x < width; ++x, p += 3) {
             state = state * 1664525u + 1013904223u;
             const int noise = static_cast<int>(state >> 28) - 8;
-            const double wave = 40 * std::sin(x * 0.05) * std::cos(y * 0.03);
-            p[0] = static_cast<std::uint8_t>(std::clamp(60 + 150 * x / width + static_cast<int>(wave) + noise, 0, 255));
+            const int wave = static_cast<int>(waveX[x] * waveY[y]);
+            p[0] = static_cast<std::uint8_t>(std::clamp(60 + 150 * x / width + wave + noise, 0, 255));
             p[1] = static_cast<std::uint8_t>(std::clamp(40 + 180 * y / height + noise, 0, 255));
-            p[2] = static_cast<std::uint8_t>(std::clamp(200 - 120 * (x + y) / (width + height) - static_cast<int>(wave), 0, 255));
+            p[2] = static_cast<std::uint8_t>(std::clamp(200 - 120 * (x + y) / (width + height) - wave, 0, 255));
         }
     }
     return bitmap;

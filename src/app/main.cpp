@@ -1,0 +1,94 @@
+// The desktop program: one instance per user, Russian texts, the main window over the
+// catalogue beside the executable.
+
+#include "platform/executable_folder.h"
+#include "platform/qsettings_placement_store.h"
+#include "store/catalogue_location.h"
+#include "ui/main_window.h"
+#include "ui/single_instance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QTranslator>
+
+#include <clocale>
+#include <exception>
+
+namespace {
+
+// An unexpected failure inside an event handler ends that operation, never the
+// program: the exception is dropped without a message, as the catalogue has always
+// behaved.
+class VerolithApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception&) {
+        } catch (...) {
+        }
+        return false;
+    }
+};
+
+std::filesystem::path toPath(const QString& text)
+{
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Archive member names are converted through the C library's locale.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    VerolithApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Verolith"));
+    app.setOrganizationName(QStringLiteral("Tarnwell Software"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    // Extension icons come from the desktop theme; outside a desktop session Qt
+    // finds none unless told where to look.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+
+    verolith::ui::SingleInstance instance(verolith::ui::SingleInstance::defaultName());
+    if (instance.notifyRunning())
+        return 0;
+
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    const std::filesystem::path programFolder = verolith::platform::executableFolder();
+    verolith::ui::StartupPaths paths{
+        programFolder,
+        verolith::store::dataFolderOf(programFolder),
+        toPath(QDir::tempPath()),
+        toPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+    };
+    verolith::platform::QSettingsPlacementStore placement;
+    verolith::ui::MainWindow window(paths, placement);
+    instance.listen([&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    if (!window.initialize()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Verolith"),
+                              QStringLiteral("Ошибка!\r\nНельзя записать данные на защищённое от записи устройство\r\n"
+                                             "Запустите программу с устройства, имеющего доступ на запись"));
+        return 1;
+    }
+    window.show();
+    return app.exec();
+}

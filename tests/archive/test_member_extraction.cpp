@@ -1,0 +1,204 @@
+// Taking members out of ZIP and RAR archives, and the unpack run over catalogued items.
+
+#include "archive/member_extraction.h"
+#include "archive/unpack_items.h"
+
+#include "archive_fixtures.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace verolith::archive;
+using namespace verolith::archivetest;
+using verolith::testsupport::readBytes;
+using verolith::testsupport::TempDir;
+using verolith::testsupport::writeBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Member names pass through the C library's locale, as in the programs.
+const bool kLocaleSet = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+
+std::vector<std::string> filesBelow(const fs::path& root)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        out.push_back(fs::relative(e.path(), root).string() + (e.is_directory() ? "/" : ""));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+const std::vector<ZipMember> kZipMembers = {
+    {"docs/", ""}, {"docs/readme.txt", "read me"}, {"docs/sub/deep.txt", "deep"},
+    {"docs/subway/no.txt", "no"}, {"top.txt", "top"}, {"\x8f\xe0\xa8\xa2\xa5\xe2.txt", "oem"},
+};
+
+} // namespace
+
+TEST(ZipExtraction, SingleMemberIsWrittenFlatAndOverwrites)
+{
+    ASSERT_TRUE(kLocaleSet);
+    TempDir dir;
+    writeBytes(dir / "a.zip", buildZip(kZipMembers));
+    fs::create_directories(dir / "out");
+    writeBytes(dir / "out" / "deep.txt", "old");
+    MessageList messages;
+    auto written = ExtractZipEntry(messages, dir / "a.zip", dir / "out", "docs\\sub\\deep.txt");
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, dir / "out" / "deep.txt");
+    EXPECT_EQ(readBytes(*written), "deep");
+    // An OEM name is asked for as the listing shows it (Windows-1251).
+    ASSERT_TRUE(ExtractZipEntry(messages, dir / "a.zip", dir / "out", "\xcf\xf0\xe8\xe2\xe5\xf2.txt"));
+    EXPECT_EQ(readBytes(dir / "out" / "Привет.txt"), "oem");
+    EXPECT_EQ(filesBelow(dir / "out"), (std::vector<std::string>{"deep.txt", "Привет.txt"}));
+
+    ExtractZipEntry(messages, dir / "a.zip", dir / "out", "docs/none.txt");
+    ExtractZipEntry(messages, dir / "missing.zip", dir / "out", "x.txt");
+    EXPECT_EQ(messages, (MessageList{"docs/none.txt:no files found", "x.txt:zipfile not found"}));
+}
+
+TEST(ZipExtraction, FolderRecreatesWhatLiesBelowIt)
+{
+    TempDir dir;
+    writeBytes(dir / "a.zip", buildZip(kZipMembers));
+    MessageList messages;
+    ExtractZipFolder(messages, dir / "a.zip", dir / "out" / "docs", "DOCS");
+    EXPECT_TRUE(messages.empty());
+    // docs/subway is not inside docs/sub, nor is top.txt inside docs.
+    EXPECT_EQ(filesBelow(dir / "out"),
+              (std::vector<std::string>{"docs/", "docs/readme.txt", "docs/sub/", "docs/sub/deep.txt", "docs/subway/",
+                                        "docs/subway/no.txt"}));
+    ExtractZipFolder(messages, dir / "a.zip", dir / "two", "docs/sub");
+    EXPECT_EQ(filesBelow(dir / "two"), (std::vector<std::string>{"deep.txt"}));
+}
+
+TEST(RarExtraction, SingleAndFolderModeInBothFormats)
+{
+    TempDir dir;
+    writeBytes(dir / "old.rar", buildRar4({{"docs", "", kDosTime, 2, 0x10, 0xE0},
+                                           {"docs\\sub\\a.txt", "alpha"},
+                                           {"docs\\b.txt", "beta"},
+                                           {"c.txt", "gamma"}}));
+    writeBytes(dir / "new.rar", buildRar5({{"docs", "", 1074157200, true},
+                                           {"docs/sub/a.txt", "alpha"},
+                                           {"docs/b.txt", "beta"},
+                                           {"c.txt", "gamma"}}));
+    for (const char* name : {"old.rar", "new.rar"}) {
+        const fs::path out = dir / (std::string(name) + ".out");
+        MessageList messages;
+        auto single = ExtractRarItems(messages, dir / name, out / "single", false, "docs\\sub\\a.txt");
+        ASSERT_TRUE(single) << name;
+        EXPECT_EQ(readBytes(*single), "alpha");
+        ExtractRarItems(messages, dir / name, out / "folder", true, "\\docs\\");
+        EXPECT_TRUE(messages.empty()) << name;
+        EXPECT_EQ(filesBelow(out / "folder"),
+                  (std::vector<std::string>{"docs/", "docs/b.txt", "docs/sub/", "docs/sub/a.txt"}))
+            << name;
+        // Not found: nothing happens, as when the library is missing.
+        EXPECT_FALSE(ExtractRarItems(messages, dir / name, out, false, "none.txt"));
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST(Extraction, NothingLandsOutsideTheDestination)
+{
+    TempDir dir;
+    ZipMember link{"link", "/etc/passwd"};
+    link.madeBy = 3 << 8 | 20;
+    link.externalAttributes = 0120777u << 16;
+    writeBytes(dir / "evil.zip", buildZip({{"../../escape.txt", "1"},
+                                           {"/abs/rooted.txt", "2"},
+                                           {"a/../../up.txt", "3"},
+                                           link,
+                                           {"planted/into.txt", "4"},
+                                           {"over.txt", "5"}}));
+    writeBytes(dir / "evil.rar", buildRar5({{"../escape.txt", "r"}}));
+    const fs::path out = dir / "deep" / "out";
+    fs::create_directories(out);
+    fs::create_directories(dir / "outside");
+    fs::create_directory_symlink(dir / "outside", out / "planted");
+    writeBytes(dir / "outside" / "target.txt", "keep");
+    fs::create_symlink(dir / "outside" / "target.txt", out / "over.txt");
+
+    MessageList messages;
+    ExtractZipFolder(messages, dir / "evil.zip", out, "");
+    auto flat = ExtractZipEntry(messages, dir / "evil.zip", out, "..\\..\\escape.txt");
+    ExtractRarItems(messages, dir / "evil.rar", out / "rar", false, "..\\escape.txt");
+
+    EXPECT_EQ(filesBelow(dir / "outside"), (std::vector<std::string>{"target.txt"}));
+    EXPECT_EQ(readBytes(dir / "outside" / "target.txt"), "keep");
+    EXPECT_FALSE(fs::exists(dir / "escape.txt"));
+    EXPECT_FALSE(fs::exists(dir / "deep" / "escape.txt"));
+    EXPECT_FALSE(fs::exists(dir / "deep" / "up.txt"));
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(*flat, out / "escape.txt");
+    EXPECT_EQ(readBytes(out / "abs" / "rooted.txt"), "2");
+    EXPECT_EQ(readBytes(out / "a" / "up.txt"), "3"); // ".." components are dropped
+    EXPECT_EQ(readBytes(out / "rar" / "escape.txt"), "r");
+    // The planted link to a file was replaced by the member, not written through.
+    EXPECT_FALSE(fs::is_symlink(out / "over.txt"));
+    EXPECT_EQ(readBytes(out / "over.txt"), "5");
+    EXPECT_FALSE(fs::exists(out / "link"));
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "link:error in zipfile"), messages.end());
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "planted\\into.txt:disk full"), messages.end());
+}
+
+TEST(Extraction, EncryptedMembersAreReported)
+{
+    TempDir dir;
+    RarMember locked{"secret.txt", "xxxx"};
+    locked.flags = 0x04;
+    writeBytes(dir / "locked.rar", buildRar4({locked}));
+    MessageList messages;
+    EXPECT_FALSE(ExtractRarItems(messages, dir / "locked.rar", dir / "out", false, "secret.txt"));
+    EXPECT_EQ(messages, (MessageList{"secret.txt: Password protected"}));
+
+    const std::string zip = findTool("zip");
+    if (zip.empty())
+        GTEST_SKIP() << "zip is not installed";
+    fs::create_directories(dir / "in");
+    writeBytes(dir / "in" / "s.txt", "secret");
+    ASSERT_TRUE(runTool(zip, {"-q", "-P", "pw", (dir / "locked.zip").string(), "s.txt"}, dir / "in"));
+    messages.clear();
+    EXPECT_FALSE(ExtractZipEntry(messages, dir / "locked.zip", dir / "out", "s.txt"));
+    EXPECT_EQ(messages, (MessageList{"s.txt:Password protected"}));
+    EXPECT_FALSE(fs::exists(dir / "out" / "s.txt"));
+}
+
+TEST(UnpackArchiveItems, RunsOverItemsOfEachKind)
+{
+    TempDir dir;
+    writeBytes(dir / "setup.exe", std::string(5000, 'M') + buildZip(kZipMembers));
+    writeBytes(dir / "pack.rar", buildRar4({{"docs\\b.txt", "beta"}, {"docs\\sub\\a.txt", "alpha"}}));
+    writeBytes(dir / "x.cab", "MSCF");
+    std::vector<UnpackItem> items = {
+        {dir / "setup.exe", "docs", "readme.txt", false, 7},
+        {dir / "setup.exe", "docs", "sub", true, 4},
+        {dir / "pack.rar", "", "docs", true, 9},
+        {dir / "x.cab", "", "a.bin", false, 10},
+    };
+    std::vector<std::int64_t> done;
+    UnpackResult result = UnpackArchiveItems(items, dir / "out", [&](const UnpackStep& step) {
+        EXPECT_EQ(step.total, 30);
+        done.push_back(step.done);
+    });
+    EXPECT_EQ(done, (std::vector<std::int64_t>{7, 11, 20, 30}));
+    EXPECT_EQ(result.messages, (MessageList{"a.bin: Unknown archive format"}));
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(filesBelow(dir / "out"), (std::vector<std::string>{"docs/", "docs/b.txt", "docs/sub/", "docs/sub/a.txt",
+                                                                  "readme.txt", "sub/", "sub/deep.txt"}));
+}
+
+TEST(UnpackArchiveItems, StoredPathsSplitAtTheArchiveMarker)
+{
+    auto split = splitArchiveItemPath("\\docs\\pack.zip|\\inner\\more");
+    ASSERT_TRUE(split);
+    EXPECT_EQ(split->archivePath, "\\docs\\pack.zip");
+    EXPECT_EQ(split->insidePath, "inner\\more");
+    EXPECT_EQ(splitArchiveItemPath("\\pack.zip|")->insidePath, "");
+    EXPECT_FALSE(splitArchiveItemPath("\\docs\\plain"));
+}

@@ -1,0 +1,61 @@
+// Masks: the list builder and every edge of the matcher, as one table.
+
+#include "search/masks.h"
+#include "text/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+using namespace verolith::search;
+
+namespace {
+
+std::string cp1251(const char* utf8) { return verolith::text::toCp1251(QString::fromUtf8(utf8)); }
+
+struct MaskCase {
+    const char* boxText; // UTF-8, as typed
+    const char* name;    // UTF-8
+    bool fits;
+};
+
+class MaskEdges : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MaskEdges, FitsAsTheContractSays)
+{
+    const MaskCase& c = GetParam();
+    EXPECT_EQ(NameFitsAnyMask(cp1251(c.name), BuildMaskList(cp1251(c.boxText))), c.fits)
+        << "box '" << c.boxText << "', name '" << c.name << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Part, MaskEdges,
+    ::testing::Values(MaskCase{"*.*", "readme", true}, MaskCase{"*.*", "a.txt", true}, MaskCase{"*.*", "", false},
+                      MaskCase{"*", "x", true}, MaskCase{"*", "", false},
+                      MaskCase{"*.", "readme", true}, MaskCase{"*.", "a.txt", false},
+                      MaskCase{"*.?", "a.b", true}, MaskCase{"*.?", "readme", true}, MaskCase{"*.?", "a.bc", false},
+                      MaskCase{"abc?", "abc", true}, MaskCase{"abc?", "abcd", true},
+                      MaskCase{"abc??", "abc", false}, MaskCase{"a*", "a", true}, MaskCase{"a**", "a", false},
+                      MaskCase{"*?", "a", false}, MaskCase{"*?", "ab.txt", false},
+                      MaskCase{"*?.txt", "a.txt", false}, MaskCase{"*?", "what?", true},
+                      MaskCase{"*.TXT", "README.TXT", true}, MaskCase{"*.TXT", "readme.txt", true},
+                      MaskCase{"*ОТЧЁТ*", "отчёт.doc", true}, MaskCase{"*отчёт*", "ОТЧЁТ.DOC", true},
+                      MaskCase{"readme", "my_readme.txt", true}, MaskCase{".txt", "a.txt.bak", true},
+                      MaskCase{"*.mp3;*.wav", "b.wav", true}, MaskCase{"*.mp3; *.wav", "b.wav", false},
+                      MaskCase{"*.mp3; *.wav", " b.wav", true}, MaskCase{"*.mp3,*.wav", "a.MP3", true},
+                      MaskCase{",", "a", false}, MaskCase{";;", "a", false},
+                      MaskCase{"*.txt", "a.txt.txt", true}, MaskCase{"*ab", "aab", true},
+                      MaskCase{"*.*", "\\music", true}, MaskCase{"*.", "\\music.d\\x", true},
+                      MaskCase{"*.", ".profile", false}, MaskCase{"a*c", "abcbc", true},
+                      MaskCase{"a*c", "abcb", false}));
+
+TEST(BuildMaskList, SplitsWrapsAndLowerCasesWithoutTrimming)
+{
+    EXPECT_EQ(BuildMaskList("*.MP3; *.wav,,README;"),
+              (std::vector<std::string>{"*.mp3", " *.wav", "*readme*"}));
+    EXPECT_EQ(BuildMaskList(".txt"), std::vector<std::string>{"*.txt*"});
+    EXPECT_TRUE(BuildMaskList(",;").empty());
+    EXPECT_TRUE(BuildMaskList("").empty());
+}
+
+} // namespace

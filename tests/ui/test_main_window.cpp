@@ -1,0 +1,296 @@
+// The main window over a small catalogue written by the test: disk list, folder rows,
+// sorting, typing, view styles, description panel, settings and placement on restart.
+
+#include "demo_catalogue.h"
+
+#include "platform/fake_placement_store.h"
+#include "store/settings.h"
+#include "ui/description_panel.h"
+#include "ui/disk_list_panel.h"
+#include "ui/file_list_model.h"
+#include "ui/file_list_pane.h"
+#include "ui/folder_tree_model.h"
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace verolith;
+using namespace verolith::testsupport;
+
+namespace {
+
+QStringList column(const ui::FileListModel& model, int col)
+{
+    QStringList out;
+    for (int r = 0; r < model.rowCount(); ++r)
+        out << model.index(r, col).data().toString();
+    return out;
+}
+
+int rowOf(const ui::FileListModel& model, const QString& caption)
+{
+    return static_cast<int>(column(model, 0).indexOf(caption));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> home_;
+    platform::FakePlacementStore placement_;
+
+    std::unique_ptr<ui::MainWindow> openWindow()
+    {
+        ui::StartupPaths paths{home_->path(), home_->path() / "data", home_->path() / "tmp", home_->path()};
+        auto window = std::make_unique<ui::MainWindow>(paths, placement_);
+        if (!window->initialize())
+            return nullptr;
+        window->loadCatalogue();
+        window->show();
+        return window;
+    }
+
+    // Opens the demo disk and shows the folder of the given caption path from the root.
+    void selectDisk(ui::MainWindow& window, const char* id)
+    {
+        QVERIFY(window.diskListPanel()->selectDisk(id));
+        QCOMPARE(window.loadedDisk()->DiskId, std::string(id));
+    }
+
+    void enterFolder(ui::MainWindow& window, const QString& caption)
+    {
+        auto& model = *window.fileListModel();
+        const int row = rowOf(model, caption);
+        QVERIFY(row >= 0);
+        window.fileList()->setCurrentRow(row);
+        QTest::keyClick(window.fileList()->activeView(), Qt::Key_Return);
+    }
+
+private slots:
+    void init()
+    {
+        home_ = std::make_unique<TempDir>();
+        placement_.values.clear();
+        std::filesystem::create_directories(home_->path() / "tmp");
+        writeDemoCatalogue(home_->path() / "data");
+    }
+
+    void rootFolderRows()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("Дисков: 2"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tarnwell Verolith"));
+        selectDisk(*window, kDemoId);
+        const auto& model = *window->fileListModel();
+        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Имя файла"));
+        // Plain folders first in tree order, then the archive and the files by name.
+        QCOMPARE(column(model, 0), (QStringList{"docs", "music", "notes.txt", "pack.zip", "photo.jpg", "setup.exe"}));
+        QCOMPARE(model.listing().folderBoundary(), 2);
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Папка с файлами"));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("4 887 Кб"));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("01.02.04 10:15"));
+        QCOMPARE(model.index(2, 1).data().toString(), QStringLiteral("1 Кб"));
+        QCOMPARE(model.index(2, 3).data().toString(), QStringLiteral("01.01.04 00:00"));
+        QCOMPARE(model.index(4, ui::FileNumberRole).data().toInt(), 0); // only column 0 matters
+        QCOMPARE(model.index(4, 0).data(ui::FileNumberRole).toInt(), int(kDemoPhoto));
+        QVERIFY(!model.index(3, 2).data().toString().startsWith(QStringLiteral("Файл")));
+        QCOMPARE(window->diskDescriptionMemo()->toPlainText(), kDemoDiskDescription);
+
+        enterFolder(*window, QStringLiteral("docs"));
+        QCOMPARE(column(model, 0), (QStringList{"big.bin", "readme.txt", "zz.dat"}));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("4 883 Кб"));
+        QCOMPARE(model.index(2, 2).data().toString(), QStringLiteral("Файл dat"));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("03.03.05 12:30"));
+        // Backspace goes back to the parent folder.
+        QTest::keyClick(window->fileList()->activeView(), Qt::Key_Backspace);
+        QCOMPARE(model.rowCount(), 6);
+        // An empty folder has no rows.
+        enterFolder(*window, QStringLiteral("music"));
+        QCOMPARE(model.rowCount(), 0);
+
+        // A disk without a description empties the memo.
+        selectDisk(*window, kPlainId);
+        QVERIFY(window->diskDescriptionMemo()->toPlainText().isEmpty());
+        QCOMPARE(column(model, 0), QStringList{"one.txt"});
+    }
+
+    void sortingByColumns()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kDemoId);
+        const auto& model = *window->fileListModel();
+        window->sortByColumn(1);
+        QCOMPARE(column(model, 0), (QStringList{"music", "docs", "notes.txt", "setup.exe", "photo.jpg", "pack.zip"}));
+        window->sortByColumn(1);
+        QCOMPARE(column(model, 0), (QStringList{"docs", "music", "pack.zip", "photo.jpg", "setup.exe", "notes.txt"}));
+        window->sortByColumn(0);
+        QCOMPARE(column(model, 0), (QStringList{"docs", "music", "notes.txt", "pack.zip", "photo.jpg", "setup.exe"}));
+        window->sortByColumn(0);
+        QCOMPARE(column(model, 0), (QStringList{"music", "docs", "setup.exe", "photo.jpg", "pack.zip", "notes.txt"}));
+        // The tree keeps plain folders before the archive in either direction.
+        const auto* root = window->folderTreeModel();
+        QCOMPARE(root->index(2, 0, root->index(0, 0)).data().toString(), QStringLiteral("pack.zip"));
+    }
+
+    void typingFindsRowsWithWrapAround()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kDemoId);
+        auto* pane = window->fileList();
+        pane->setCurrentRow(5); // setup.exe, the last row
+        pane->searchTyped(QStringLiteral("PH"));
+        QCOMPARE(pane->currentRow(), 4);
+        pane->searchTyped(QStringLiteral("do"));
+        QCOMPARE(pane->currentRow(), 0);
+        pane->searchTyped(QStringLiteral("mu"));
+        QCOMPARE(pane->currentRow(), 1);
+        // Nothing matches: the focus row stays.
+        pane->searchTyped(QStringLiteral("qq"));
+        QCOMPARE(pane->currentRow(), 1);
+        // Typed keys reach the same search.
+        pane->setCurrentRow(5);
+        QTest::keyClicks(pane->activeView(), QStringLiteral("no"));
+        QCOMPARE(pane->currentRow(), 2);
+    }
+
+    void viewStylesCycleAndPersist()
+    {
+        {
+            auto window = openWindow();
+            QVERIFY(window);
+            selectDisk(*window, kDemoId);
+            QCOMPARE(window->fileList()->viewStyle(), ui::ViewStyle::Table);
+            QCOMPARE(window->viewStyleButton()->toolTip(), QStringLiteral("Эскизы"));
+            window->viewStyleButton()->click();
+            QCOMPARE(window->fileList()->viewStyle(), ui::ViewStyle::Thumbnails);
+            QVERIFY(window->viewStyleAction(ui::ViewStyle::Thumbnails)->isChecked());
+            QCOMPARE(window->viewStyleButton()->toolTip(), QStringLiteral("Крупные значки"));
+            for (auto style : {ui::ViewStyle::LargeIcons, ui::ViewStyle::SmallIcons, ui::ViewStyle::List}) {
+                window->viewStyleButton()->click();
+                QCOMPARE(window->fileList()->viewStyle(), style);
+                QCOMPARE(window->fileListModel()->rowCount(), 6);
+            }
+            window->setViewStyle(ui::ViewStyle::Thumbnails);
+            window->descriptionAction()->trigger();
+            window->close();
+        }
+        QCOMPARE(placement_.values.count(QStringLiteral("WindowW")), 1u);
+        QVERIFY(placement_.values[QStringLiteral("ComponentsSize")].endsWith(QStringLiteral(", ")));
+        const std::string ini = readBytes(home_->path() / "Verolith.ini");
+        QVERIFY(ini.find("BrowseViewStyle = 4\r\n") != std::string::npos);
+        QVERIFY(ini.find("ShowDescription = 1\r\n") != std::string::npos);
+
+        auto again = openWindow();
+        QVERIFY(again);
+        QCOMPARE(again->fileList()->viewStyle(), ui::ViewStyle::Thumbnails);
+        QVERIFY(again->descriptionAction()->isChecked());
+    }
+
+    void thumbnailViewDecodesOnlyVisibleTiles()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->resize(800, 600);
+        selectDisk(*window, kDemoId);
+        window->setViewStyle(ui::ViewStyle::Thumbnails);
+        window->fileList()->activeView()->grab();
+        auto& tiles = window->tileCache();
+        QVERIFY(tiles.capacity() > 0);
+        QCOMPARE(tiles.size(), 6);
+        // The photo's tile holds the stored red thumbnail, unscaled in the middle.
+        const auto& model = *window->fileListModel();
+        const QImage tile = model.index(4, 0).data(ui::ThumbnailTileRole).value<QPixmap>().toImage();
+        QCOMPARE(tile.size(), QSize(128, 128));
+        QVERIFY(qRed(tile.pixel(64, 64)) > 200 && qBlue(tile.pixel(64, 64)) < 60);
+        QCOMPARE(tile.pixelColor(20, 64), QApplication::palette().color(QPalette::Base));
+    }
+
+    void descriptionPanelShowsFocusedObject()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kDemoId);
+        window->descriptionAction()->trigger();
+        auto* panel = window->descriptionPanel();
+        auto& model = *window->fileListModel();
+
+        // The disk list in focus shows the disk description instead.
+        window->focusObject(ui::PanelMode::DiskList);
+        QVERIFY(window->diskDescriptionGroup()->isVisibleTo(window.get()));
+        QVERIFY(!panel->isVisibleTo(window.get()));
+
+        window->fileList()->setCurrentRow(rowOf(model, QStringLiteral("photo.jpg")));
+        QVERIFY(panel->isVisibleTo(window.get()));
+        QCOMPARE(panel->namesList()->count(), 1);
+        QCOMPARE(panel->namesList()->item(0)->text(), QStringLiteral("exif"));
+        QCOMPARE(panel->memo()->toPlainText(), QStringLiteral("Canon"));
+        QVERIFY(panel->thumbnail()->isVisibleTo(window.get()));
+
+        enterFolder(*window, QStringLiteral("docs"));
+        window->fileList()->setCurrentRow(rowOf(model, QStringLiteral("readme.txt")));
+        QCOMPARE(panel->namesList()->count(), 2);
+        QCOMPARE(panel->namesList()->item(0)->text(), QStringLiteral("Another.txt"));
+        QCOMPARE(panel->memo()->toPlainText(), QStringLiteral("x y"));
+        QVERIFY(!panel->thumbnail()->isVisibleTo(window.get()));
+        panel->namesList()->setCurrentRow(1);
+        QTest::mouseClick(panel->namesList()->viewport(), Qt::LeftButton, {},
+                          panel->namesList()->visualItemRect(panel->namesList()->item(1)).center());
+        QVERIFY(panel->memo()->toPlainText() != kReadmeText);
+        window->dosAction()->trigger();
+        QCOMPARE(panel->memo()->toPlainText(), kReadmeText);
+
+        // Nothing selected: empty panel, no picture.
+        window->fileListModel()->clear();
+        window->focusObject(ui::PanelMode::DiskFiles);
+        QCOMPARE(panel->namesList()->count(), 0);
+        QVERIFY(panel->memo()->toPlainText().isEmpty());
+    }
+
+    void diskListHidesAndShowsChooser()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->diskListAction()->trigger();
+        QVERIFY(!window->diskListPanel()->isVisibleTo(window.get()));
+        auto* chooser = window->findChild<QComboBox*>(QStringLiteral("CDList_Cb"));
+        QVERIFY(chooser->isVisibleTo(window.get()));
+        QCOMPARE(chooser->count(), 2);
+        window->close();
+        QVERIFY(readBytes(home_->path() / "Verolith.ini").find("ShowDiskList = 0\r\n") != std::string::npos);
+    }
+
+    void renamingAStoredDisk()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kDemoId);
+        auto* list = window->diskListPanel()->list();
+        list->currentItem()->setText(0, QStringLiteral("Новое имя"));
+        QTRY_COMPARE(window->folderTreeModel()->index(0, 0).data().toString(), QStringLiteral("Новое имя"));
+        const std::string stored = readBytes(home_->path() / "data" / "CD.lst");
+        QVERIFY(stored.find(text::toCp1251(QStringLiteral("Новое имя"))) != std::string::npos);
+    }
+
+    void readOnlyDataFolderFailsStartUp()
+    {
+        writeBytes(home_->path() / "blocked", "a file where the data folder should be");
+        ui::StartupPaths paths{home_->path(), home_->path() / "blocked" / "data", home_->path() / "tmp", home_->path()};
+        ui::MainWindow window(paths, placement_);
+        QVERIFY(!window.initialize());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
