@@ -20,9 +20,13 @@ fi
 build=build-bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEROLITH_BENCH=ON -DVEROLITH_TESTS=OFF \
   -DVEROLITH_GUI=OFF >/dev/null
-cmake --build "$build" --target thumbnail_bench verolith-cli -j2 >/dev/null
+cmake --build "$build" --target thumbnail_bench -j2 >/dev/null
 bench="$build/bin/thumbnail_bench"
 cli="$build/bin/verolith-cli"
+have_scan=no
+if cmake --build "$build" --target verolith-cli -j2 >/dev/null 2>&1 && "$cli" scan --help >/dev/null 2>&1; then
+  have_scan=yes
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,8 +62,13 @@ scan_thumbnails() {
 
 ours_function=$(seconds "$bench" run "$work/ours" "${photos[@]}")
 ours_scan=""
-if "$cli" scan --help >/dev/null 2>&1; then
+if [ "$have_scan" = yes ]; then
   ours_scan=$(seconds scan_thumbnails)
+  # Until the scan makes thumbnails, its time says nothing about them.
+  if ! find "$work/home/data" -name ico.fld -size +0 2>/dev/null | grep -q .; then
+    echo "verolith-cli scan stored no thumbnails; timing the thumbnail function only"
+    ours_scan=""
+  fi
 fi
 vips=$(seconds vipsthumbnail -s 128 -o "$work/vips/%s.jpg[Q=70]" "${photos[@]}")
 magick=$(seconds magick_each)

@@ -8,6 +8,7 @@ packages=(
   libarchive-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libcli11-dev libgtest-dev
   xvfb xauth fonts-dejavu-core
+  zip arj gcab
 )
 
 missing=()

@@ -15,6 +15,7 @@ enum ZipResultCode : int {
 
 enum RarResultCode : int {
     kRarCrcError = 12,
+    kRarUnknownFormat = 14,
     kRarCreateError = 16,
     kRarReadError = 18,
     kRarWriteError = 19,

@@ -51,7 +51,7 @@ void unpackItem(const UnpackItem& item, const std::filesystem::path& destination
     default:
         // Members of CAB and ARJ archives cannot be taken out; say so rather than
         // report a copy that did not happen.
-        messages.push_back(item.name + ": " + std::string(rarErrorText(14)));
+        messages.push_back(item.name + ": " + std::string(rarErrorText(kRarUnknownFormat)));
         break;
     }
 }
@@ -77,10 +77,12 @@ UnpackResult UnpackArchiveItems(const std::vector<UnpackItem>& items, const std:
                                                [](std::int64_t sum, const UnpackItem& i) { return sum + i.size; });
     std::int64_t done = 0;
     for (const UnpackItem& item : items) {
+        if (progress)
+            progress({&item, false, done, total});
         unpackItem(item, destination, result.messages);
         done += item.size;
         if (progress)
-            progress({&item, done, total});
+            progress({&item, true, done, total});
     }
     return result;
 }

@@ -32,9 +32,12 @@ struct UnpackItem {
     std::int64_t size = 0;
 };
 
+// Reported before each item (to show where it comes from) and after it (to advance
+// the progress).
 struct UnpackStep {
     const UnpackItem* item = nullptr;
-    std::int64_t done = 0;  // sizes of the items finished, this one included
+    bool finished = false;
+    std::int64_t done = 0;  // sizes of the items finished
     std::int64_t total = 0; // sizes of all items
 };
 

@@ -1,13 +1,16 @@
 // verolith-cli scan FOLDER: a folder scan into the catalogue, with the progress on
 // standard error and the disk id on standard output.
 
+#include "archive/archive_readers_seam.h"
 #include "cli/commands.h"
 #include "cli/scan_terminal.h"
-
+#include "extract/standard_readers.h"
 #include "scan/scan_session.h"
 #include "store/catalogue_location.h"
 #include "store/settings.h"
 #include "text/catalogue_name.h"
+
+#include <QLocale>
 
 #include <unistd.h>
 
@@ -109,6 +112,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     TerminalQuestions questions;
     scan::ScanServices services;
     services.questions = &questions;
+    services.archives = archive::archiveReadersSeam();
+    services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
     scan::ScanSession session(*list, request, services);
     if (!session.ready()) {
         std::cerr << "Не удалось подготовить папку диска в " << catalogue.dataFolder.native() << '\n';

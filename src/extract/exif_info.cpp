@@ -4,6 +4,7 @@
 #include "extract/read_only_file.h"
 #include "text/fields.h"
 
+#include <algorithm>
 #include <set>
 
 namespace verolith::extract {

@@ -8,7 +8,7 @@ namespace {
 
 // Progressive files keep all coefficients of the full picture in memory, whatever the
 // output scale; beyond this the decoder gives up instead of allocating.
-constexpr long kMaxJpegMemory = 1L << 30;
+constexpr long kMaxJpegMemory = 256L << 20;
 // Each scan of a progressive file is a pass over the whole picture; a hostile file can
 // declare thousands of tiny ones.
 constexpr int kMaxScans = 500;

@@ -184,9 +184,9 @@ TEST(UnpackArchiveItems, RunsOverItemsOfEachKind)
     std::vector<std::int64_t> done;
     UnpackResult result = UnpackArchiveItems(items, dir / "out", [&](const UnpackStep& step) {
         EXPECT_EQ(step.total, 30);
-        done.push_back(step.done);
+        done.push_back(step.finished ? step.done : -step.done);
     });
-    EXPECT_EQ(done, (std::vector<std::int64_t>{7, 11, 20, 30}));
+    EXPECT_EQ(done, (std::vector<std::int64_t>{0, 7, -7, 11, -11, 20, -20, 30}));
     EXPECT_EQ(result.messages, (MessageList{"a.bin: Unknown archive format"}));
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(filesBelow(dir / "out"), (std::vector<std::string>{"docs/", "docs/b.txt", "docs/sub/", "docs/sub/a.txt",

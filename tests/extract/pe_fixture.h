@@ -267,60 +267,60 @@ inline std::string iconImage(int side, int bits, char fill)
     return out;
 }
 
-struct IconImageSpec {
+struct FixtureIcon {
     int side;
     int bits;
     std::string image;
     std::uint16_t id = 0; // RT_ICON id, in a group
 };
 
-inline std::string iconEntryHead(const IconImageSpec& spec)
+inline std::string iconEntryHead(const FixtureIcon& icon)
 {
     std::string out;
-    out += static_cast<char>(spec.side >= 256 ? 0 : spec.side);
-    out += static_cast<char>(spec.side >= 256 ? 0 : spec.side);
-    out += static_cast<char>(spec.bits < 8 ? 1 << spec.bits : 0);
+    out += static_cast<char>(icon.side >= 256 ? 0 : icon.side);
+    out += static_cast<char>(icon.side >= 256 ? 0 : icon.side);
+    out += static_cast<char>(icon.bits < 8 ? 1 << icon.bits : 0);
     out += '\0';
     putLe(out, 1, 2);
-    putLe(out, spec.bits, 2);
-    putLe(out, spec.image.size(), 4);
+    putLe(out, icon.bits, 2);
+    putLe(out, icon.image.size(), 4);
     return out;
 }
 
 // The RT_GROUP_ICON directory of the images.
-inline std::string groupIcon(const std::vector<IconImageSpec>& images)
+inline std::string groupIcon(const std::vector<FixtureIcon>& images)
 {
     std::string out("\0\0\1\0", 4);
     putLe(out, images.size(), 2);
-    for (const IconImageSpec& spec : images) {
-        out += iconEntryHead(spec);
-        putLe(out, spec.id, 2);
+    for (const FixtureIcon& icon : images) {
+        out += iconEntryHead(icon);
+        putLe(out, icon.id, 2);
     }
     return out;
 }
 
 // A .ico file of the images.
-inline std::string iconFile(const std::vector<IconImageSpec>& images)
+inline std::string iconFile(const std::vector<FixtureIcon>& images)
 {
     std::string out("\0\0\1\0", 4);
     putLe(out, images.size(), 2);
     std::size_t offset = 6 + 16 * images.size();
-    for (const IconImageSpec& spec : images) {
-        out += iconEntryHead(spec);
+    for (const FixtureIcon& icon : images) {
+        out += iconEntryHead(icon);
         putLe(out, offset, 4);
-        offset += spec.image.size();
+        offset += icon.image.size();
     }
-    for (const IconImageSpec& spec : images)
-        out += spec.image;
+    for (const FixtureIcon& icon : images)
+        out += icon.image;
     return out;
 }
 
 // RT_ICON and RT_GROUP_ICON resources of one group; the images carry their ids.
-inline std::vector<PeResource> iconGroupResources(std::uint16_t groupId, const std::vector<IconImageSpec>& images)
+inline std::vector<PeResource> iconGroupResources(std::uint16_t groupId, const std::vector<FixtureIcon>& images)
 {
     std::vector<PeResource> resources{{14, groupId, {}, 0x409, groupIcon(images)}};
-    for (const IconImageSpec& spec : images)
-        resources.push_back({3, spec.id, {}, 0x409, spec.image});
+    for (const FixtureIcon& icon : images)
+        resources.push_back({3, icon.id, {}, 0x409, icon.image});
     return resources;
 }
 

@@ -8,19 +8,19 @@
 namespace verolith::extract {
 namespace {
 
-using testsupport::IconImageSpec;
+using testsupport::FixtureIcon;
 using testsupport::PeResource;
 using testsupport::TempDir;
 
-IconImageSpec image(int side, int bits, char fill, std::uint16_t id = 0)
+FixtureIcon image(int side, int bits, char fill, std::uint16_t id = 0)
 {
     return {side, bits, testsupport::iconImage(side, bits, fill), id};
 }
 
 // What a one-image .ico file of the image must hold, byte for byte.
-std::string expectedIco(const IconImageSpec& spec)
+std::string expectedIco(const FixtureIcon& icon)
 {
-    return testsupport::iconFile({spec});
+    return testsupport::iconFile({icon});
 }
 
 std::vector<PeResource> withGroups(std::vector<std::vector<PeResource>> groups)
@@ -51,7 +51,7 @@ TEST(ExeIcons, ChoosesImagesAsTheShellDoes)
     struct Case {
         const char* name;
         std::vector<PeResource> resources;
-        std::optional<IconImageSpec> small, large;
+        std::optional<FixtureIcon> small, large;
     };
     const auto s4 = image(16, 4, 'a', 1), s32 = image(16, 32, 'b', 2), l4 = image(32, 4, 'c', 3),
                l32 = image(32, 32, 'd', 4), only48 = image(48, 8, 'e', 5), named = image(32, 8, 'n', 9);
@@ -145,7 +145,7 @@ TEST(AutorunIcon, FindsTheNamedIconOnTheMediumInAnyLetterCase)
 
     struct Case {
         const char* autorun;
-        std::optional<IconImageSpec> small, large;
+        std::optional<FixtureIcon> small, large;
     };
     const Case cases[] = {
         {"[AutoRun]\r\nICON = Setup\\App.exe,1\r\n", small, second},

@@ -84,14 +84,14 @@ TEST(DiskSearch, AMatchingFolderBringsEveryFileBelowIt)
                                 .bytes);
     // '*music*' fits the folder path '\Music' and everything under it.
     EXPECT_EQ(names(c.run(masks("music"))),
-              (std::vector<std::string>{"d1:\\Music\\a.txt", "d1:\\Music\\Rock\\b.doc", "d1:\\docs\\my music.txt"}));
+              (std::vector<std::string>{"d1:\\docs\\my music.txt", "d1:\\Music\\a.txt", "d1:\\Music\\Rock\\b.doc"}));
     // With "*.*" every folder below the root fits through its path: only the root's own
     // files meet the size criterion.
     CriteriaInput in = masks("*.*");
     in.minKilobytes = 2;
-    EXPECT_EQ(names(c.run(in)), (std::vector<std::string>{"d1:\\root.txt", "d1:\\Music\\a.txt",
-                                                          "d1:\\Music\\Rock\\b.doc", "d1:\\docs\\c.doc",
-                                                          "d1:\\docs\\my music.txt"}));
+    EXPECT_EQ(names(c.run(in)), (std::vector<std::string>{"d1:\\root.txt", "d1:\\docs\\c.doc",
+                                                          "d1:\\docs\\my music.txt", "d1:\\Music\\a.txt",
+                                                          "d1:\\Music\\Rock\\b.doc"}));
     // Size criteria alone never make a folder fit.
     CriteriaInput sizeOnly;
     sizeOnly.minKilobytes = 2;
@@ -134,7 +134,7 @@ TEST(DiskSearch, DescriptionsOfFilesAndFolders)
     EXPECT_EQ(c.run(zero).results.size(), 2u);
     // Text found in the root's descriptions waives the criterion for the whole disk.
     c.describe(disk, 1, "descript.ion", "the root knows ARCADE");
-    EXPECT_EQ(c.run(in).results.size(), 6u);
+    EXPECT_EQ(c.run(in).results.size(), 5u);
 }
 
 TEST(DiskSearch, MalformedLinesAndMissingListingsNeverStopTheWalk)

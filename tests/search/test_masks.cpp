@@ -14,9 +14,10 @@ namespace {
 std::string cp1251(const char* utf8) { return verolith::text::toCp1251(QString::fromUtf8(utf8)); }
 
 struct MaskCase {
-    const char* boxText; // UTF-8, as typed
-    const char* name;    // UTF-8
+    const char* text; // UTF-8: a stored mask, or with `typed` the box text as typed
+    const char* name; // UTF-8
     bool fits;
+    bool typed = false;
 };
 
 class MaskEdges : public ::testing::TestWithParam<MaskCase> {};
@@ -24,8 +25,8 @@ class MaskEdges : public ::testing::TestWithParam<MaskCase> {};
 TEST_P(MaskEdges, FitsAsTheContractSays)
 {
     const MaskCase& c = GetParam();
-    EXPECT_EQ(NameFitsAnyMask(cp1251(c.name), BuildMaskList(cp1251(c.boxText))), c.fits)
-        << "box '" << c.boxText << "', name '" << c.name << "'";
+    auto masks = c.typed ? BuildMaskList(cp1251(c.text)) : std::vector<std::string>{cp1251(c.text)};
+    EXPECT_EQ(NameFitsAnyMask(cp1251(c.name), masks), c.fits) << "'" << c.text << "', name '" << c.name << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -38,12 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"abc??", "abc", false}, MaskCase{"a*", "a", true}, MaskCase{"a**", "a", false},
                       MaskCase{"*?", "a", false}, MaskCase{"*?", "ab.txt", false},
                       MaskCase{"*?.txt", "a.txt", false}, MaskCase{"*?", "what?", true},
-                      MaskCase{"*.TXT", "README.TXT", true}, MaskCase{"*.TXT", "readme.txt", true},
-                      MaskCase{"*ОТЧЁТ*", "отчёт.doc", true}, MaskCase{"*отчёт*", "ОТЧЁТ.DOC", true},
-                      MaskCase{"readme", "my_readme.txt", true}, MaskCase{".txt", "a.txt.bak", true},
-                      MaskCase{"*.mp3;*.wav", "b.wav", true}, MaskCase{"*.mp3; *.wav", "b.wav", false},
-                      MaskCase{"*.mp3; *.wav", " b.wav", true}, MaskCase{"*.mp3,*.wav", "a.MP3", true},
-                      MaskCase{",", "a", false}, MaskCase{";;", "a", false},
+                      MaskCase{"*.TXT", "README.TXT", true, true}, MaskCase{"*.TXT", "readme.txt", true, true},
+                      MaskCase{"*ОТЧЁТ*", "отчёт.doc", true, true}, MaskCase{"*отчёт*", "ОТЧЁТ.DOC", true, true},
+                      MaskCase{"readme", "my_readme.txt", true, true}, MaskCase{".txt", "a.txt.bak", true, true},
+                      MaskCase{"*.mp3;*.wav", "b.wav", true, true}, MaskCase{"*.mp3; *.wav", "b.wav", false, true},
+                      MaskCase{"*.mp3; *.wav", " b.wav", true, true}, MaskCase{"*.mp3,*.wav", "a.MP3", true, true},
+                      MaskCase{",", "a", false, true}, MaskCase{";;", "a", false, true},
                       MaskCase{"*.txt", "a.txt.txt", true}, MaskCase{"*ab", "aab", true},
                       MaskCase{"*.*", "\\music", true}, MaskCase{"*.", "\\music.d\\x", true},
                       MaskCase{"*.", ".profile", false}, MaskCase{"a*c", "abcbc", true},

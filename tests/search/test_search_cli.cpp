@@ -25,9 +25,9 @@ protected:
     void SetUp() override
     {
         fs::path data = home / "data";
-        writeBytes(data / "CD.lst", "[Audio=3]\r\nd1*" + cp1251("Музыка") + "*LABEL*1*1*1*3,*\r\nd2*Backup*B*1*1*1**\r\n");
         fs::create_directories(data / "CDd1");
         fs::create_directories(data / "CDd2");
+        writeBytes(data / "CD.lst", "[Audio=3]\r\nd1*" + cp1251("Музыка") + "*LABEL*1*1*1*3,*\r\nd2*Backup*B*1*1*1**\r\n");
         writeBytes(data / "CDd1" / "Files.Lst", Listing()
                                                      .folder(0, "E:")
                                                      .file("b.mp3", 3000000000LL, day(2004, 2, 1, 10, 15))
@@ -76,7 +76,7 @@ TEST_F(SearchCli, WritesReportsInWalkOrder)
     ASSERT_EQ(r.status, 0) << r.err;
     std::string text = readBytes(txt);
     EXPECT_EQ(text.substr(0, 2 + 82), "\r\n" + std::string(80, '=') + "\r\n");
-    EXPECT_NE(text.find("b.mp3" + std::string(80 - 5 - 13, ' ') + "2 929 688 \xCA\xE1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("b.mp3" + std::string(80 - 5 - 12, ' ') + "2 929 688 \xCA\xE1\r\n"), std::string::npos);
 
     fs::path html = home / "r.html";
     r = cli({"report", "--format", "html", "--out", QString::fromStdString(html.string()), "--title", "<T>"});

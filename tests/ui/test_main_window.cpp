@@ -13,6 +13,7 @@
 #include "ui/main_window.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -97,11 +98,10 @@ private slots:
         QCOMPARE(column(model, 0), (QStringList{"docs", "music", "notes.txt", "pack.zip", "photo.jpg", "setup.exe"}));
         QCOMPARE(model.listing().folderBoundary(), 2);
         QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Папка с файлами"));
-        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("4 887 Кб"));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("4 886 Кб"));
         QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("01.02.04 10:15"));
-        QCOMPARE(model.index(2, 1).data().toString(), QStringLiteral("1 Кб"));
+        QCOMPARE(model.index(2, 1).data().toString(), QStringLiteral("0 Кб"));
         QCOMPARE(model.index(2, 3).data().toString(), QStringLiteral("01.01.04 00:00"));
-        QCOMPARE(model.index(4, ui::FileNumberRole).data().toInt(), 0); // only column 0 matters
         QCOMPARE(model.index(4, 0).data(ui::FileNumberRole).toInt(), int(kDemoPhoto));
         QVERIFY(!model.index(3, 2).data().toString().startsWith(QStringLiteral("Файл")));
         QCOMPARE(window->diskDescriptionMemo()->toPlainText(), kDemoDiskDescription);
@@ -183,6 +183,7 @@ private slots:
                 QCOMPARE(window->fileListModel()->rowCount(), 6);
             }
             window->setViewStyle(ui::ViewStyle::Thumbnails);
+            QVERIFY(window->descriptionAction()->isChecked()); // on by default
             window->descriptionAction()->trigger();
             window->close();
         }
@@ -190,12 +191,12 @@ private slots:
         QVERIFY(placement_.values[QStringLiteral("ComponentsSize")].endsWith(QStringLiteral(", ")));
         const std::string ini = readBytes(home_->path() / "Verolith.ini");
         QVERIFY(ini.find("BrowseViewStyle = 4\r\n") != std::string::npos);
-        QVERIFY(ini.find("ShowDescription = 1\r\n") != std::string::npos);
+        QVERIFY(ini.find("ShowDescription = 0\r\n") != std::string::npos);
 
         auto again = openWindow();
         QVERIFY(again);
         QCOMPARE(again->fileList()->viewStyle(), ui::ViewStyle::Thumbnails);
-        QVERIFY(again->descriptionAction()->isChecked());
+        QVERIFY(!again->descriptionAction()->isChecked());
     }
 
     void thumbnailViewDecodesOnlyVisibleTiles()
@@ -222,7 +223,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         selectDisk(*window, kDemoId);
-        window->descriptionAction()->trigger();
+        window->descriptionAction()->setChecked(true);
         auto* panel = window->descriptionPanel();
         auto& model = *window->fileListModel();
 

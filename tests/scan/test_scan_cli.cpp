@@ -1,0 +1,70 @@
+// verolith-cli scan: the disk id on standard output, the replace question answered by
+// --yes, and the options that switch readers.
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <filesystem>
+
+using verolith::testsupport::readBytes;
+using verolith::testsupport::TempDir;
+using verolith::testsupport::writeBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun cli(const TempDir& dir, const QStringList& args)
+{
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(VEROLITH_CLI, QStringList{"--home", QString::fromStdString((dir / "home").string())} + args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+QString tree(const TempDir& dir) { return QString::fromStdString((dir / "tree").string()); }
+
+} // namespace
+
+TEST(ScanCommand, ScansReplacesOnlyWithYesAndKeepsTheId)
+{
+    TempDir dir;
+    fs::create_directories(dir / "tree");
+    writeBytes(dir / "tree" / "readme.txt", "hello");
+    CliRun first = cli(dir, {"scan", tree(dir) + "/"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out, "FLD1\n");
+    EXPECT_NE(first.err.find("Папок: 1  Файлов: 3"), std::string::npos) << first.err;
+    std::string listing = readBytes(dir / "home" / "data" / "CDFLD1" / "Files.Lst");
+    EXPECT_TRUE(listing.starts_with("0\\tree*30.12.1899*5\r\nreadme.txt*5*"));
+
+    writeBytes(dir / "tree" / "more.txt", "x");
+    CliRun refused = cli(dir, {"scan", tree(dir)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(readBytes(dir / "home" / "data" / "CDFLD1" / "Files.Lst"), listing);
+
+    CliRun replaced = cli(dir, {"scan", "--yes", "--all-text", "on", tree(dir)});
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, "FLD1\n");
+    EXPECT_NE(replaced.err.find("Описаний: 2"), std::string::npos) << replaced.err;
+    CliRun disks = cli(dir, {"disks"});
+    EXPECT_EQ(std::count(disks.out.begin(), disks.out.end(), '\n'), 1) << disks.out;
+}
+
+TEST(ScanCommand, MissingFolderIsAnError)
+{
+    TempDir dir;
+    CliRun r = cli(dir, {"scan", tree(dir) + "/none"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+}
