@@ -23,5 +23,6 @@ struct CommandContext {
 void addCatalogueCommands(CLI::App& app, CommandContext& context); // disks, groups, ls
 void addScanCommands(CLI::App& app, CommandContext& context);      // scan
 void addSearchCommands(CLI::App& app, CommandContext& context);    // search, report, find-disk
+void addShowCommands(CLI::App& app, CommandContext& context);      // show
 
 } // namespace verolith::cli

@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     verolith::cli::addCatalogueCommands(app, context);
     verolith::cli::addScanCommands(app, context);
     verolith::cli::addSearchCommands(app, context);
+    verolith::cli::addShowCommands(app, context);
 
     try {
         app.parse(argc, argv);

@@ -52,8 +52,7 @@ void loadDescriptionIndex(const std::filesystem::path& dataFolder, store::TCDInf
     auto container = store::findEntryIgnoringCase(*folder, "descr.fld");
     if (!container)
         return;
-    auto index = store::loadIndexFile(store::indexPathOf(*container));
-    disk.DescrIndex = index ? *index : store::buildIndex(*container);
+    disk.DescrIndex = store::readIndexOf(*container);
 }
 
 } // namespace

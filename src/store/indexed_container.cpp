@@ -198,4 +198,11 @@ TSortArray buildIndex(const fs::path& container)
     return index;
 }
 
+TSortArray readIndexOf(const std::filesystem::path& container)
+{
+    if (auto index = loadIndexFile(indexPathOf(container)))
+        return *index;
+    return buildIndex(container);
+}
+
 } // namespace verolith::store

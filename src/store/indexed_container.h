@@ -66,6 +66,9 @@ TSortArray buildIndex(const std::filesystem::path& container);
 
 // The whole records of an index file; nothing when it cannot be read.
 std::optional<TSortArray> loadIndexFile(const std::filesystem::path& path);
+// The index of a container without writing anything: its index file, or built in
+// memory when the file cannot be read. For readers that must leave the catalogue as it is.
+TSortArray readIndexOf(const std::filesystem::path& container);
 std::string encodeIndex(const TSortArray& index);
 
 } // namespace verolith::store
