@@ -89,14 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         info.Number = node->info.Number;
         info.Parent = &parent;
         std::vector<TFileInfo> files;
-        if (readFolderFiles(dataFolder(), info, files))
+        if (ReadFolderFiles(dataFolder(), info, files))
             check(info.Number >= 1);
-        findFolderInListing(dataFolder(), info); // now through the cache
+        FindFolderInListing(dataFolder(), info); // now through the cache
 
         std::vector<std::string> names;
         for (auto part : verolith::text::splitFields(info.Path, '\\'))
             names.emplace_back(part);
-        std::int32_t number = findFolderLine(dataFolder(), "f", names);
+        std::int32_t number = FindFolderLine(dataFolder(), "f", names);
         check(number == -1 || (number >= 1 && number <= load.lineCount));
     }
     return 0;

@@ -200,7 +200,7 @@ ScanOutcome ScanSession::finish(store::DiskList& list, std::atomic<std::int32_t>
     if (!saveResults_ || !listingWritten_) {
         // The record of a replaced disk goes too: its containers were emptied when the
         // scan began, so what it described is gone either way.
-        if (store::deleteDisk(request_.dataFolder, list, info_.DiskId) == store::DeleteStatus::NotFound)
+        if (store::DeleteDisk(request_.dataFolder, list, info_.DiskId) == store::DeleteStatus::NotFound)
             store::removeTree(diskFolder_);
         outcome.diskListSaved = true;
         outcome.result = listingWritten_ ? ScanResult::Discarded : ScanResult::Failed;

@@ -259,7 +259,7 @@ LoadResult loadDiskList(const fs::path& dataFolder, DiskList& list, bool baseVer
 
     DiskList loaded = parseDiskList(*bytes);
     sortGroups(loaded.groups);
-    result.cleanup = cleanCatalogue(dataFolder, loaded.disks, baseVersionBelow14);
+    result.cleanup = CleanCatalogue(dataFolder, loaded.disks, baseVersionBelow14);
     sortDiskList(loaded.disks, list.sortFlag);
 
     list.groups = std::move(loaded.groups);
@@ -338,7 +338,7 @@ RenameStatus renameDisk(const fs::path& dataFolder, DiskList& list, TCDInfo& dis
                                                                 : RenameStatus::RenamedNotSaved;
 }
 
-DeleteStatus deleteDisk(const fs::path& dataFolder, DiskList& list, std::string_view diskId)
+DeleteStatus DeleteDisk(const fs::path& dataFolder, DiskList& list, std::string_view diskId)
 {
     auto it = std::find_if(list.disks.begin(), list.disks.end(),
                            [&](const auto& disk) { return disk->DiskId == diskId; });

@@ -153,7 +153,7 @@ enum class DeleteStatus {
 
 // Deletes the disk folder of the first disk with this id, removes that record and
 // saves "CD.lst". The disk's entries in "disks.fld" are left alone.
-DeleteStatus deleteDisk(const std::filesystem::path& dataFolder, DiskList& list,
+DeleteStatus DeleteDisk(const std::filesystem::path& dataFolder, DiskList& list,
                         std::string_view diskId);
 
 } // namespace verolith::store

@@ -5,6 +5,7 @@
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
+#include "ui/folder_scan.h"
 #include "ui/folder_tree_model.h"
 
 #include <QAction>
@@ -40,6 +41,7 @@ MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, 
     fileModel_ = std::make_unique<FileListModel>(icons_, types_, tiles_);
     treeModel_ = std::make_unique<FolderTreeModel>(icons_);
     buildLayout();
+    connectFolderScan();
     buildActions();
     buildStatusBar();
     readWindowPlacement();
@@ -175,6 +177,15 @@ void MainWindow::buildActions()
     showDescriptionAction_->setCheckable(true);
     connect(showDescriptionAction_, &QAction::toggled, this, &MainWindow::setDescriptionShown);
 
+    auto* diskMenu = menuBar()->addMenu(QStringLiteral("Диск"));
+    scanFolderAction_ = diskMenu->addAction(QStringLiteral("Сканировать папку"), folderScan_.get(), &FolderScan::start);
+    scanFolderAction_->setObjectName(QStringLiteral("Update_TBtn"));
+    scanFolderAction_->setIcon(QIcon::fromTheme(QStringLiteral("folder-new"), style()->standardIcon(QStyle::SP_DirIcon)));
+    scanFolderAction_->setToolTip(QStringLiteral("Сканирование каталога жёсткого диска"));
+    auto* serviceMenu = menuBar()->addMenu(QStringLiteral("Сервис"));
+    scanStateAction_ = serviceMenu->addAction(QStringLiteral("Состояние сканирования"), folderScan_.get(),
+                                              &FolderScan::showProgress);
+
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("Помощь"));
     helpMenu->addAction(QStringLiteral("О программе"), this, [this] {
         QMessageBox::about(this, QStringLiteral("О программе"),
@@ -187,6 +198,7 @@ void MainWindow::buildActions()
     tools->setIconSize({20, 20});
     showDiskListAction_->setIcon(icons_.icon(kDiscIcon));
     showDiskListAction_->setToolTip(QStringLiteral("Список дисков"));
+    tools->addAction(scanFolderAction_);
     tools->addAction(showDiskListAction_);
     upAction_ = tools->addAction(QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_FileDialogToParent)),
                                  QStringLiteral("Перейти к родительской папке"), this, &MainWindow::goToParent);

@@ -17,6 +17,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -38,6 +39,7 @@ namespace verolith::ui {
 
 class DescriptionPanel;
 class DiskListPanel;
+class FolderScan;
 class FileListModel;
 class FileListPane;
 class FolderTreeModel;
@@ -94,6 +96,9 @@ public:
     QAction* viewStyleAction(ViewStyle style) const { return viewActions_[static_cast<size_t>(style)]; }
     const store::ComponentSizes& componentSizes() const { return sizes_; }
     TileCache& tileCache() { return tiles_; }
+    FolderScan* folderScan() const { return folderScan_.get(); }
+    QAction* scanFolderAction() const { return scanFolderAction_; }
+    QAction* scanStateAction() const { return scanStateAction_; }
 
     void setViewStyle(ViewStyle style);
     void sortByColumn(int column);
@@ -131,6 +136,9 @@ private:
     void deleteSelectedDisk();
     void fillDiskChooser();
     void updateViewStyleButton();
+    // A scan stored or removed a disk (main_window_scan.cpp).
+    void connectFolderScan();
+    void showScannedDisk(const std::string& diskId, bool stored);
 
     // Panels (main_window_panels.cpp).
     void setDiskListShown(bool shown);
@@ -157,6 +165,9 @@ private:
     TileCache tiles_;
     std::unique_ptr<FileListModel> fileModel_;
     std::unique_ptr<FolderTreeModel> treeModel_;
+    std::atomic<std::int32_t> diskListState_{0};
+    std::unique_ptr<FolderScan> folderScan_;
+    std::string selectedBeforeScanStore_;
 
     EditInfo diskPage_;
     bool descriptionShown_ = false;
@@ -184,6 +195,8 @@ private:
     QAction* showDescriptionAction_ = nullptr;
     QAction* deleteDiskAction_ = nullptr;
     QAction* upAction_ = nullptr;
+    QAction* scanFolderAction_ = nullptr;
+    QAction* scanStateAction_ = nullptr;
 };
 
 // The application title, the caption of every message box.

@@ -76,8 +76,10 @@ void MainWindow::clearDisk()
 void MainWindow::diskStored(const std::string& diskId)
 {
     if (diskId == loadedDiskId_) {
-        loadedDiskId_.clear();
-        openDisk(store::findDiskById(disks_, diskId));
+        // A discarded scan leaves no disk to show: the view must not keep its old tree.
+        store::TCDInfo* disk = store::findDiskById(disks_, diskId);
+        clearDisk();
+        openDisk(disk);
     }
 }
 
@@ -165,7 +167,7 @@ void MainWindow::deleteSelectedDisk()
     const std::string id = disk->DiskId;
     if (id == loadedDiskId_)
         clearDisk();
-    store::deleteDisk(paths_.dataFolder, disks_, id);
+    store::DeleteDisk(paths_.dataFolder, disks_, id);
     diskListPanel_->refill();
     if (diskListPanel_->rowCount() > 0)
         list->setCurrentItem(list->topLevelItem(std::max(row - 1, 0)));

@@ -10,6 +10,7 @@
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_pane.h"
+#include "ui/folder_scan.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,6 +178,13 @@ bool MainWindow::saveOnClose()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (folderScan_->running()) {
+        if (!folderScan_->askStop()) {
+            event->ignore();
+            return;
+        }
+        folderScan_->finishNow();
+    }
     if (catalogueLoaded_)
         saveOnClose();
     event->accept();

@@ -448,8 +448,8 @@ TEST(DiskListEdit, DeletingTheOnlyDiskLeavesTheGroupLines)
     DiskList list;
     ASSERT_EQ(loadDiskList(dir.path(), list, false).status, LoadStatus::Loaded);
 
-    EXPECT_EQ(deleteDisk(dir.path(), list, "zzzz"), DeleteStatus::NotFound);
-    EXPECT_EQ(deleteDisk(dir.path(), list, "1a2b"), DeleteStatus::Deleted);
+    EXPECT_EQ(DeleteDisk(dir.path(), list, "zzzz"), DeleteStatus::NotFound);
+    EXPECT_EQ(DeleteDisk(dir.path(), list, "1a2b"), DeleteStatus::Deleted);
     EXPECT_TRUE(list.disks.empty());
     EXPECT_TRUE(listViewRows(list, kAllDisksGroup).empty());
     EXPECT_FALSE(fs::exists(dir / "CD1a2b"));
@@ -466,7 +466,7 @@ TEST(DiskListEdit, DeleteRemovesOnlyTheFirstRecordWithTheId)
     list.sortFlag = false;
     ASSERT_EQ(loadDiskList(dir.path(), list, false).status, LoadStatus::Loaded);
     ASSERT_EQ(namesOf(list.disks), (std::vector<std::string>{"One", "Three", "Two"}));
-    EXPECT_EQ(deleteDisk(dir.path(), list, "dup"), DeleteStatus::Deleted);
+    EXPECT_EQ(DeleteDisk(dir.path(), list, "dup"), DeleteStatus::Deleted);
     EXPECT_EQ(namesOf(list.disks), (std::vector<std::string>{"Three", "Two"}));
     EXPECT_TRUE(fs::exists(dir / "CDother" / "Files.Lst"));
 }

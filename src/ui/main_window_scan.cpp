@@ -1,0 +1,46 @@
+// Scanning a folder from the main window: the commands, and the disk list after a scan.
+
+#include "ui/main_window.h"
+
+#include "ui/disk_list_panel.h"
+#include "ui/folder_scan.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace verolith::ui {
+
+void MainWindow::connectFolderScan()
+{
+    folderScan_ = std::make_unique<FolderScan>(
+        FolderScanContext{disks_, settings_, paths_.programFolder, paths_.dataFolder, diskListState_,
+                          [this] { return diskListPanel_->selectedGroup(); }},
+        this);
+    connect(folderScan_.get(), &FolderScan::runningChanged, this,
+            [this](bool running) { scanFolderAction_->setEnabled(!running); });
+    connect(folderScan_.get(), &FolderScan::statusText, this, &MainWindow::setStatus);
+    connect(folderScan_.get(), &FolderScan::diskListChanging, this, [this] {
+        // The list's rows point at records that the scan may remove.
+        const store::TCDInfo* selected = diskListPanel_->selectedDisk();
+        selectedBeforeScanStore_ = selected ? selected->DiskId : std::string();
+        diskListPanel_->list()->clear();
+    });
+    connect(folderScan_.get(), &FolderScan::diskListChanged, this, &MainWindow::showScannedDisk);
+}
+
+void MainWindow::showScannedDisk(const std::string& diskId, bool stored)
+{
+    diskListPanel_->refill();
+    diskStored(diskId);
+    if (!stored) {
+        diskListPanel_->selectDisk(selectedBeforeScanStore_);
+        return;
+    }
+    pages_->setCurrentIndex(0);
+    if (!diskListPanel_->selectDisk(diskId))
+        diskListPanel_->selectDisk(selectedBeforeScanStore_);
+    diskListPanel_->list()->setFocus();
+}
+
+} // namespace verolith::ui

@@ -1,0 +1,345 @@
+// Scanning a folder from the main window: the progress dialog's counters, the stop
+// questions (discard, keep, declined), closing during a scan, the replace question, and
+// the new disk stored and selected. The user's answers come from ScriptedPrompts.
+
+#include "platform/fake_placement_store.h"
+#include "scan/scan_session.h"
+#include "store/disk_list.h"
+#include "support/temp_dir.h"
+#include "ui/disk_list_panel.h"
+#include "ui/folder_scan.h"
+#include "ui/main_window.h"
+#include "ui/scan_progress_dialog.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <thread>
+
+using namespace verolith;
+using namespace verolith::testsupport;
+
+namespace {
+
+struct ScriptedPrompts : ui::ScanPrompts {
+    std::filesystem::path folder;
+    bool replace = true;
+    bool stop = true;
+    bool keep = false;
+    bool diskBack = false;
+    int replaceAsked = 0;
+    int stopAsked = 0;
+    QStringList completed;
+    QStringList errors;
+
+    std::optional<std::filesystem::path> chooseFolder(const std::filesystem::path&) override
+    {
+        if (folder.empty())
+            return std::nullopt;
+        return folder;
+    }
+    bool confirmReplace() override { return ++replaceAsked, replace; }
+    bool confirmStop() override { return ++stopAsked, stop; }
+    bool keepResults() override { return keep; }
+    bool insertDiskReady(const scan::InsertDiskQuestion&) override { return diskBack; }
+    bool stopOnSystemError() override { return stop; }
+    void showCompleted(const QString& elapsed) override { completed << elapsed; }
+    void showError(const QString& message) override { errors << message; }
+};
+
+// Four files in three folders.
+void writeFixtureFolder(const std::filesystem::path& root)
+{
+    std::filesystem::create_directories(root / "sub" / "deeper");
+    writeBytes(root / "a.txt", "alpha");
+    writeBytes(root / "b.bin", std::string(1000, 'b'));
+    writeBytes(root / "sub" / "c.txt", "gamma");
+    writeBytes(root / "sub" / "deeper" / "d.txt", "delta");
+}
+
+QString labelText(const QWidget& dialog, const char* name)
+{
+    const auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class FolderScanTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> home_;
+    std::filesystem::path fixture_;
+    platform::FakePlacementStore placement_;
+    ScriptedPrompts prompts_;
+
+    std::unique_ptr<ui::MainWindow> openWindow()
+    {
+        ui::StartupPaths paths{home_->path(), home_->path() / "data", home_->path() / "tmp", home_->path()};
+        auto window = std::make_unique<ui::MainWindow>(paths, placement_);
+        if (!window->initialize())
+            return nullptr;
+        window->loadCatalogue();
+        window->show();
+        window->folderScan()->setPrompts(&prompts_);
+        return window;
+    }
+
+    static void waitForScanEnd(ui::MainWindow& window)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!window.folderScan()->running(), 10000);
+    }
+
+    std::filesystem::path diskFolder(const char* id) const { return home_->path() / "data" / (std::string("CD") + id); }
+
+private slots:
+    void init()
+    {
+        home_ = std::make_unique<TempDir>();
+        std::filesystem::create_directories(home_->path() / "tmp");
+        fixture_ = home_->path() / "Фото";
+        writeFixtureFolder(fixture_);
+        prompts_ = ScriptedPrompts{};
+        prompts_.folder = fixture_;
+    }
+
+    void dialogCountersFollowTheWalk()
+    {
+        store::DiskList list;
+        scan::ScanRequest request;
+        request.root = fixture_;
+        request.programFolder = home_->path();
+        request.dataFolder = home_->path() / "data";
+        request.settings = store::GetDefaultSetting(home_->path());
+        scan::FixedAnswers answers(scan::StopAnswer::GoOn);
+        scan::ScanSession session(list, request, {&answers, {}, {}, {}, nullptr});
+        QVERIFY(session.ready());
+
+        ui::ScanProgressDialog dialog;
+        dialog.attach(&session, QStringLiteral("/data/Фото"), request.settings);
+        QCOMPARE(labelText(dialog, "DiscName_Lbl"), QStringLiteral("Папка с файлами: /data/Фото"));
+        QCOMPARE(labelText(dialog, "ProceedFile_Lbl"), QStringLiteral("Файлов: 1"));
+        QCOMPARE(labelText(dialog, "ProceedFold_Lbl"), QStringLiteral("Папок: 0"));
+        QCOMPARE(labelText(dialog, "ScanTime_Lbl").left(7), QStringLiteral("Время: "));
+
+        session.start();
+        QTRY_VERIFY(session.finished());
+        dialog.refresh();
+        const auto& info = session.info();
+        QCOMPARE(info.FolderCount.load(), 3);
+        QCOMPARE(labelText(dialog, "ProceedFile_Lbl"), QStringLiteral("Файлов: %1").arg(info.FileCounter.load()));
+        // One number for each of the three folder lines and the four files, and the next.
+        QCOMPARE(info.FileCounter.load(), 8);
+        QCOMPARE(labelText(dialog, "ProceedFold_Lbl"), QStringLiteral("Папок: 3"));
+        QCOMPARE(labelText(dialog, "ProceedDescr_Lbl"), QStringLiteral("Описаний: %1").arg(info.DescrCount.load()));
+        QCOMPARE(labelText(dialog, "ProceedArh_Lbl"), QStringLiteral("В архивах: 0"));
+        QVERIFY(labelText(dialog, "ScannedDir_Lbl").startsWith(QStringLiteral("Каталог: ")));
+        dialog.detach();
+    }
+
+    void longPathsKeepTheirEnd()
+    {
+        const QFontMetrics metrics(QFont{});
+        const QString shortPath = QStringLiteral("/data");
+        QCOMPARE(ui::folderCaption(shortPath, metrics, 249), QStringLiteral("Папка с файлами: /data"));
+        QCOMPARE(ui::currentFolderCaption(shortPath, metrics, 300), QStringLiteral("Каталог: /data"));
+
+        const QString longPath = QStringLiteral("/home/user/очень/длинный/путь/к/папке/с/фотографиями/2004/лето");
+        const QString folder = ui::folderCaption(longPath, metrics, 249);
+        QVERIFY(folder.startsWith(QStringLiteral("Папка с файлами: ../")));
+        QVERIFY(folder.endsWith(QStringLiteral("/2004/лето")));
+        QVERIFY(metrics.horizontalAdvance(folder) <= 249);
+        // The longest end that fits: one more character would not.
+        const QString tail = folder.mid(QStringLiteral("Папка с файлами: ../").size());
+        const QString longer = longPath.right(tail.size() + 1);
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("Папка с файлами: ../") + longer) > 249);
+
+        const QString current = ui::currentFolderCaption(longPath, metrics, 200);
+        QVERIFY(current.startsWith(QStringLiteral("Каталог: /..")));
+        QVERIFY(current.endsWith(QStringLiteral("лето")));
+        QVERIFY(metrics.horizontalAdvance(current) < 200);
+    }
+
+    void movingStripWraps()
+    {
+        ui::MovingStrip strip(nullptr);
+        QList<int> positions;
+        for (int i = 0; i < 26; ++i) {
+            strip.step();
+            positions << strip.position();
+        }
+        QCOMPARE(positions.at(23), 120); // 100 + 4 blocks of 5
+        QCOMPARE(positions.at(24), 0);
+        QCOMPARE(positions.at(25), 5);
+    }
+
+    void completedScanIsStoredAndSelected()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->scanFolderAction()->trigger();
+        QVERIFY(window->folderScan()->running());
+        QVERIFY(!window->scanFolderAction()->isEnabled());
+        // A switch of the dialog changes the window's settings at once.
+        const bool archives = window->settings().isOn(store::kScanArchive);
+        window->folderScan()->progressDialog()->findChild<QToolButton*>("ScanArhive_Sbtn")->click();
+        QCOMPARE(window->settings().isOn(store::kScanArchive), !archives);
+        waitForScanEnd(*window);
+
+        QCOMPARE(prompts_.completed.size(), 1);
+        QVERIFY(prompts_.errors.isEmpty());
+        QVERIFY(window->scanFolderAction()->isEnabled());
+        QVERIFY(!window->folderScan()->progressDialog()->isVisible());
+        QCOMPARE(window->diskList().disks.size(), size_t(1));
+        QVERIFY(window->loadedDisk());
+        QCOMPARE(window->loadedDisk()->DiskId, std::string("FLD1"));
+        QCOMPARE(window->diskListPanel()->selectedDisk()->DiskId, std::string("FLD1"));
+        QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("Дисков: 1"));
+        QVERIFY(window->statusPanel(3)->text().isEmpty());
+        QVERIFY(std::filesystem::exists(diskFolder("FLD1") / "Files.Lst"));
+        store::DiskList stored;
+        store::loadDiskList(home_->path() / "data", stored, false);
+        QCOMPARE(stored.disks.size(), size_t(1));
+
+        // The same folder again: the replace question, and No changes nothing.
+        window->diskList().disks.front()->Name = "renamed";
+        prompts_.replace = false;
+        window->scanFolderAction()->trigger();
+        QCOMPARE(prompts_.replaceAsked, 1);
+        QVERIFY(!window->folderScan()->running());
+        QVERIFY(std::filesystem::exists(diskFolder("FLD1") / "Files.Lst"));
+
+        // Yes rescans into the same id and keeps the disk's name.
+        prompts_.replace = true;
+        window->scanFolderAction()->trigger();
+        waitForScanEnd(*window);
+        QCOMPARE(window->diskList().disks.size(), size_t(1));
+        QCOMPARE(window->diskList().disks.front()->DiskId, std::string("FLD1"));
+        QCOMPARE(window->diskList().disks.front()->Name, std::string("renamed"));
+        QCOMPARE(window->loadedDisk()->DiskId, std::string("FLD1"));
+    }
+
+    void stopQuestionDecides_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("disks");
+        QTest::newRow("stop, discard") << true << false << 0;
+        QTest::newRow("stop, keep") << true << true << 1;
+        QTest::newRow("go on") << false << false << 1;
+    }
+
+    void stopQuestionDecides()
+    {
+        QFETCH(bool, stop);
+        QFETCH(bool, keep);
+        QFETCH(int, disks);
+        auto window = openWindow();
+        QVERIFY(window);
+        prompts_.stop = stop;
+        prompts_.keep = keep;
+        window->scanFolderAction()->trigger();
+        auto* dialog = window->folderScan()->progressDialog();
+        QVERIFY(dialog->isVisible());
+        dialog->findChild<QPushButton*>("Break_Btn")->click();
+        QCOMPARE(prompts_.stopAsked, 1);
+        QCOMPARE(dialog->isVisible(), !stop);
+        waitForScanEnd(*window);
+
+        QCOMPARE(window->diskList().disks.size(), size_t(disks));
+        QCOMPARE(std::filesystem::exists(diskFolder("FLD1")), disks == 1);
+        store::DiskList stored;
+        store::loadDiskList(home_->path() / "data", stored, false);
+        QCOMPARE(stored.disks.size(), size_t(disks));
+        // The completion message only after a scan that ran to its end.
+        QCOMPARE(prompts_.completed.size(), stop ? 0 : 1);
+        QCOMPARE(window->diskListPanel()->rowCount(), disks);
+        QVERIFY(window->scanFolderAction()->isEnabled());
+    }
+
+    void discardingTheLoadedDiskClearsTheView()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->scanFolderAction()->trigger();
+        waitForScanEnd(*window);
+        QVERIFY(window->loadedDisk());
+        window->scanFolderAction()->trigger();
+        window->folderScan()->progressDialog()->findChild<QPushButton*>("Break_Btn")->click();
+        waitForScanEnd(*window);
+        QVERIFY(window->diskList().disks.empty());
+        QVERIFY(!window->loadedDisk());
+        QCOMPARE(window->diskListPanel()->rowCount(), 0);
+    }
+
+    void closingDuringAScanAsks()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->scanFolderAction()->trigger();
+        prompts_.stop = false;
+        QVERIFY(!window->close());
+        QCOMPARE(prompts_.stopAsked, 1);
+        // The end of the walk is noticed by a timer, so the scan still counts as running.
+        QVERIFY(window->folderScan()->running());
+        QVERIFY(window->isVisible());
+
+        prompts_.stop = true;
+        prompts_.keep = false;
+        QVERIFY(window->close());
+        QVERIFY(!window->folderScan()->running());
+        QVERIFY(window->diskList().disks.empty());
+        QVERIFY(!std::filesystem::exists(diskFolder("FLD1")));
+    }
+
+    void cancelledFolderChoiceStartsNothing()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        prompts_.folder.clear();
+        window->scanFolderAction()->trigger();
+        QVERIFY(!window->folderScan()->running());
+        QVERIFY(!std::filesystem::exists(diskFolder("FLD1")));
+    }
+
+    void workerQuestionsAreAnsweredOnTheWindowThread_data()
+    {
+        QTest::addColumn<bool>("insertDisk");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("error, go on") << false << false << false << int(scan::StopAnswer::GoOn);
+        QTest::newRow("error, stop, keep") << false << true << true << int(scan::StopAnswer::StopKeep);
+        QTest::newRow("error, stop, discard") << false << true << false << int(scan::StopAnswer::StopDiscard);
+        QTest::newRow("disk back") << true << true << false << int(scan::StopAnswer::GoOn);
+        QTest::newRow("insert cancelled") << true << false << false << int(scan::StopAnswer::StopKeep);
+    }
+
+    void workerQuestionsAreAnsweredOnTheWindowThread()
+    {
+        QFETCH(bool, insertDisk);
+        QFETCH(bool, yes);
+        QFETCH(bool, keep);
+        QFETCH(int, answer);
+        prompts_.stop = yes;
+        prompts_.diskBack = yes;
+        prompts_.keep = keep;
+        QObject context;
+        ui::WorkerScanQuestions questions(prompts_, &context);
+        std::atomic<int> result{-1};
+        std::thread worker([&] {
+            result = int(insertDisk ? questions.askInsertDisk({"label", "1234-5678"}) : questions.askSystemError(5));
+        });
+        QTRY_VERIFY(result.load() != -1);
+        worker.join();
+        QCOMPARE(result.load(), answer);
+    }
+};
+
+QTEST_MAIN(FolderScanTest)
+#include "test_folder_scan.moc"
