@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libarchive-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libcli11-dev libgtest-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core adwaita-icon-theme
   zip arj gcab
 )
 
