@@ -9,6 +9,8 @@
 #include "store/path_case.h"
 #include "text/catalogue_name.h"
 
+#include <iostream>
+
 namespace verolith::cli {
 
 CatalogueAccess catalogueAt(const std::optional<std::filesystem::path>& home)
@@ -45,6 +47,21 @@ std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, st
     store::sortDiskList(list.disks, list.sortFlag);
     list.loaded = true;
     return list;
+}
+
+std::optional<std::filesystem::path> requireDiskFolder(const CatalogueAccess& catalogue, const std::string& diskId)
+{
+    std::string error;
+    auto list = readDiskList(catalogue, error);
+    if (!list) {
+        std::cerr << error << '\n';
+        return std::nullopt;
+    }
+    const store::TCDInfo* disk = store::findDiskById(*list, diskId);
+    auto folder = disk ? store::diskFolderPath(catalogue.dataFolder, disk->DiskId) : std::nullopt;
+    if (!folder)
+        std::cerr << "Диск не найден: " << diskId << '\n';
+    return folder;
 }
 
 std::string printable(std::string_view stored) { return text::displayText(stored).toStdString(); }

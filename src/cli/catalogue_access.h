@@ -22,6 +22,10 @@ CatalogueAccess catalogueAt(const std::optional<std::filesystem::path>& home);
 // desktop program right now. Nothing, with a message, when it cannot be read.
 std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, std::string& error);
 
+// The folder of a catalogued disk; nothing, with the reason printed on standard error,
+// when the catalogue cannot be read or holds no such disk.
+std::optional<std::filesystem::path> requireDiskFolder(const CatalogueAccess& catalogue, const std::string& diskId);
+
 // UTF-8 text of a stored catalogue text, for printing.
 std::string printable(std::string_view stored);
 

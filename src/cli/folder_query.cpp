@@ -58,14 +58,9 @@ std::string dateOf(const std::vector<std::string>& dates, std::int32_t number)
 
 int listFolder(const CatalogueAccess& catalogue, const std::string& diskId, const std::string& path)
 {
-    std::string error;
-    auto list = readDiskList(catalogue, error);
-    if (!list) {
-        std::cerr << error << '\n';
+    if (!requireDiskFolder(catalogue, diskId))
         return 1;
-    }
-    const store::TCDInfo* disk = store::findDiskById(*list, diskId);
-    auto listing = disk ? store::findListingFile(catalogue.dataFolder, disk->DiskId) : std::nullopt;
+    auto listing = store::findListingFile(catalogue.dataFolder, diskId);
     if (!listing) {
         std::cerr << "Диск не найден: " << diskId << '\n';
         return 1;

@@ -2,7 +2,6 @@
 
 #include "cli/commands.h"
 
-#include "store/disk_id.h"
 #include "store/indexed_container.h"
 #include "store/path_case.h"
 #include "text/codepage.h"
@@ -40,18 +39,9 @@ void showEntries(const std::filesystem::path& diskFolder, const char* containerN
 
 int showEntry(const CatalogueAccess& catalogue, const std::string& diskId, std::int32_t number)
 {
-    std::string error;
-    auto list = readDiskList(catalogue, error);
-    if (!list) {
-        std::cerr << error << '\n';
+    auto folder = requireDiskFolder(catalogue, diskId);
+    if (!folder)
         return 1;
-    }
-    const store::TCDInfo* disk = store::findDiskById(*list, diskId);
-    auto folder = disk ? store::diskFolderPath(catalogue.dataFolder, disk->DiskId) : std::nullopt;
-    if (!folder) {
-        std::cerr << "Диск не найден: " << diskId << '\n';
-        return 1;
-    }
     showEntries(*folder, "descr.fld", number, true);
     showEntries(*folder, "ico.fld", number, false);
     return 0;
