@@ -112,8 +112,9 @@ TEST(Cli, ErrorsAndUsage)
     for (const auto& c : cases) {
         auto r = cli(home, c.args);
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
-        if (c.status == 1)
+        if (c.status == 1) {
             EXPECT_FALSE(r.err.empty());
+        }
     }
     TempDir empty;
     EXPECT_EQ(cli(empty, {"disks"}).status, 1);
