@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+#include <string>
 
 namespace verolith::testsupport {
 
@@ -92,5 +94,14 @@ struct Listing {
         return *this;
     }
 };
+
+// Every result as "disk:path\name", in result order.
+inline std::vector<std::string> names(const search::SearchRun& run)
+{
+    std::vector<std::string> out;
+    for (const auto& f : run.results)
+        out.push_back(f.DiskId + ":" + f.Path + "\\" + f.Name);
+    return out;
+}
 
 } // namespace verolith::testsupport

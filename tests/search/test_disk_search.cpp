@@ -11,15 +11,6 @@ using search::CriteriaInput;
 using search::SearchMode;
 
 namespace {
-
-std::vector<std::string> names(const search::SearchRun& run)
-{
-    std::vector<std::string> out;
-    for (const auto& f : run.results)
-        out.push_back(f.DiskId + ":" + f.Path + "\\" + f.Name);
-    return out;
-}
-
 CriteriaInput masks(const char* text)
 {
     CriteriaInput in;

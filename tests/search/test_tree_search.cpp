@@ -14,14 +14,6 @@ using search::SearchMode;
 
 namespace {
 
-std::vector<std::string> names(const search::SearchRun& run)
-{
-    std::vector<std::string> out;
-    for (const auto& f : run.results)
-        out.push_back(f.DiskId + ":" + f.Path + "\\" + f.Name);
-    return out;
-}
-
 class FolderSearch : public ::testing::Test {
 protected:
     void SetUp() override
