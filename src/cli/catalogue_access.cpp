@@ -64,6 +64,11 @@ std::optional<std::filesystem::path> requireDiskFolder(const CatalogueAccess& ca
     return folder;
 }
 
-std::string printable(std::string_view stored) { return text::displayText(stored).toStdString(); }
+std::string printable(std::string_view stored)
+{
+    std::string out;
+    text::appendDisplayUtf8(out, stored);
+    return out;
+}
 
 } // namespace verolith::cli

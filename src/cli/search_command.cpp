@@ -148,12 +148,28 @@ int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& option
         std::cerr << "По Вашему запросу ничего не найдено!\n";
         return 1;
     }
+    // Written a piece at a time: the list may run to millions of lines.
+    constexpr size_t kPiece = 256 * 1024;
     std::string out;
+    out.reserve(kPiece + 4096);
     for (const auto& f : run.results) {
-        out += printable(f.DiskId) + '\t' + printable(f.Path) + '\t' + printable(f.Name) + '\t'
-               + std::to_string(f.Size) + '\t' + text::formatDateTime(f.Date) + '\n';
+        text::appendDisplayUtf8(out, f.DiskId);
+        out += '\t';
+        text::appendDisplayUtf8(out, f.Path);
+        out += '\t';
+        text::appendDisplayUtf8(out, f.Name);
+        out += '\t';
+        out += std::to_string(f.Size);
+        out += '\t';
+        text::appendDateTime(out, f.Date);
+        out += '\n';
+        if (out.size() >= kPiece) {
+            std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+            out.clear();
+        }
     }
-    std::cout << out;
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+    std::cout.flush();
     return 0;
 }
 

@@ -1,8 +1,11 @@
-// Scope 0: every checked disk's listing, read once, line by line.
+// Scope 0: every checked disk's listing, read once, line by line. Disks are walked side
+// by side, one per core; the caller's thread walks too and alone talks to the
+// callbacks, so a window can handle its events there.
 
 #include "search/search_run.h"
 
 #include "search/masks.h"
+#include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_lookup.h"
 #include "store/listing_reader.h"
@@ -10,17 +13,22 @@
 #include "text/fields.h"
 #include "text/numbers.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 namespace verolith::search {
 
 namespace {
 
-bool stopAsked(const SearchCallbacks& c) { return c.stopConfirmed && c.stopConfirmed(); }
-
-void reportFound(const SearchCallbacks& c, const SearchRun& run)
-{
-    if (c.foundCount)
-        c.foundCount(run.results.size());
-}
+constexpr size_t kMostWalkers = 4;
+// How often the caller hears from the run while it waits for the other walkers.
+constexpr std::chrono::milliseconds kWaitCheck{50};
 
 // The folder path after a folder line of this level: appended below the last folder,
 // otherwise cut before the level-th "\" first.
@@ -46,23 +54,89 @@ void placeFolder(std::string& path, int level, int lastLevel, std::string_view n
     path += name;
 }
 
-class ListingWalk {
-public:
-    ListingWalk(const SearchEnvironment& env, const SearchQuery& query, const SearchCallbacks& callbacks,
-                SearchRun& run, const DiskDescriptions& descriptions)
-        : query_(query), callbacks_(callbacks), run_(run),
-          state_{query, env.typeNames, descriptions, -1}
+// What the walkers share: the disks are handed out in order, each disk's results go
+// to its own block.
+struct SharedRun {
+    SharedRun(const SearchEnvironment& e, const std::vector<const store::TCDInfo*>& d, const SearchQuery& q,
+              SearchMode m)
+        : env(e), disks(d), query(q), mode(m), blocks(d.size())
     {
     }
 
-    // False when the run was stopped.
-    bool walk(const store::TCDInfo& disk, store::ListingReader& reader)
+    const SearchEnvironment& env;
+    const std::vector<const store::TCDInfo*>& disks;
+    const SearchQuery& query;
+    const SearchMode mode;
+    std::vector<DiskBlock> blocks;
+    std::atomic<size_t> nextDisk{0};
+    std::atomic<size_t> found{0}; // results counted at the check points passed
+    std::atomic<size_t> disksDone{0};
+    std::atomic<bool> stop{false};
+};
+
+class ListingWalk {
+public:
+    // Only the caller's walker gets the callbacks.
+    ListingWalk(SharedRun& shared, TypeNameLookup& typeNames, const SearchCallbacks* callbacks)
+        : shared_(shared), callbacks_(callbacks), descriptions_(shared.env.dataFolder),
+          state_{shared.query, typeNames, descriptions_, -1}
+    {
+    }
+
+    // Takes disks until none is left; false when the run was stopped.
+    bool takeDisks()
+    {
+        for (;;) {
+            const size_t index = shared_.nextDisk.fetch_add(1);
+            if (index >= shared_.disks.size())
+                return true;
+            if (stopAsked())
+                return false;
+            const store::TCDInfo& disk = *shared_.disks[index];
+            auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
+            if (!listing)
+                continue;
+            store::ListingReader reader(*listing);
+            if (!reader.isOpen())
+                continue;
+            descriptions_.setDisk(&disk);
+            DiskBlock& block = shared_.blocks[index];
+            if (!walk(disk, reader, block.files))
+                return false;
+            if (shared_.mode == SearchMode::Search) {
+                if (!collator_)
+                    collator_ = store::nameCollator();
+                sortByPathAndName(block.files, *collator_);
+            }
+            ++shared_.disksDone;
+            if (callbacks_ && callbacks_->itemsDone)
+                callbacks_->itemsDone(shared_.disksDone, shared_.disks.size());
+        }
+    }
+
+private:
+    bool stopAsked()
+    {
+        if (callbacks_ && callbacks_->stopConfirmed && callbacks_->stopConfirmed())
+            shared_.stop = true;
+        return shared_.stop;
+    }
+
+    void countFound()
+    {
+        shared_.found += unreported_;
+        unreported_ = 0;
+        if (callbacks_ && callbacks_->foundCount)
+            callbacks_->foundCount(shared_.found);
+    }
+
+    bool walk(const store::TCDInfo& disk, store::ListingReader& reader, std::vector<store::TFileInfo>& results)
     {
         store::TFileInfo record;
         record.DiskId = disk.DiskId;
         state_.matchedLevel = -1;
         int lastLevel = 0;
-        std::string line;
+        std::string_view line;
         std::int64_t offset = 0;
         std::int64_t lineNumber = 0;
         while (reader.next(line, offset)) {
@@ -71,18 +145,17 @@ public:
             if (store::isFolderLine(line))
                 folderLine(line, lineNumber, record, lastLevel);
             else if (!line.empty())
-                fileLine(line, record);
+                fileLine(line, record, results);
             if (lineNumber % kLinesPerCheck == 0) {
-                reportFound(callbacks_, run_);
-                if (stopAsked(callbacks_))
+                countFound();
+                if (stopAsked())
                     return false;
             }
         }
-        reportFound(callbacks_, run_);
+        countFound();
         return true;
     }
 
-private:
     void folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel)
     {
         store::FolderLineFields fields = store::splitFolderLine(line);
@@ -100,26 +173,103 @@ private:
         lastLevel = level;
     }
 
-    void fileLine(std::string_view line, store::TFileInfo& record)
+    void fileLine(std::string_view line, store::TFileInfo& record, std::vector<store::TFileInfo>& results)
     {
         store::FileLineFields fields = store::splitFileLine(line);
         bool takeAll = state_.matchedLevel > 0;
+        const SearchQuery& query = shared_.query;
         // Most lines fail the masks: reject them before reading the size and date.
-        if (!takeAll && query_.used(kMaskCriterion) && !NameFitsAnyMask(fields.name, query_.masks))
+        if (!takeAll && query.used(kMaskCriterion) && !NameFitsAnyMask(fields.name, query.masks))
             return;
         record.Name = fields.name;
         record.Size = store::parseListingSize(fields.sizeText);
         record.Date = text::parseDateTimeOrNow(fields.dateText);
         record.IconIndex = -2;
-        if (takeAll || FileFitsConditions(record, state_))
-            run_.results.push_back(record);
+        if (takeAll || FileFitsConditions(record, state_)) {
+            results.push_back(record);
+            ++unreported_;
+        }
     }
 
-    const SearchQuery& query_;
-    const SearchCallbacks& callbacks_;
-    SearchRun& run_;
+    SharedRun& shared_;
+    const SearchCallbacks* callbacks_;
+    DiskDescriptions descriptions_;
     MatchState state_;
+    std::optional<QCollator> collator_;
+    size_t unreported_ = 0;
 };
+
+// The other walkers, each on its own thread with its own type-name memory.
+class HelperWalkers {
+public:
+    HelperWalkers(SharedRun& shared, size_t count) : shared_(shared), running_(count)
+    {
+        for (size_t k = 0; k < count; ++k)
+            threads_.emplace_back([this] { work(); });
+    }
+
+    ~HelperWalkers()
+    {
+        if (!waited_)
+            shared_.stop = true; // the caller's walk threw
+        for (auto& t : threads_)
+            t.join();
+    }
+
+    // Waits for the helpers, calling back the caller meanwhile; rethrows what one threw.
+    void wait(const SearchCallbacks& callbacks)
+    {
+        waited_ = true;
+        size_t reportedDone = shared_.disksDone;
+        std::unique_lock lock(mutex_);
+        while (running_ > 0) {
+            finished_.wait_for(lock, kWaitCheck);
+            lock.unlock();
+            if (callbacks.foundCount)
+                callbacks.foundCount(shared_.found);
+            if (callbacks.itemsDone && shared_.disksDone != reportedDone) {
+                reportedDone = shared_.disksDone;
+                callbacks.itemsDone(reportedDone, shared_.disks.size());
+            }
+            if (callbacks.stopConfirmed && !shared_.stop && callbacks.stopConfirmed())
+                shared_.stop = true;
+            lock.lock();
+        }
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    void work()
+    {
+        try {
+            TypeNameLookup typeNames;
+            ListingWalk walk(shared_, typeNames, nullptr);
+            walk.takeDisks();
+        } catch (...) {
+            std::lock_guard guard(mutex_);
+            failure_ = std::current_exception();
+            shared_.stop = true;
+        }
+        std::lock_guard guard(mutex_);
+        --running_;
+        finished_.notify_all();
+    }
+
+    SharedRun& shared_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    size_t running_;
+    std::exception_ptr failure_;
+    bool waited_ = false;
+};
+
+size_t helperCount(size_t disks)
+{
+    size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+    return std::min({cores, kMostWalkers, std::max<size_t>(disks, 1)}) - 1;
+}
 
 } // namespace
 
@@ -127,33 +277,31 @@ SearchRun searchDisks(const SearchEnvironment& env, const std::vector<const stor
                       const SearchQuery& query, SearchMode mode, const SearchCallbacks& callbacks)
 {
     SearchRun run;
-    DiskDescriptions descriptions(env.dataFolder);
-    ListingWalk walk(env, query, callbacks, run, descriptions);
-    const size_t total = checkedDisks.size();
-    size_t done = 0;
-    if (total > 0 && callbacks.itemsDone)
-        callbacks.itemsDone(0, total);
-    for (const store::TCDInfo* disk : checkedDisks) {
-        run.foundDisks.add(disk->DiskId);
-        if (stopAsked(callbacks)) {
-            run.stopped = true;
-            break;
-        }
-        auto listing = store::findListingFile(env.dataFolder, disk->DiskId);
-        if (!listing)
-            continue;
-        store::ListingReader reader(*listing);
-        if (!reader.isOpen())
-            continue;
-        descriptions.setDisk(disk);
-        if (!walk.walk(*disk, reader)) {
-            run.stopped = true;
-            break;
-        }
-        if (callbacks.itemsDone)
-            callbacks.itemsDone(++done, total);
+    SharedRun shared(env, checkedDisks, query, mode);
+    if (!checkedDisks.empty() && callbacks.itemsDone)
+        callbacks.itemsDone(0, checkedDisks.size());
+    {
+        HelperWalkers helpers(shared, helperCount(checkedDisks.size()));
+        ListingWalk walk(shared, env.typeNames, &callbacks);
+        walk.takeDisks();
+        helpers.wait(callbacks);
     }
-    finishRun(run, env.disks, mode);
+    if (shared.stop) {
+        run.stopped = true;
+        return run;
+    }
+    for (const store::TCDInfo* disk : checkedDisks)
+        run.foundDisks.add(disk->DiskId);
+    if (mode == SearchMode::Report) {
+        for (auto& block : shared.blocks)
+            run.results.insert(run.results.end(), std::make_move_iterator(block.files.begin()),
+                               std::make_move_iterator(block.files.end()));
+        return run;
+    }
+    run.foundDisks.rank(env.disks);
+    for (size_t k = 0; k < checkedDisks.size(); ++k)
+        shared.blocks[k].rank = run.foundDisks.rankOf(checkedDisks[k]->DiskId);
+    run.results = joinDiskBlocks(std::move(shared.blocks), store::nameCollator());
     return run;
 }
 

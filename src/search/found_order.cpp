@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 
 namespace verolith::search {
 
@@ -50,39 +49,111 @@ int CompareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, cons
     return collator.compare(text::displayText(a.Name), text::displayText(b.Name));
 }
 
-void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& order)
+namespace {
+
+// A stable sort of positions by their texts that leaves a stretch in order untouched.
+void sortByText(std::vector<size_t>::iterator first, std::vector<size_t>::iterator last,
+                const std::vector<QString>& texts, const QCollator& collator)
 {
-    struct Keyed {
-        int rank;
-        QCollatorSortKey path;
-        QCollatorSortKey name;
-        size_t index;
-    };
-    QCollator collator = store::nameCollator();
-    std::vector<Keyed> keyed;
-    keyed.reserve(files.size());
-    // Results come folder by folder: one key serves a run of equal paths.
-    const std::string* lastPath = nullptr;
-    std::optional<QCollatorSortKey> pathKey;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!lastPath || *lastPath != files[i].Path)
-            pathKey = collator.sortKey(text::displayText(files[i].Path));
-        lastPath = &files[i].Path;
-        keyed.push_back({order.rankOf(files[i].DiskId), *pathKey,
-                         collator.sortKey(text::displayText(files[i].Name)), i});
+    auto less = [&](size_t a, size_t b) { return collator.compare(texts[a], texts[b]) < 0; };
+    if (!std::is_sorted(first, last, less))
+        std::stable_sort(first, last, less);
+}
+
+void appendAll(std::vector<store::TFileInfo>& to, std::vector<store::TFileInfo>& from)
+{
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+} // namespace
+
+void sortByPathAndName(std::vector<store::TFileInfo>& files, const QCollator& collator)
+{
+    if (files.size() < 2)
+        return;
+    // Stretches of one path, ordered by path; equal paths keep their walk order.
+    std::vector<size_t> stretchStart;
+    std::vector<QString> stretchPath;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (i == 0 || files[i].Path != files[i - 1].Path) {
+            stretchStart.push_back(i);
+            stretchPath.push_back(text::displayText(files[i].Path));
+        }
+    const size_t stretches = stretchPath.size();
+    stretchStart.push_back(files.size());
+    std::vector<size_t> stretchOrder(stretches);
+    std::iota(stretchOrder.begin(), stretchOrder.end(), 0);
+    sortByText(stretchOrder.begin(), stretchOrder.end(), stretchPath, collator);
+
+    std::vector<QString> names(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        names[i] = text::displayText(files[i].Name);
+    std::vector<size_t> order;
+    order.reserve(files.size());
+    for (size_t r = 0; r < stretches;) {
+        // Stretches whose paths compare equal ("\Docs", "\DOCS") are sorted by name together.
+        size_t groupEnd = r + 1;
+        while (groupEnd < stretches
+               && collator.compare(stretchPath[stretchOrder[r]], stretchPath[stretchOrder[groupEnd]]) == 0)
+            ++groupEnd;
+        const auto groupStart = static_cast<std::ptrdiff_t>(order.size());
+        for (size_t k = r; k < groupEnd; ++k)
+            for (size_t i = stretchStart[stretchOrder[k]]; i < stretchStart[stretchOrder[k] + 1]; ++i)
+                order.push_back(i);
+        sortByText(order.begin() + groupStart, order.end(), names, collator);
+        r = groupEnd;
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (a.rank != b.rank)
-            return a.rank < b.rank;
-        if (int c = a.path.compare(b.path))
-            return c < 0;
-        return a.name.compare(b.name) < 0;
-    });
+    if (std::is_sorted(order.begin(), order.end()))
+        return;
     std::vector<store::TFileInfo> sorted;
     sorted.reserve(files.size());
-    for (const auto& k : keyed)
-        sorted.push_back(std::move(files[k.index]));
+    for (size_t i : order)
+        sorted.push_back(std::move(files[i]));
     files = std::move(sorted);
+}
+
+std::vector<store::TFileInfo> joinDiskBlocks(std::vector<DiskBlock> blocks, const QCollator& collator)
+{
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const DiskBlock& a, const DiskBlock& b) { return a.rank < b.rank; });
+    size_t total = 0;
+    for (const auto& b : blocks)
+        total += b.files.size();
+    std::vector<store::TFileInfo> joined;
+    joined.reserve(total);
+    for (size_t k = 0; k < blocks.size();) {
+        size_t end = k + 1;
+        while (end < blocks.size() && blocks[end].rank == blocks[k].rank)
+            ++end;
+        if (end == k + 1) {
+            appendAll(joined, blocks[k].files);
+        } else {
+            std::vector<store::TFileInfo> same;
+            for (size_t j = k; j < end; ++j)
+                appendAll(same, blocks[j].files);
+            sortByPathAndName(same, collator);
+            appendAll(joined, same);
+        }
+        k = end;
+    }
+    return joined;
+}
+
+void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& order)
+{
+    QCollator collator = store::nameCollator();
+    std::vector<DiskBlock> blocks;
+    std::unordered_map<int, size_t> blockOfRank;
+    for (auto& file : files) {
+        int rank = order.rankOf(file.DiskId);
+        auto [it, added] = blockOfRank.try_emplace(rank, blocks.size());
+        if (added)
+            blocks.push_back({rank, {}});
+        blocks[it->second].files.push_back(std::move(file));
+    }
+    for (auto& block : blocks)
+        sortByPathAndName(block.files, collator);
+    files = joinDiskBlocks(std::move(blocks), collator);
 }
 
 } // namespace verolith::search

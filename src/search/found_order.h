@@ -34,7 +34,22 @@ private:
 int CompareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, const FoundDiskOrder& order,
                       const QCollator& collator);
 
-// Sorts the results by CompareFoundFiles, converting every path and name once.
+// The results of one disk (or of disks of one rank), stably sorted by path, then name,
+// as CompareFoundFiles orders them. Results come folder by folder, so each path is
+// converted once, and a stretch already in order costs one comparison per file.
+void sortByPathAndName(std::vector<store::TFileInfo>& files, const QCollator& collator);
+
+// Results of one disk, sorted by sortByPathAndName.
+struct DiskBlock {
+    int rank = -1;
+    std::vector<store::TFileInfo> files;
+};
+
+// The blocks joined in the order of their ranks (walk order among equal ranks, whose
+// files are then sorted again together).
+std::vector<store::TFileInfo> joinDiskBlocks(std::vector<DiskBlock> blocks, const QCollator& collator);
+
+// Sorts the results by CompareFoundFiles.
 void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& order);
 
 } // namespace verolith::search

@@ -35,21 +35,36 @@ std::vector<std::string> BuildMaskList(std::string_view boxText)
 
 bool hasExtension(std::string_view name)
 {
-    size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return false;
-    size_t separator = name.find_last_of("\\:");
-    return separator == std::string_view::npos || dot > separator;
+    // One pass from the end: every name of a listing goes through here.
+    for (size_t i = name.size(); i-- > 0;) {
+        char c = name[i];
+        if (c == '.')
+            return true;
+        if (c == '\\' || c == ':')
+            return false;
+    }
+    return false;
 }
 
 bool NameFitsMask(std::string_view name, std::string_view mask)
 {
     if (name.empty())
         return false;
-    std::string n = text::toLowerCp1251(name);
     // So that "*.*" fits "readme" and "*." fits only names without an extension.
-    if (mask.find('.') != std::string_view::npos && !hasExtension(n))
-        n += '.';
+    // Folding leaves ".", "\\" and ":" alone, so the stored name can be asked.
+    const bool addDot = mask.find('.') != std::string_view::npos && !hasExtension(name);
+    // Most names fit the stack buffer: the search tests every name of a listing.
+    char stackBuffer[512];
+    std::string heapBuffer;
+    char* folded = stackBuffer;
+    if (name.size() + 1 > sizeof stackBuffer) {
+        heapBuffer.resize(name.size() + 1);
+        folded = heapBuffer.data();
+    }
+    text::lowerCp1251Into(name, folded);
+    if (addDot)
+        folded[name.size()] = '.';
+    const std::string_view n(folded, name.size() + (addDot ? 1 : 0));
 
     const size_t nameLength = n.size();
     const size_t maskLength = mask.size();

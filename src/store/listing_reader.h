@@ -10,12 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace verolith::store {
 
 class ListingReader {
 public:
+    // Bytes read at a time.
+    static constexpr size_t kChunkBytes = 256 * 1024;
+
     explicit ListingReader(const std::filesystem::path& path);
 
     bool isOpen() const { return open_; }
@@ -28,10 +32,16 @@ public:
     // True when the offset is the start of a line: 0, or the byte before it is CR or LF.
     bool startsLine(std::int64_t offset);
     // The next line and the offset of its first byte; false at the end of the file.
+    // The view stays valid until the next call: most lines are not copied at all.
+    bool next(std::string_view& line, std::int64_t& offset);
     bool next(std::string& line, std::int64_t& offset);
 
 private:
     bool fill();
+    // Position of the first CR or LF at or after `from` in the buffer; end_ when none.
+    size_t lineEnd(size_t from);
+    // The rest of a line that runs past the buffer, gathered into carry_.
+    std::string_view carryLine();
 
     std::ifstream in_;
     bool open_ = false;
@@ -41,6 +51,13 @@ private:
     std::int64_t bufferStart_ = 0; // file offset of buffer_[0]
     size_t pos_ = 0;
     size_t end_ = 0;
+    // Where the next CR and LF were last found; reset when the buffer changes.
+    size_t nextCR_ = 0;
+    size_t nextLF_ = 0;
+    bool scanned_ = false;
+    // A line ended by a CR at the very end of the buffer: its LF may open the next one.
+    bool skipLF_ = false;
+    std::string carry_;
 };
 
 } // namespace verolith::store

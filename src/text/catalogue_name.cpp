@@ -210,4 +210,12 @@ QString displayText(std::string_view text)
     return out;
 }
 
+void appendDisplayUtf8(std::string& out, std::string_view text)
+{
+    if (text.find('<') == std::string_view::npos)
+        appendCp1251AsUtf8(out, text); // nothing escaped
+    else
+        out += displayText(text).toStdString();
+}
+
 } // namespace verolith::text

@@ -29,5 +29,7 @@ std::string toCatalogueText(QStringView text);
 // Stored catalogue text -> text for display; a byte that was not valid UTF-8 shows
 // as U+FFFD.
 QString displayText(std::string_view catalogueText);
+// The display text as UTF-8, appended: for writers of many lines.
+void appendDisplayUtf8(std::string& out, std::string_view catalogueText);
 
 } // namespace verolith::text

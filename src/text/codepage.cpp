@@ -165,6 +165,23 @@ char16_t cp1251ToUnicode(unsigned char byte)
 int unicodeToCp1251(char32_t codePoint) { return encodeWith<kCp1251High>(codePoint); }
 
 QString fromCp1251(std::string_view bytes) { return decodeWith<kCp1251High>(bytes); }
+void appendCp1251AsUtf8(std::string& out, std::string_view bytes)
+{
+    for (char c : bytes) {
+        char16_t u = cp1251ToUnicode(static_cast<unsigned char>(c));
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+}
+
 std::string toCp1251(QStringView text, char replacement) { return encodeWith<kCp1251High>(text, replacement); }
 QString fromCp866(std::string_view bytes) { return decodeWith<kCp866High>(bytes); }
 std::string toCp866(QStringView text, char replacement) { return encodeWith<kCp866High>(text, replacement); }
@@ -200,10 +217,15 @@ unsigned char upperCp1251(unsigned char byte) { return kCp1251Upper[byte]; }
 
 std::string toLowerCp1251(std::string_view bytes)
 {
-    std::string out(bytes);
-    for (char& c : out)
-        c = static_cast<char>(kCp1251Lower[static_cast<unsigned char>(c)]);
+    std::string out(bytes.size(), '\0');
+    lowerCp1251Into(bytes, out.data());
     return out;
+}
+
+void lowerCp1251Into(std::string_view bytes, char* out)
+{
+    for (char c : bytes)
+        *out++ = static_cast<char>(kCp1251Lower[static_cast<unsigned char>(c)]);
 }
 
 std::string toUpperCp1251(std::string_view bytes)

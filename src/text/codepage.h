@@ -13,6 +13,8 @@ char16_t cp1251ToUnicode(unsigned char byte);
 int unicodeToCp1251(char32_t codePoint);
 
 QString fromCp1251(std::string_view bytes);
+// The same as UTF-8, appended: for writers of many lines.
+void appendCp1251AsUtf8(std::string& out, std::string_view bytes);
 std::string toCp1251(QStringView text, char replacement = '?');
 QString fromCp866(std::string_view bytes);
 std::string toCp866(QStringView text, char replacement = '?');
@@ -27,6 +29,8 @@ std::string dosToAnsiDisplay(std::string_view bytes);
 unsigned char lowerCp1251(unsigned char byte);
 unsigned char upperCp1251(unsigned char byte);
 std::string toLowerCp1251(std::string_view bytes);
+// The same into a buffer of bytes.size() bytes: no allocation on hot paths.
+void lowerCp1251Into(std::string_view bytes, char* out);
 std::string toUpperCp1251(std::string_view bytes);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 // <0, 0, >0 like strcmp, letters folded through Windows-1251 (Cyrillic folds as Latin).

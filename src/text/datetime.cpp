@@ -139,24 +139,65 @@ std::optional<double> fromDosDateTime(std::uint32_t packed)
     return encodeDateTime(p);
 }
 
+namespace {
+
+void appendDigits(std::string& out, int value, int width)
+{
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int k = n; k < width; ++k)
+        out += '0';
+    while (n > 0)
+        out += digits[--n];
+}
+
+void appendDate(std::string& out, const DateTimeParts& p)
+{
+    if (p.year < 0) { // before the year 0: rare enough for the general formatter
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", p.day, p.month, p.year);
+        out += buf;
+        return;
+    }
+    appendDigits(out, p.day, 2);
+    out += '.';
+    appendDigits(out, p.month, 2);
+    out += '.';
+    appendDigits(out, p.year, 4);
+}
+
+} // namespace
+
 std::string formatDate(double value)
 {
+    std::string out;
+    appendDate(out, decodeDateTime(value));
+    return out;
+}
+
+void appendDateTime(std::string& out, double value)
+{
     DateTimeParts p = decodeDateTime(value);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", p.day, p.month, p.year);
-    return buf;
+    appendDate(out, p);
+    if (p.hour == 0 && p.minute == 0 && p.second == 0)
+        return;
+    out += ' ';
+    appendDigits(out, p.hour, 1);
+    out += ':';
+    appendDigits(out, p.minute, 2);
+    out += ':';
+    appendDigits(out, p.second, 2);
 }
 
 std::string formatDateTime(double value)
 {
-    DateTimeParts p = decodeDateTime(value);
-    char buf[32];
-    if (p.hour == 0 && p.minute == 0 && p.second == 0)
-        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", p.day, p.month, p.year);
-    else
-        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %d:%02d:%02d", p.day, p.month, p.year,
-                      p.hour, p.minute, p.second);
-    return buf;
+    std::string out;
+    appendDateTime(out, value);
+    return out;
 }
 
 std::optional<double> parseDateTime(std::string_view text)

@@ -27,6 +27,8 @@ double fromUnixTime(std::time_t seconds);
 std::optional<double> fromDosDateTime(std::uint32_t packed);
 
 std::string formatDateTime(double value);
+// The same appended, for writers of many lines.
+void appendDateTime(std::string& out, double value);
 // "dd.mm.yyyy" alone.
 std::string formatDate(double value);
 std::optional<double> parseDateTime(std::string_view text);

@@ -80,8 +80,9 @@ TEST(ScanSession, LinksFifosUnreadableFoldersAndAwkwardNamesDoNotStopTheScan)
     auto outcome = session.finish(c.list, c.diskListState);
     fs::permissions(c.tree() / "locked", fs::perms::owner_all);
     ASSERT_EQ(outcome.result, scan::ScanResult::Stored);
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         EXPECT_EQ(session.info().UnreadableFolders, 1);
+    }
 
     std::set<std::string> files, folders;
     const std::string listing = c.listing("FLD1");

@@ -30,7 +30,7 @@ TEST_P(MaskEdges, FitsAsTheContractSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Part, MaskEdges,
+    Edges, MaskEdges,
     ::testing::Values(MaskCase{"*.*", "readme", true}, MaskCase{"*.*", "a.txt", true}, MaskCase{"*.*", "", false},
                       MaskCase{"*", "x", true}, MaskCase{"*", "", false},
                       MaskCase{"*.", "readme", true}, MaskCase{"*.", "a.txt", false},

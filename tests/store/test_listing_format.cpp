@@ -1,6 +1,7 @@
 #include "store/listing_format.h"
 #include "store/listing_reader.h"
 #include "text/datetime.h"
+#include "text/fields.h"
 
 #include "listing_fixture.h"
 
@@ -132,9 +133,8 @@ TEST(ListingReader, CrLfSplitBetweenChunksIsOneLineEnd)
 {
     TempDir dir;
     auto path = dir / "l";
-    // The reader fills 64 KiB at a time: put CR as the last byte of the first chunk
-    // and a line across the second boundary.
-    const size_t chunk = 64 * 1024;
+    // Put CR as the last byte of the first chunk and a line across the second boundary.
+    const size_t chunk = ListingReader::kChunkBytes;
     std::string first(chunk - 1, 'x');
     std::string bytes = first + "\r\n" + "short\r\n";
     bytes += std::string(100, 'y') + "\r\n" + std::string(chunk - 50, 'z') + "\r\n" + "tail*1*x";
@@ -154,6 +154,35 @@ TEST(ListingReader, CrLfSplitBetweenChunksIsOneLineEnd)
     EXPECT_EQ(again, lines[4]);
     EXPECT_TRUE(reader.startsLine(lines[1].offset));
     EXPECT_FALSE(reader.startsLine(lines[1].offset + 1));
+}
+
+TEST(ListingReader, LineEndsAtTheChunkBoundary)
+{
+    const size_t chunk = ListingReader::kChunkBytes;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const std::string head(chunk - 1, 'x');
+    const std::string cut(chunk - 2, 'x'); // cut to 255 and read as such
+    const std::string shown(text::kMaxLine, 'x');
+    const std::vector<Case> cases = {
+        {"lone CR last in the chunk", head + "\rnext\r\n", {shown, "next"}},
+        {"lone CR ends the file there", head + "\r", {shown}},
+        {"CR LF pair ends the file", head + "\r\n", {shown}},
+        {"LF last in the chunk", head + "\nnext", {shown, "next"}},
+        {"line across the boundary ends with a lone CR", cut + "ab\rc", {shown, "c"}},
+        {"empty line opens the next chunk", head + "\r\n\r\nz", {shown, "", "z"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        testsupport::writeBytes(dir / "l", c.bytes);
+        std::vector<std::string> got;
+        for (const ReadLine& line : readAll(dir / "l"))
+            got.push_back(line.text);
+        EXPECT_EQ(got, c.lines) << c.what;
+    }
 }
 
 TEST(ListingReader, MissingFileIsNotOpen)

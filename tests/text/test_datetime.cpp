@@ -20,6 +20,9 @@ TEST(DateTime, FormatTable)
         {36526.0 + 0.99999999999, "02.01.2000"},             // rounds up into the next day
         {-1.25, "29.12.1899 6:00:00"},
         {2958465.0, "31.12.9999"},
+        {2958466.0 + 23.5 / 24, "01.01.10000 23:30:00"},
+        {-693593.0, "01.01.0001"},
+        {-700000.0, "18.06.-017"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatDateTime(c.value), c.text) << c.value;
