@@ -1,10 +1,12 @@
 #include "search/found_order.h"
 
+#include "search/name_order.h"
 #include "store/disk_order.h"
 #include "text/catalogue_name.h"
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace verolith::search {
 
@@ -51,14 +53,52 @@ int CompareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, cons
 
 namespace {
 
-// A stable sort of positions by their texts that leaves a stretch in order untouched.
-void sortByText(std::vector<size_t>::iterator first, std::vector<size_t>::iterator last,
-                const std::vector<QString>& texts, const QCollator& collator)
-{
-    auto less = [&](size_t a, size_t b) { return collator.compare(texts[a], texts[b]) < 0; };
-    if (!std::is_sorted(first, last, less))
-        std::stable_sort(first, last, less);
-}
+// Stored texts compared in the name order; each is converted for the collator at most
+// once, and plain ones never.
+class SortTexts {
+public:
+    SortTexts(const QCollator& collator, size_t count) : collator_(collator), order_(collator)
+    {
+        texts_.reserve(count);
+    }
+
+    void add(std::string_view stored) { texts_.push_back({stored, order_.isPlain(stored), {}}); }
+
+    int compare(size_t a, size_t b) const
+    {
+        const Text& x = texts_[a];
+        const Text& y = texts_[b];
+        if (x.plain && y.plain)
+            return order_.comparePlain(x.stored, y.stored);
+        return collator_.compare(display(x), display(y));
+    }
+
+    // A stable sort of positions that leaves a stretch already in order untouched.
+    void sort(std::vector<size_t>::iterator first, std::vector<size_t>::iterator last) const
+    {
+        auto less = [this](size_t a, size_t b) { return compare(a, b) < 0; };
+        if (!std::is_sorted(first, last, less))
+            std::stable_sort(first, last, less);
+    }
+
+private:
+    struct Text {
+        std::string_view stored;
+        bool plain;
+        mutable std::optional<QString> display;
+    };
+
+    const QString& display(const Text& t) const
+    {
+        if (!t.display)
+            t.display = text::displayText(t.stored);
+        return *t.display;
+    }
+
+    const QCollator& collator_;
+    NameOrder order_;
+    std::vector<Text> texts_;
+};
 
 void appendAll(std::vector<store::TFileInfo>& to, std::vector<store::TFileInfo>& from)
 {
@@ -73,34 +113,33 @@ void sortByPathAndName(std::vector<store::TFileInfo>& files, const QCollator& co
         return;
     // Stretches of one path, ordered by path; equal paths keep their walk order.
     std::vector<size_t> stretchStart;
-    std::vector<QString> stretchPath;
+    SortTexts paths(collator, 0);
     for (size_t i = 0; i < files.size(); ++i)
         if (i == 0 || files[i].Path != files[i - 1].Path) {
             stretchStart.push_back(i);
-            stretchPath.push_back(text::displayText(files[i].Path));
+            paths.add(files[i].Path);
         }
-    const size_t stretches = stretchPath.size();
+    const size_t stretches = stretchStart.size();
     stretchStart.push_back(files.size());
     std::vector<size_t> stretchOrder(stretches);
     std::iota(stretchOrder.begin(), stretchOrder.end(), 0);
-    sortByText(stretchOrder.begin(), stretchOrder.end(), stretchPath, collator);
+    paths.sort(stretchOrder.begin(), stretchOrder.end());
 
-    std::vector<QString> names(files.size());
-    for (size_t i = 0; i < files.size(); ++i)
-        names[i] = text::displayText(files[i].Name);
+    SortTexts names(collator, files.size());
+    for (const auto& file : files)
+        names.add(file.Name);
     std::vector<size_t> order;
     order.reserve(files.size());
     for (size_t r = 0; r < stretches;) {
-        // Stretches whose paths compare equal ("\Docs", "\DOCS") are sorted by name together.
+        // Stretches whose paths compare equal ("\\Docs", "\\DOCS") are sorted by name together.
         size_t groupEnd = r + 1;
-        while (groupEnd < stretches
-               && collator.compare(stretchPath[stretchOrder[r]], stretchPath[stretchOrder[groupEnd]]) == 0)
+        while (groupEnd < stretches && paths.compare(stretchOrder[r], stretchOrder[groupEnd]) == 0)
             ++groupEnd;
         const auto groupStart = static_cast<std::ptrdiff_t>(order.size());
         for (size_t k = r; k < groupEnd; ++k)
             for (size_t i = stretchStart[stretchOrder[k]]; i < stretchStart[stretchOrder[k] + 1]; ++i)
                 order.push_back(i);
-        sortByText(order.begin() + groupStart, order.end(), names, collator);
+        names.sort(order.begin() + groupStart, order.end());
         r = groupEnd;
     }
     if (std::is_sorted(order.begin(), order.end()))
