@@ -7,6 +7,7 @@
 #include "text/codepage.h"
 #include "text/datetime.h"
 
+#include <charconv>
 #include <iostream>
 #include <memory>
 
@@ -124,14 +125,54 @@ std::optional<PreparedSearch> prepareSearch(const CatalogueAccess& catalogue, co
     return prepared;
 }
 
-search::SearchRun runSearch(const CatalogueAccess& catalogue, PreparedSearch& prepared, search::SearchMode mode)
+search::SearchRun runSearch(const CatalogueAccess& catalogue, PreparedSearch& prepared, search::SearchMode mode,
+                            const search::FoundFileSink& sink)
 {
     search::TypeNameLookup typeNames;
     search::SearchEnvironment env{catalogue.dataFolder, prepared.list, typeNames};
-    return search::searchDisks(env, prepared.disks, prepared.query, mode);
+    return search::searchDisks(env, prepared.disks, prepared.query, mode, {}, sink);
 }
 
 namespace {
+
+// One line per result, tab-separated, written a piece at a time: a search may find
+// millions of files.
+class ResultPrinter {
+public:
+    ResultPrinter() { out_.reserve(kPiece + 4096); }
+
+    void print(const store::TFileInfo& f)
+    {
+        text::appendDisplayUtf8(out_, f.DiskId);
+        out_ += '\t';
+        text::appendDisplayUtf8(out_, f.Path);
+        out_ += '\t';
+        text::appendDisplayUtf8(out_, f.Name);
+        out_ += '\t';
+        char digits[24];
+        out_.append(digits, std::to_chars(digits, digits + sizeof digits, f.Size).ptr);
+        out_ += '\t';
+        text::appendDateTime(out_, f.Date);
+        out_ += '\n';
+        ++printed_;
+        if (out_.size() >= kPiece)
+            flush();
+    }
+
+    void flush()
+    {
+        std::cout.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+        std::cout.flush();
+        out_.clear();
+    }
+
+    size_t printed() const { return printed_; }
+
+private:
+    static constexpr size_t kPiece = 256 * 1024;
+    std::string out_;
+    size_t printed_ = 0;
+};
 
 int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& options)
 {
@@ -143,33 +184,14 @@ int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& option
         std::cerr << "Не заданы критерии поиска!\n";
         return kUsageError;
     }
-    search::SearchRun run = runSearch(catalogue, *prepared, search::SearchMode::Search);
-    if (run.results.empty()) {
+    ResultPrinter printer;
+    runSearch(catalogue, *prepared, search::SearchMode::Search,
+              [&printer](const store::TFileInfo& file) { printer.print(file); });
+    if (printer.printed() == 0) {
         std::cerr << "По Вашему запросу ничего не найдено!\n";
         return 1;
     }
-    // Written a piece at a time: the list may run to millions of lines.
-    constexpr size_t kPiece = 256 * 1024;
-    std::string out;
-    out.reserve(kPiece + 4096);
-    for (const auto& f : run.results) {
-        text::appendDisplayUtf8(out, f.DiskId);
-        out += '\t';
-        text::appendDisplayUtf8(out, f.Path);
-        out += '\t';
-        text::appendDisplayUtf8(out, f.Name);
-        out += '\t';
-        out += std::to_string(f.Size);
-        out += '\t';
-        text::appendDateTime(out, f.Date);
-        out += '\n';
-        if (out.size() >= kPiece) {
-            std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-            out.clear();
-        }
-    }
-    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-    std::cout.flush();
+    printer.flush();
     return 0;
 }
 

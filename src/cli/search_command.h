@@ -40,7 +40,9 @@ struct PreparedSearch {
 std::optional<PreparedSearch> prepareSearch(const CatalogueAccess& catalogue, const SearchOptions& options,
                                             int& status);
 
-search::SearchRun runSearch(const CatalogueAccess& catalogue, PreparedSearch& prepared, search::SearchMode mode);
+// With a sink the results go to it instead of into the run (see search::searchDisks).
+search::SearchRun runSearch(const CatalogueAccess& catalogue, PreparedSearch& prepared, search::SearchMode mode,
+                            const search::FoundFileSink& sink = {});
 
 // Registered by addSearchCommands beside "search".
 void addReportCommand(CLI::App& app, CommandContext& context);

@@ -9,6 +9,7 @@
 #include "store/listing_format.h"
 #include "store/listing_lookup.h"
 #include "store/listing_reader.h"
+#include "text/byte_scan.h"
 #include "text/datetime.h"
 #include "text/fields.h"
 #include "text/numbers.h"
@@ -54,12 +55,43 @@ void placeFolder(std::string& path, int level, int lastLevel, std::string_view n
     path += name;
 }
 
+// One disk's results, kept compact until the run ends (a run may find millions of
+// files): the names in one buffer, each folder path once.
+struct DiskFinds {
+    struct Find {
+        std::uint64_t nameStart : 48;
+        std::uint64_t nameSize : 16; // lines are cut to 255 bytes
+        std::uint32_t path;
+        std::int32_t number;
+        std::int64_t size;
+        double date;
+    };
+
+    std::string_view nameOf(const Find& f) const { return std::string_view(names).substr(f.nameStart, f.nameSize); }
+
+    void add(const store::TFileInfo& record)
+    {
+        if (paths.empty() || paths.back() != record.Path)
+            paths.push_back(record.Path);
+        finds.push_back({names.size(), record.Name.size(), static_cast<std::uint32_t>(paths.size() - 1),
+                         record.Number, record.Size, record.Date});
+        names += record.Name;
+    }
+
+    const store::TCDInfo* disk = nullptr;
+    std::string names;
+    std::vector<std::string> paths;
+    std::vector<Find> finds;
+    std::vector<size_t> order; // positions of the finds in result order
+    int rank = -1;
+};
+
 // What the walkers share: the disks are handed out in order, each disk's results go
-// to its own block.
+// to its own finds.
 struct SharedRun {
     SharedRun(const SearchEnvironment& e, const std::vector<const store::TCDInfo*>& d, const SearchQuery& q,
               SearchMode m)
-        : env(e), disks(d), query(q), mode(m), blocks(d.size())
+        : env(e), disks(d), query(q), mode(m), finds(d.size())
     {
     }
 
@@ -67,12 +99,25 @@ struct SharedRun {
     const std::vector<const store::TCDInfo*>& disks;
     const SearchQuery& query;
     const SearchMode mode;
-    std::vector<DiskBlock> blocks;
+    std::vector<DiskFinds> finds;
     std::atomic<size_t> nextDisk{0};
     std::atomic<size_t> found{0}; // results counted at the check points passed
     std::atomic<size_t> disksDone{0};
     std::atomic<bool> stop{false};
 };
+
+// The finds of one rank (usually one disk) in result order, as positions over all of
+// them, one disk after the other.
+std::vector<size_t> orderFinds(const std::vector<const DiskFinds*>& sameRank, const QCollator& collator)
+{
+    std::vector<std::string_view> paths, names;
+    for (const DiskFinds* d : sameRank)
+        for (const auto& f : d->finds) {
+            paths.push_back(d->paths[f.path]);
+            names.push_back(d->nameOf(f));
+        }
+    return orderByPathAndName(paths, names, collator);
+}
 
 class ListingWalk {
 public:
@@ -99,14 +144,16 @@ public:
             store::ListingReader reader(*listing);
             if (!reader.isOpen())
                 continue;
-            descriptions_.setDisk(&disk);
-            DiskBlock& block = shared_.blocks[index];
-            if (!walk(disk, reader, block.files))
+            if (shared_.query.used(kDescriptionCriterion))
+                descriptions_.setDisk(&disk);
+            DiskFinds& finds = shared_.finds[index];
+            finds.disk = &disk;
+            if (!walk(disk, reader, finds))
                 return false;
             if (shared_.mode == SearchMode::Search) {
                 if (!collator_)
                     collator_ = store::nameCollator();
-                sortByPathAndName(block.files, *collator_);
+                finds.order = orderFinds({&finds}, *collator_);
             }
             ++shared_.disksDone;
             if (callbacks_ && callbacks_->itemsDone)
@@ -130,7 +177,7 @@ private:
             callbacks_->foundCount(shared_.found);
     }
 
-    bool walk(const store::TCDInfo& disk, store::ListingReader& reader, std::vector<store::TFileInfo>& results)
+    bool walk(const store::TCDInfo& disk, store::ListingReader& reader, DiskFinds& results)
     {
         store::TFileInfo record;
         record.DiskId = disk.DiskId;
@@ -142,10 +189,12 @@ private:
         while (reader.next(line, offset)) {
             ++lineNumber;
             record.Number = static_cast<std::int32_t>(lineNumber);
-            if (store::isFolderLine(line))
+            // One pass finds where a file's name ends, or that the line is a folder's.
+            const size_t mark = text::findEitherByte(line, '*', '\\');
+            if (mark < line.size() && (line[mark] == '\\' || text::containsByte(line.substr(mark + 1), '\\')))
                 folderLine(line, lineNumber, record, lastLevel);
             else if (!line.empty())
-                fileLine(line, record, results);
+                fileLine(line, line.substr(0, mark), record, results);
             if (lineNumber % kLinesPerCheck == 0) {
                 countFound();
                 if (stopAsked())
@@ -173,20 +222,20 @@ private:
         lastLevel = level;
     }
 
-    void fileLine(std::string_view line, store::TFileInfo& record, std::vector<store::TFileInfo>& results)
+    void fileLine(std::string_view line, std::string_view name, store::TFileInfo& record, DiskFinds& results)
     {
-        store::FileLineFields fields = store::splitFileLine(line);
         bool takeAll = state_.matchedLevel > 0;
         const SearchQuery& query = shared_.query;
-        // Most lines fail the masks: reject them before reading the size and date.
-        if (!takeAll && query.used(kMaskCriterion) && !NameFitsAnyMask(fields.name, query.masks))
+        // Most lines fail the masks: reject them before splitting the rest of the line.
+        if (!takeAll && query.used(kMaskCriterion) && !query.masks.fitsAny(name))
             return;
+        store::FileLineFields fields = store::splitFileLine(line);
         record.Name = fields.name;
         record.Size = store::parseListingSize(fields.sizeText);
         record.Date = text::parseDateTimeOrNow(fields.dateText);
         record.IconIndex = -2;
-        if (takeAll || FileFitsConditions(record, state_)) {
-            results.push_back(record);
+        if (takeAll || FileFitsOtherConditions(record, state_)) {
+            results.add(record);
             ++unreported_;
         }
     }
@@ -265,6 +314,58 @@ private:
     bool waited_ = false;
 };
 
+// Hands the results over one at a time in one reused record: in search mode the
+// disks by rank, each in its order (disks of one rank, a disk named twice, ordered
+// together); in report mode as walked.
+void deliver(std::vector<DiskFinds>& all, SearchMode mode, const FoundFileSink& sink)
+{
+    std::vector<const DiskFinds*> walked;
+    for (const auto& d : all)
+        if (d.disk)
+            walked.push_back(&d);
+    store::TFileInfo file;
+    auto hand = [&](const DiskFinds& d, const DiskFinds::Find& f) {
+        file.DiskId = d.disk->DiskId;
+        file.Name = d.nameOf(f);
+        file.Path = d.paths[f.path];
+        file.Size = f.size;
+        file.Date = f.date;
+        file.IconIndex = -2;
+        file.Number = f.number;
+        sink(file);
+    };
+    if (mode == SearchMode::Report) {
+        for (const DiskFinds* d : walked)
+            for (const auto& f : d->finds)
+                hand(*d, f);
+        return;
+    }
+    std::stable_sort(walked.begin(), walked.end(),
+                     [](const DiskFinds* a, const DiskFinds* b) { return a->rank < b->rank; });
+    std::optional<QCollator> collator;
+    for (size_t k = 0; k < walked.size();) {
+        size_t end = k + 1;
+        while (end < walked.size() && walked[end]->rank == walked[k]->rank)
+            ++end;
+        if (end == k + 1) {
+            for (size_t at : walked[k]->order)
+                hand(*walked[k], walked[k]->finds[at]);
+        } else {
+            std::vector<const DiskFinds*> sameRank(walked.begin() + static_cast<std::ptrdiff_t>(k),
+                                                   walked.begin() + static_cast<std::ptrdiff_t>(end));
+            std::vector<std::pair<const DiskFinds*, size_t>> positions;
+            for (const DiskFinds* d : sameRank)
+                for (size_t i = 0; i < d->finds.size(); ++i)
+                    positions.emplace_back(d, i);
+            if (!collator)
+                collator = store::nameCollator();
+            for (size_t at : orderFinds(sameRank, *collator))
+                hand(*positions[at].first, positions[at].first->finds[positions[at].second]);
+        }
+        k = end;
+    }
+}
+
 size_t helperCount(size_t disks)
 {
     size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
@@ -274,7 +375,8 @@ size_t helperCount(size_t disks)
 } // namespace
 
 SearchRun searchDisks(const SearchEnvironment& env, const std::vector<const store::TCDInfo*>& checkedDisks,
-                      const SearchQuery& query, SearchMode mode, const SearchCallbacks& callbacks)
+                      const SearchQuery& query, SearchMode mode, const SearchCallbacks& callbacks,
+                      const FoundFileSink& sink)
 {
     SearchRun run;
     SharedRun shared(env, checkedDisks, query, mode);
@@ -292,16 +394,21 @@ SearchRun searchDisks(const SearchEnvironment& env, const std::vector<const stor
     }
     for (const store::TCDInfo* disk : checkedDisks)
         run.foundDisks.add(disk->DiskId);
-    if (mode == SearchMode::Report) {
-        for (auto& block : shared.blocks)
-            run.results.insert(run.results.end(), std::make_move_iterator(block.files.begin()),
-                               std::make_move_iterator(block.files.end()));
+    if (mode == SearchMode::Search) {
+        run.foundDisks.rank(env.disks);
+        for (auto& finds : shared.finds)
+            if (finds.disk)
+                finds.rank = run.foundDisks.rankOf(finds.disk->DiskId);
+    }
+    if (sink) {
+        deliver(shared.finds, mode, sink);
         return run;
     }
-    run.foundDisks.rank(env.disks);
-    for (size_t k = 0; k < checkedDisks.size(); ++k)
-        shared.blocks[k].rank = run.foundDisks.rankOf(checkedDisks[k]->DiskId);
-    run.results = joinDiskBlocks(std::move(shared.blocks), store::nameCollator());
+    size_t total = 0;
+    for (const auto& finds : shared.finds)
+        total += finds.finds.size();
+    run.results.reserve(total);
+    deliver(shared.finds, mode, [&run](const store::TFileInfo& file) { run.results.push_back(file); });
     return run;
 }
 

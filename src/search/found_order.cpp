@@ -100,99 +100,87 @@ private:
     std::vector<Text> texts_;
 };
 
-void appendAll(std::vector<store::TFileInfo>& to, std::vector<store::TFileInfo>& from)
-{
-    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-}
-
 } // namespace
 
-void sortByPathAndName(std::vector<store::TFileInfo>& files, const QCollator& collator)
+std::vector<size_t> orderByPathAndName(std::span<const std::string_view> paths,
+                                       std::span<const std::string_view> names, const QCollator& collator)
 {
-    if (files.size() < 2)
-        return;
+    const size_t count = names.size();
+    std::vector<size_t> order;
+    order.reserve(count);
     // Stretches of one path, ordered by path; equal paths keep their walk order.
     std::vector<size_t> stretchStart;
-    SortTexts paths(collator, 0);
-    for (size_t i = 0; i < files.size(); ++i)
-        if (i == 0 || files[i].Path != files[i - 1].Path) {
+    SortTexts stretchPaths(collator, 0);
+    for (size_t i = 0; i < count; ++i)
+        if (i == 0 || paths[i] != paths[i - 1]) {
             stretchStart.push_back(i);
-            paths.add(files[i].Path);
+            stretchPaths.add(paths[i]);
         }
     const size_t stretches = stretchStart.size();
-    stretchStart.push_back(files.size());
+    stretchStart.push_back(count);
     std::vector<size_t> stretchOrder(stretches);
     std::iota(stretchOrder.begin(), stretchOrder.end(), 0);
-    paths.sort(stretchOrder.begin(), stretchOrder.end());
+    stretchPaths.sort(stretchOrder.begin(), stretchOrder.end());
 
-    SortTexts names(collator, files.size());
-    for (const auto& file : files)
-        names.add(file.Name);
-    std::vector<size_t> order;
-    order.reserve(files.size());
+    SortTexts nameTexts(collator, count);
+    for (std::string_view name : names)
+        nameTexts.add(name);
     for (size_t r = 0; r < stretches;) {
-        // Stretches whose paths compare equal ("\\Docs", "\\DOCS") are sorted by name together.
+        // Stretches whose paths compare equal ("\Docs", "\DOCS") are sorted by name together.
         size_t groupEnd = r + 1;
-        while (groupEnd < stretches && paths.compare(stretchOrder[r], stretchOrder[groupEnd]) == 0)
+        while (groupEnd < stretches && stretchPaths.compare(stretchOrder[r], stretchOrder[groupEnd]) == 0)
             ++groupEnd;
         const auto groupStart = static_cast<std::ptrdiff_t>(order.size());
         for (size_t k = r; k < groupEnd; ++k)
             for (size_t i = stretchStart[stretchOrder[k]]; i < stretchStart[stretchOrder[k] + 1]; ++i)
                 order.push_back(i);
-        names.sort(order.begin() + groupStart, order.end());
+        nameTexts.sort(order.begin() + groupStart, order.end());
         r = groupEnd;
     }
-    if (std::is_sorted(order.begin(), order.end()))
-        return;
-    std::vector<store::TFileInfo> sorted;
-    sorted.reserve(files.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(files[i]));
-    files = std::move(sorted);
-}
-
-std::vector<store::TFileInfo> joinDiskBlocks(std::vector<DiskBlock> blocks, const QCollator& collator)
-{
-    std::stable_sort(blocks.begin(), blocks.end(),
-                     [](const DiskBlock& a, const DiskBlock& b) { return a.rank < b.rank; });
-    size_t total = 0;
-    for (const auto& b : blocks)
-        total += b.files.size();
-    std::vector<store::TFileInfo> joined;
-    joined.reserve(total);
-    for (size_t k = 0; k < blocks.size();) {
-        size_t end = k + 1;
-        while (end < blocks.size() && blocks[end].rank == blocks[k].rank)
-            ++end;
-        if (end == k + 1) {
-            appendAll(joined, blocks[k].files);
-        } else {
-            std::vector<store::TFileInfo> same;
-            for (size_t j = k; j < end; ++j)
-                appendAll(same, blocks[j].files);
-            sortByPathAndName(same, collator);
-            appendAll(joined, same);
-        }
-        k = end;
-    }
-    return joined;
+    return order;
 }
 
 void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& order)
 {
+    // By disk rank first (walk order within a rank), then by path and name per rank.
+    std::vector<int> rank(files.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        rank[i] = order.rankOf(files[i].DiskId);
+    std::vector<size_t> byRank(files.size());
+    std::iota(byRank.begin(), byRank.end(), 0);
+    std::stable_sort(byRank.begin(), byRank.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
+
     QCollator collator = store::nameCollator();
-    std::vector<DiskBlock> blocks;
-    std::unordered_map<int, size_t> blockOfRank;
-    for (auto& file : files) {
-        int rank = order.rankOf(file.DiskId);
-        auto [it, added] = blockOfRank.try_emplace(rank, blocks.size());
-        if (added)
-            blocks.push_back({rank, {}});
-        blocks[it->second].files.push_back(std::move(file));
+    std::vector<size_t> final;
+    final.reserve(files.size());
+    std::vector<std::string_view> paths, names;
+    for (size_t k = 0; k < byRank.size();) {
+        size_t end = k;
+        paths.clear();
+        names.clear();
+        for (; end < byRank.size() && rank[byRank[end]] == rank[byRank[k]]; ++end) {
+            paths.push_back(files[byRank[end]].Path);
+            names.push_back(files[byRank[end]].Name);
+        }
+        for (size_t at : orderByPathAndName(paths, names, collator))
+            final.push_back(byRank[k + at]);
+        k = end;
     }
-    for (auto& block : blocks)
-        sortByPathAndName(block.files, collator);
-    files = joinDiskBlocks(std::move(blocks), collator);
+    // Put in place by following the cycles of the order: no second vector.
+    for (size_t start = 0; start < final.size(); ++start) {
+        if (final[start] == start)
+            continue;
+        store::TFileInfo held = std::move(files[start]);
+        size_t at = start;
+        while (final[at] != start) {
+            size_t from = final[at];
+            files[at] = std::move(files[from]);
+            final[at] = at;
+            at = from;
+        }
+        files[at] = std::move(held);
+        final[at] = at;
+    }
 }
 
 } // namespace verolith::search

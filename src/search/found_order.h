@@ -8,6 +8,7 @@
 
 #include <QCollator>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,20 +35,12 @@ private:
 int CompareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, const FoundDiskOrder& order,
                       const QCollator& collator);
 
-// The results of one disk (or of disks of one rank), stably sorted by path, then name,
-// as CompareFoundFiles orders them. Results come folder by folder, so each path is
-// converted once, and a stretch already in order costs one comparison per file.
-void sortByPathAndName(std::vector<store::TFileInfo>& files, const QCollator& collator);
-
-// Results of one disk, sorted by sortByPathAndName.
-struct DiskBlock {
-    int rank = -1;
-    std::vector<store::TFileInfo> files;
-};
-
-// The blocks joined in the order of their ranks (walk order among equal ranks, whose
-// files are then sorted again together).
-std::vector<store::TFileInfo> joinDiskBlocks(std::vector<DiskBlock> blocks, const QCollator& collator);
+// The stable order of items by path, then name (stored texts), as CompareFoundFiles
+// orders the results of one disk: the positions of the items in that order. Items
+// come folder by folder, so each stretch of one path is converted once, and a stretch
+// already in order costs one comparison per item.
+std::vector<size_t> orderByPathAndName(std::span<const std::string_view> paths,
+                                       std::span<const std::string_view> names, const QCollator& collator);
 
 // Sorts the results by CompareFoundFiles.
 void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& order);

@@ -1,5 +1,6 @@
 #include "search/masks.h"
 
+#include "text/byte_scan.h"
 #include "text/codepage.h"
 
 namespace verolith::search {
@@ -52,7 +53,7 @@ bool NameFitsMask(std::string_view name, std::string_view mask)
         return false;
     // So that "*.*" fits "readme" and "*." fits only names without an extension.
     // Folding leaves ".", "\\" and ":" alone, so the stored name can be asked.
-    const bool addDot = mask.find('.') != std::string_view::npos && !hasExtension(name);
+    const bool addDot = text::containsByte(mask, '.') && !hasExtension(name);
     // Most names fit the stack buffer: the search tests every name of a listing.
     char stackBuffer[512];
     std::string heapBuffer;
@@ -92,8 +93,8 @@ bool NameFitsMask(std::string_view name, std::string_view mask)
                     return true;
             }
             // Literal search: a "?" right after the stars stands for a question mark.
-            size_t hit = n.find(mask[p], i);
-            if (hit == std::string::npos)
+            size_t hit = i + text::findEitherByte(n.data() + i, nameLength - i, mask[p], mask[p]);
+            if (hit == nameLength)
                 return false;
             saved = true;
             savedI = hit + 1;
@@ -120,6 +121,48 @@ bool NameFitsAnyMask(std::string_view name, const std::vector<std::string>& mask
     for (const auto& mask : masks)
         if (NameFitsMask(name, mask))
             return true;
+    return false;
+}
+
+namespace {
+
+// The name as the matcher sees it (folded, with the dot rule) ends in the mask's text
+// after its star.
+bool endsInTail(std::string_view name, std::string_view tail, bool hasDot)
+{
+    const bool addDot = hasDot && !hasExtension(name);
+    if (name.size() + (addDot ? 1 : 0) < tail.size())
+        return false;
+    size_t t = tail.size();
+    if (addDot && tail[--t] != '.')
+        return false;
+    for (size_t n = name.size(); t > 0;)
+        if (static_cast<char>(text::lowerCp1251(static_cast<unsigned char>(name[--n]))) != tail[--t])
+            return false;
+    return true;
+}
+
+} // namespace
+
+MaskSet::MaskSet(std::vector<std::string> masks) : masks_(std::move(masks))
+{
+    for (const auto& mask : masks_) {
+        Quick q;
+        q.usable = mask.size() > 1 && mask[0] == '*' && mask.find_first_of("*?", 1) == std::string::npos;
+        q.hasDot = text::containsByte(mask, '.');
+        quick_.push_back(q);
+    }
+}
+
+bool MaskSet::fitsAny(std::string_view name) const
+{
+    for (size_t k = 0; k < masks_.size(); ++k) {
+        const Quick& q = quick_[k];
+        if (q.usable && !endsInTail(name, std::string_view(masks_[k]).substr(1), q.hasDot))
+            continue;
+        if (NameFitsMask(name, masks_[k]))
+            return true;
+    }
     return false;
 }
 

@@ -27,4 +27,26 @@ bool NameFitsAnyMask(std::string_view name, const std::vector<std::string>& mask
 // A name has an extension when a "." follows its last "\" or ":".
 bool hasExtension(std::string_view name);
 
+// The masks of a search, ready for testing every name of a catalogue. A mask that is
+// a star and literal text ("*.mp3") first gets a quick look at the end of the name:
+// the matcher fits such a mask only to names that end in the text, so most names are
+// turned away there; the rest get the full match. The answers are NameFitsAnyMask's.
+class MaskSet {
+public:
+    MaskSet() = default;
+    explicit MaskSet(std::vector<std::string> masks);
+
+    const std::vector<std::string>& masks() const { return masks_; }
+    bool fitsAny(std::string_view name) const;
+
+private:
+    struct Quick {
+        bool usable = false; // the mask is "*" + literal text
+        bool hasDot = false; // the dot rule applies
+    };
+
+    std::vector<std::string> masks_;
+    std::vector<Quick> quick_;
+};
+
 } // namespace verolith::search

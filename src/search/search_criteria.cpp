@@ -41,7 +41,7 @@ SearchQuery ConvertCondition(const CriteriaInput& input)
     useText(q.conditions[kTypeCriterion], input.typeText, true);
     useText(q.conditions[kDescriptionCriterion], input.descriptionText, true);
     if (input.maskText)
-        q.masks = BuildMaskList(*input.maskText);
+        q.masks = MaskSet(BuildMaskList(*input.maskText));
     return q;
 }
 
@@ -62,9 +62,14 @@ std::string_view extensionOf(std::string_view name)
 
 bool FileFitsConditions(const store::TFileInfo& file, MatchState& state)
 {
-    const SearchQuery& q = state.query;
-    if (q.used(kMaskCriterion) && !NameFitsAnyMask(file.Name, q.masks))
+    if (state.query.used(kMaskCriterion) && !state.query.masks.fitsAny(file.Name))
         return false;
+    return FileFitsOtherConditions(file, state);
+}
+
+bool FileFitsOtherConditions(const store::TFileInfo& file, MatchState& state)
+{
+    const SearchQuery& q = state.query;
     if (q.used(kMinSizeCriterion)
         && kilobytesOf(file.Size) < std::get<std::int32_t>(q.conditions[kMinSizeCriterion].Value))
         return false;
@@ -90,7 +95,7 @@ bool FolderFitsConditions(const store::TFileInfo& folder, MatchState& state)
     const SearchQuery& q = state.query;
     bool result = false;
     if (q.used(kMaskCriterion) && !folder.Path.empty()) {
-        result = NameFitsAnyMask(folder.Path, q.masks);
+        result = q.masks.fitsAny(folder.Path);
         if (!result)
             return false;
     }

@@ -4,6 +4,7 @@
 // into the result (the walks keep the level of that folder).
 
 #include "search/descriptions.h"
+#include "search/masks.h"
 #include "search/type_names.h"
 #include "store/catalogue_records.h"
 
@@ -49,7 +50,7 @@ struct CriteriaInput {
 
 struct SearchQuery {
     ConditionTable conditions;
-    std::vector<std::string> masks; // built from the mask text as typed
+    MaskSet masks; // built from the mask text as typed
     bool used(CriterionIndex i) const { return conditions[i].Used; }
     const std::string& text(CriterionIndex i) const { return std::get<std::string>(conditions[i].Value); }
 };
@@ -71,6 +72,8 @@ struct MatchState {
 };
 
 bool FileFitsConditions(const store::TFileInfo& file, MatchState& state);
+// FileFitsConditions for a file whose name already fits the masks.
+bool FileFitsOtherConditions(const store::TFileInfo& file, MatchState& state);
 // The record's Path (the folder's own name included) stands for the folder; empty for
 // the disk root. Only the masks, the type and the description can make a folder fit.
 bool FolderFitsConditions(const store::TFileInfo& folder, MatchState& state);

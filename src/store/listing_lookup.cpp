@@ -150,11 +150,15 @@ std::optional<std::filesystem::path> findListingFile(const std::filesystem::path
     // The id becomes part of a path: it must not climb out of the data folder.
     if (diskId.empty() || diskId.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
         return std::nullopt;
+    // The names as written here: one look settles it for almost every disk.
+    std::error_code ec;
+    auto exact = dataFolder / ("CD" + std::string(diskId)) / "Files.Lst";
+    if (std::filesystem::is_regular_file(exact, ec))
+        return exact;
     auto diskFolder = findEntryIgnoringCase(dataFolder, "CD" + std::string(diskId));
     if (!diskFolder)
         return std::nullopt;
     auto listing = findEntryIgnoringCase(*diskFolder, "Files.Lst");
-    std::error_code ec;
     if (!listing || !std::filesystem::is_regular_file(*listing, ec))
         return std::nullopt;
     return listing;

@@ -1,38 +1,45 @@
 #include "store/listing_reader.h"
 
+#include "text/byte_scan.h"
 #include "text/fields.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace verolith::store {
 namespace {
 
-size_t findByte(const std::vector<char>& buffer, size_t from, size_t end, char byte)
-{
-    const void* hit = std::memchr(buffer.data() + from, byte, end - from);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - buffer.data()) : end;
-}
-
 std::string_view asCatalogueLine(std::string_view whole)
 {
-    return text::trimBlanks(whole.substr(0, std::min(whole.size(), text::kMaxLine)));
+    if (whole.size() > text::kMaxLine)
+        whole = whole.substr(0, text::kMaxLine);
+    // Most lines have nothing to trim.
+    if (!whole.empty() && static_cast<unsigned char>(whole.front()) > ' '
+        && static_cast<unsigned char>(whole.back()) > ' ')
+        return whole;
+    return text::trimBlanks(whole);
 }
 
 } // namespace
 
 ListingReader::ListingReader(const std::filesystem::path& path) : buffer_(kChunkBytes)
 {
-    in_.open(path, std::ios::binary);
-    if (!in_)
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size < 0)
         return;
-    in_.seekg(0, std::ios::end);
-    auto size = static_cast<std::int64_t>(in_.tellg());
-    in_.seekg(0, std::ios::beg);
-    if (size < 0 || !in_)
-        return;
-    size_ = size;
+    size_ = st.st_size;
     open_ = true;
+}
+
+ListingReader::~ListingReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 bool ListingReader::fill()
@@ -41,13 +48,19 @@ bool ListingReader::fill()
         return false;
     bufferStart_ += static_cast<std::int64_t>(end_);
     pos_ = end_ = 0;
-    scanned_ = false;
-    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    end_ = static_cast<size_t>(in_.gcount());
-    if (in_.bad()) {
-        failed_ = true;
-        end_ = 0;
-        return false;
+    // Whole chunks, so that lines fall the same way whatever the reads return.
+    while (end_ < buffer_.size()) {
+        ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failed_ = true;
+            end_ = 0;
+            return false;
+        }
+        if (got == 0)
+            break;
+        end_ += static_cast<size_t>(got);
     }
     return end_ > 0;
 }
@@ -56,15 +69,12 @@ bool ListingReader::seek(std::int64_t offset)
 {
     if (!open_ || failed_ || offset < 0 || offset > size_)
         return false;
-    in_.clear();
-    in_.seekg(offset, std::ios::beg);
-    if (!in_) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
         failed_ = true;
         return false;
     }
     bufferStart_ = offset;
     pos_ = end_ = 0;
-    scanned_ = false;
     skipLF_ = false;
     return true;
 }
@@ -81,12 +91,7 @@ bool ListingReader::startsLine(std::int64_t offset)
 
 size_t ListingReader::lineEnd(size_t from)
 {
-    if (!scanned_ || nextCR_ < from)
-        nextCR_ = findByte(buffer_, from, end_, '\r');
-    if (!scanned_ || nextLF_ < from)
-        nextLF_ = findByte(buffer_, from, end_, '\n');
-    scanned_ = true;
-    return std::min(nextCR_, nextLF_);
+    return from + text::findEitherByte(buffer_.data() + from, end_ - from, '\r', '\n');
 }
 
 std::string_view ListingReader::carryLine()

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +20,9 @@ public:
     static constexpr size_t kChunkBytes = 256 * 1024;
 
     explicit ListingReader(const std::filesystem::path& path);
+    ~ListingReader();
+    ListingReader(const ListingReader&) = delete;
+    ListingReader& operator=(const ListingReader&) = delete;
 
     bool isOpen() const { return open_; }
     // A read failed; next() then reports the end.
@@ -43,7 +45,7 @@ private:
     // The rest of a line that runs past the buffer, gathered into carry_.
     std::string_view carryLine();
 
-    std::ifstream in_;
+    int fd_ = -1;
     bool open_ = false;
     bool failed_ = false;
     std::int64_t size_ = 0;
@@ -51,10 +53,6 @@ private:
     std::int64_t bufferStart_ = 0; // file offset of buffer_[0]
     size_t pos_ = 0;
     size_t end_ = 0;
-    // Where the next CR and LF were last found; reset when the buffer changes.
-    size_t nextCR_ = 0;
-    size_t nextLF_ = 0;
-    bool scanned_ = false;
     // A line ended by a CR at the very end of the buffer: its LF may open the next one.
     bool skipLF_ = false;
     std::string carry_;

@@ -167,19 +167,23 @@ int unicodeToCp1251(char32_t codePoint) { return encodeWith<kCp1251High>(codePoi
 QString fromCp1251(std::string_view bytes) { return decodeWith<kCp1251High>(bytes); }
 void appendCp1251AsUtf8(std::string& out, std::string_view bytes)
 {
+    const size_t start = out.size();
+    out.resize(start + 3 * bytes.size()); // the longest a byte can become
+    char* p = out.data() + start;
     for (char c : bytes) {
         char16_t u = cp1251ToUnicode(static_cast<unsigned char>(c));
         if (u < 0x80) {
-            out += static_cast<char>(u);
+            *p++ = static_cast<char>(u);
         } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
+            *p++ = static_cast<char>(0xC0 | (u >> 6));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
         } else {
-            out += static_cast<char>(0xE0 | (u >> 12));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
+            *p++ = static_cast<char>(0xE0 | (u >> 12));
+            *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (u & 0x3F));
         }
     }
+    out.resize(static_cast<size_t>(p - out.data()));
 }
 
 std::string toCp1251(QStringView text, char replacement) { return encodeWith<kCp1251High>(text, replacement); }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <random>
+
 using namespace verolith::search;
 
 namespace {
@@ -27,6 +29,7 @@ TEST_P(MaskEdges, FitsAsTheContractSays)
     const MaskCase& c = GetParam();
     auto masks = c.typed ? BuildMaskList(cp1251(c.text)) : std::vector<std::string>{cp1251(c.text)};
     EXPECT_EQ(NameFitsAnyMask(cp1251(c.name), masks), c.fits) << "'" << c.text << "', name '" << c.name << "'";
+    EXPECT_EQ(MaskSet(masks).fitsAny(cp1251(c.name)), c.fits) << "set: '" << c.text << "', name '" << c.name << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,6 +52,33 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"*.*", "\\music", true}, MaskCase{"*.", "\\music.d\\x", true},
                       MaskCase{"*.", ".profile", false}, MaskCase{"a*c", "abcbc", true},
                       MaskCase{"a*c", "abcb", false}));
+
+TEST(MaskSet, QuickLookNeverChangesAnAnswer)
+{
+    // Short random masks and names over the characters the matcher treats specially:
+    // the quick look at the name's end must agree with the full match every time.
+    const std::string maskChars = "**?.aAb\\" + cp1251("ё");
+    const std::string nameChars = ".aAbB\\:" + cp1251("ёЁ");
+    std::mt19937 random(11);
+    auto make = [&](const std::string& from, size_t most) {
+        std::string s;
+        for (size_t n = random() % (most + 1); n > 0; --n)
+            s += from[random() % from.size()];
+        return s;
+    };
+    int quick = 0;
+    for (int k = 0; k < 200000; ++k) {
+        std::string mask = make(maskChars, 5);
+        if (mask.empty())
+            continue;
+        std::vector<std::string> masks = BuildMaskList(mask);
+        std::string name = make(nameChars, 6);
+        quick += masks.size() == 1 && masks[0].size() > 1 && masks[0][0] == '*'
+                 && masks[0].find_first_of("*?", 1) == std::string::npos;
+        ASSERT_EQ(MaskSet(masks).fitsAny(name), NameFitsAnyMask(name, masks)) << mask << " / " << name;
+    }
+    EXPECT_GT(quick, 10000); // the quick look was exercised
+}
 
 TEST(BuildMaskList, SplitsWrapsAndLowerCasesWithoutTrimming)
 {
