@@ -4,10 +4,12 @@
 #include "cli/commands.h"
 
 #include <clocale>
+#include <fcntl.h>
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    fcntl(1, F_SETPIPE_SZ, 1 << 20);
     CLI::App app{"Verolith: the disk catalogue on the command line"};
     app.require_subcommand(1);
 

@@ -212,10 +212,18 @@ QString displayText(std::string_view text)
 
 void appendDisplayUtf8(std::string& out, std::string_view text)
 {
-    if (text.find('<') == std::string_view::npos)
-        appendCp1251AsUtf8(out, text); // nothing escaped
-    else
+    bool plainAscii = true;
+    bool escaped = false;
+    for (char c : text) {
+        plainAscii &= static_cast<unsigned char>(c) < 0x80;
+        escaped |= c == '<';
+    }
+    if (escaped)
         out += displayText(text).toStdString();
+    else if (plainAscii)
+        out += text; // the same bytes in UTF-8
+    else
+        appendCp1251AsUtf8(out, text);
 }
 
 } // namespace verolith::text

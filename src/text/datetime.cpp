@@ -141,7 +141,8 @@ std::optional<double> fromDosDateTime(std::uint32_t packed)
 
 namespace {
 
-void appendDigits(std::string& out, int value, int width)
+// Writes the value with at least `width` digits; the value is not negative.
+char* putDigits(char* at, int value, int width)
 {
     char digits[12];
     int n = 0;
@@ -150,47 +151,45 @@ void appendDigits(std::string& out, int value, int width)
         value /= 10;
     } while (value > 0);
     for (int k = n; k < width; ++k)
-        out += '0';
+        *at++ = '0';
     while (n > 0)
-        out += digits[--n];
+        *at++ = digits[--n];
+    return at;
 }
 
-void appendDate(std::string& out, const DateTimeParts& p)
+char* putDate(char* at, const DateTimeParts& p)
 {
-    if (p.year < 0) { // before the year 0: rare enough for the general formatter
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", p.day, p.month, p.year);
-        out += buf;
-        return;
-    }
-    appendDigits(out, p.day, 2);
-    out += '.';
-    appendDigits(out, p.month, 2);
-    out += '.';
-    appendDigits(out, p.year, 4);
+    if (p.year < 0) // before the year 0: rare enough for the general formatter
+        return at + std::snprintf(at, 40, "%02d.%02d.%04d", p.day, p.month, p.year);
+    at = putDigits(at, p.day, 2);
+    *at++ = '.';
+    at = putDigits(at, p.month, 2);
+    *at++ = '.';
+    return putDigits(at, p.year, 4);
 }
 
 } // namespace
 
 std::string formatDate(double value)
 {
-    std::string out;
-    appendDate(out, decodeDateTime(value));
-    return out;
+    char text[48];
+    return std::string(text, putDate(text, decodeDateTime(value)));
 }
 
 void appendDateTime(std::string& out, double value)
 {
     DateTimeParts p = decodeDateTime(value);
-    appendDate(out, p);
-    if (p.hour == 0 && p.minute == 0 && p.second == 0)
-        return;
-    out += ' ';
-    appendDigits(out, p.hour, 1);
-    out += ':';
-    appendDigits(out, p.minute, 2);
-    out += ':';
-    appendDigits(out, p.second, 2);
+    char text[64];
+    char* at = putDate(text, p);
+    if (p.hour != 0 || p.minute != 0 || p.second != 0) {
+        *at++ = ' ';
+        at = putDigits(at, p.hour, 1);
+        *at++ = ':';
+        at = putDigits(at, p.minute, 2);
+        *at++ = ':';
+        at = putDigits(at, p.second, 2);
+    }
+    out.append(text, at);
 }
 
 std::string formatDateTime(double value)
