@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Search over 100 disks of 10 000 entries each against grep over the same listings,
-# measured in one run. Usage: bench/search_bench.sh [build folder] (default: build)
+# measured in one run (medians of alternating repeats).
+# Usage: bench/search_bench.sh [build folder] (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -35,13 +36,23 @@ with open(os.path.join(data, "CD.lst"), "wb") as out:
     out.write(("\r\n".join(disks) + "\r\n").encode("cp1251"))
 PY
 
-now() { date +%s.%N; }
-start=$(now)
-found=$("$cli" --home "$work" search --mask '*.mp3' | wc -l)
-search_time=$(echo "$(now) - $start" | bc)
-start=$(now)
-counted=$(LC_ALL=C grep -c -i '\.mp3\*' "$work"/data/CD*/Files.Lst | awk -F: '{ s += $NF } END { print s }' | cat)
-grep_time=$(echo "$(now) - $start" | bc)
-echo "verolith-cli search: $found results in ${search_time}s"
-echo "grep -c -i:          $counted lines in ${grep_time}s"
+# Each side runs seven times, alternating, and counts with its median: one slow start
+# on a shared machine then does not decide the ratio.
+runs=7
+seconds() { local s e; s=$(date +%s%N); "$@" >/dev/null; e=$(date +%s%N); echo "$(( (e - s) / 1000 ))"; }
+search_once() { found=$("$cli" --home "$work" search --mask '*.mp3' | wc -l); echo "$found" >"$work/found"; }
+grep_once() {
+  counted=$(LC_ALL=C grep -c -i '\.mp3\*' "$work"/data/CD*/Files.Lst | awk -F: '{ s += $NF } END { print s }' | cat)
+  echo "$counted" >"$work/counted"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] / 1000000 }'; }
+search_times=() grep_times=()
+for ((i = 0; i < runs; i++)); do
+  search_times+=("$(seconds search_once)")
+  grep_times+=("$(seconds grep_once)")
+done
+search_time=$(printf '%s\n' "${search_times[@]}" | median)
+grep_time=$(printf '%s\n' "${grep_times[@]}" | median)
+echo "verolith-cli search: $(cat "$work/found") results, median ${search_time}s of $runs"
+echo "grep -c -i:          $(cat "$work/counted") lines, median ${grep_time}s of $runs"
 echo "ratio search/grep:   $(echo "scale=2; $search_time / $grep_time" | bc)"

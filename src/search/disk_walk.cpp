@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -91,8 +92,17 @@ struct DiskFinds {
 struct SharedRun {
     SharedRun(const SearchEnvironment& e, const std::vector<const store::TCDInfo*>& d, const SearchQuery& q,
               SearchMode m)
-        : env(e), disks(d), query(q), mode(m), finds(d.size())
+        : env(e), disks(d), query(q), mode(m), finds(d.size()), walked(d.size(), 0)
     {
+    }
+
+    void markWalked(size_t index)
+    {
+        {
+            std::lock_guard guard(mutex);
+            walked[index] = 1;
+        }
+        progress.notify_all();
     }
 
     const SearchEnvironment& env;
@@ -100,6 +110,13 @@ struct SharedRun {
     const SearchQuery& query;
     const SearchMode mode;
     std::vector<DiskFinds> finds;
+    // The disks in the order the walkers take them: the order their results go out.
+    std::vector<size_t> walkOrder;
+    // Per disk: its walk is over (or it was passed over). Guarded by the mutex for
+    // those who wait on progress.
+    std::vector<char> walked;
+    std::mutex mutex;
+    std::condition_variable progress; // a disk was walked, or a walker ended
     std::atomic<size_t> nextDisk{0};
     std::atomic<size_t> found{0}; // results counted at the check points passed
     std::atomic<size_t> disksDone{0};
@@ -128,40 +145,58 @@ public:
     {
     }
 
-    // Takes disks until none is left; false when the run was stopped.
-    bool takeDisks()
+    enum class Take { Walked, NoneLeft, Stopped };
+
+    // Walks the next disk in the walk order.
+    Take takeOne()
     {
-        for (;;) {
-            const size_t index = shared_.nextDisk.fetch_add(1);
-            if (index >= shared_.disks.size())
-                return true;
-            if (stopAsked())
-                return false;
-            const store::TCDInfo& disk = *shared_.disks[index];
-            auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
-            if (!listing)
-                continue;
-            store::ListingReader reader(*listing);
-            if (!reader.isOpen())
-                continue;
-            if (shared_.query.used(kDescriptionCriterion))
-                descriptions_.setDisk(&disk);
-            DiskFinds& finds = shared_.finds[index];
-            finds.disk = &disk;
-            if (!walk(disk, reader, finds))
-                return false;
-            if (shared_.mode == SearchMode::Search) {
-                if (!collator_)
-                    collator_ = store::nameCollator();
-                finds.order = orderFinds({&finds}, *collator_);
-            }
-            ++shared_.disksDone;
-            if (callbacks_ && callbacks_->itemsDone)
-                callbacks_->itemsDone(shared_.disksDone, shared_.disks.size());
+        const size_t turn = shared_.nextDisk.fetch_add(1);
+        if (turn >= shared_.walkOrder.size())
+            return Take::NoneLeft;
+        if (stopAsked())
+            return Take::Stopped;
+        const size_t index = shared_.walkOrder[turn];
+        if (!walkDisk(index))
+            return Take::Stopped;
+        shared_.markWalked(index);
+        ++shared_.disksDone;
+        if (callbacks_ && callbacks_->itemsDone)
+            callbacks_->itemsDone(shared_.disksDone, shared_.disks.size());
+        return Take::Walked;
+    }
+
+    // Takes disks until none is left or the run was stopped.
+    void takeDisks()
+    {
+        while (takeOne() == Take::Walked) {
         }
     }
 
 private:
+    // False when the run was stopped. A disk without a listing is passed over.
+    bool walkDisk(size_t index)
+    {
+        const store::TCDInfo& disk = *shared_.disks[index];
+        auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
+        if (!listing)
+            return true;
+        store::ListingReader reader(*listing);
+        if (!reader.isOpen())
+            return true;
+        if (shared_.query.used(kDescriptionCriterion))
+            descriptions_.setDisk(&disk);
+        DiskFinds& finds = shared_.finds[index];
+        finds.disk = &disk;
+        if (!walk(disk, reader, finds))
+            return false;
+        if (shared_.mode == SearchMode::Search) {
+            if (!collator_)
+                collator_ = store::nameCollator();
+            finds.order = orderFinds({&finds}, *collator_);
+        }
+        return true;
+    }
+
     bool stopAsked()
     {
         if (callbacks_ && callbacks_->stopConfirmed && callbacks_->stopConfirmed())
@@ -253,6 +288,7 @@ class HelperWalkers {
 public:
     HelperWalkers(SharedRun& shared, size_t count) : shared_(shared), running_(count)
     {
+        threads_.reserve(count);
         for (size_t k = 0; k < count; ++k)
             threads_.emplace_back([this] { work(); });
     }
@@ -269,23 +305,30 @@ public:
     void wait(const SearchCallbacks& callbacks)
     {
         waited_ = true;
-        size_t reportedDone = shared_.disksDone;
-        std::unique_lock lock(mutex_);
-        while (running_ > 0) {
-            finished_.wait_for(lock, kWaitCheck);
+        waitUntil([] { return false; }, callbacks);
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+    // Waits until the condition holds (checked under the shared lock) or no helper is
+    // left, calling back the caller meanwhile.
+    template <typename Condition>
+    void waitUntil(Condition done, const SearchCallbacks& callbacks)
+    {
+        std::unique_lock lock(shared_.mutex);
+        while (running_ > 0 && !done()) {
+            shared_.progress.wait_for(lock, kWaitCheck);
             lock.unlock();
             if (callbacks.foundCount)
                 callbacks.foundCount(shared_.found);
-            if (callbacks.itemsDone && shared_.disksDone != reportedDone) {
-                reportedDone = shared_.disksDone;
-                callbacks.itemsDone(reportedDone, shared_.disks.size());
+            if (callbacks.itemsDone && shared_.disksDone != reportedDone_) {
+                reportedDone_ = shared_.disksDone;
+                callbacks.itemsDone(reportedDone_, shared_.disks.size());
             }
             if (callbacks.stopConfirmed && !shared_.stop && callbacks.stopConfirmed())
                 shared_.stop = true;
             lock.lock();
         }
-        if (failure_)
-            std::rethrow_exception(failure_);
     }
 
 private:
@@ -296,81 +339,109 @@ private:
             ListingWalk walk(shared_, typeNames, nullptr);
             walk.takeDisks();
         } catch (...) {
-            std::lock_guard guard(mutex_);
+            std::lock_guard guard(shared_.mutex);
             failure_ = std::current_exception();
             shared_.stop = true;
         }
-        std::lock_guard guard(mutex_);
-        --running_;
-        finished_.notify_all();
+        {
+            std::lock_guard guard(shared_.mutex);
+            --running_;
+        }
+        shared_.progress.notify_all();
     }
 
     SharedRun& shared_;
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable finished_;
-    size_t running_;
+    size_t running_; // guarded by the shared lock
     std::exception_ptr failure_;
+    size_t reportedDone_ = 0;
     bool waited_ = false;
 };
 
-// Hands the results over one at a time in one reused record: in search mode the
-// disks by rank, each in its order (disks of one rank, a disk named twice, ordered
-// together); in report mode as walked.
-void deliver(std::vector<DiskFinds>& all, SearchMode mode, const FoundFileSink& sink)
+// The disks in the order their results go out, those of one rank together: in search
+// mode by rank (a disk named twice makes a group of two), in report mode as given.
+std::vector<std::vector<size_t>> deliveryGroups(const std::vector<const store::TCDInfo*>& disks, SearchMode mode,
+                                                const FoundDiskOrder& order)
 {
-    std::vector<const DiskFinds*> walked;
-    for (const auto& d : all)
-        if (d.disk)
-            walked.push_back(&d);
-    store::TFileInfo file;
-    auto hand = [&](const DiskFinds& d, const DiskFinds::Find& f) {
-        file.DiskId = d.disk->DiskId;
-        file.Name = d.nameOf(f);
-        file.Path = d.paths[f.path];
-        file.Size = f.size;
-        file.Date = f.date;
-        file.IconIndex = -2;
-        file.Number = f.number;
-        sink(file);
-    };
+    std::vector<std::vector<size_t>> groups;
+    std::vector<size_t> byRank(disks.size());
+    std::iota(byRank.begin(), byRank.end(), 0);
     if (mode == SearchMode::Report) {
-        for (const DiskFinds* d : walked)
-            for (const auto& f : d->finds)
-                hand(*d, f);
-        return;
+        for (size_t index : byRank)
+            groups.push_back({index});
+        return groups;
     }
-    std::stable_sort(walked.begin(), walked.end(),
-                     [](const DiskFinds* a, const DiskFinds* b) { return a->rank < b->rank; });
-    std::optional<QCollator> collator;
-    for (size_t k = 0; k < walked.size();) {
-        size_t end = k + 1;
-        while (end < walked.size() && walked[end]->rank == walked[k]->rank)
-            ++end;
-        if (end == k + 1) {
-            for (size_t at : walked[k]->order)
-                hand(*walked[k], walked[k]->finds[at]);
-        } else {
-            std::vector<const DiskFinds*> sameRank(walked.begin() + static_cast<std::ptrdiff_t>(k),
-                                                   walked.begin() + static_cast<std::ptrdiff_t>(end));
-            std::vector<std::pair<const DiskFinds*, size_t>> positions;
-            for (const DiskFinds* d : sameRank)
-                for (size_t i = 0; i < d->finds.size(); ++i)
-                    positions.emplace_back(d, i);
-            if (!collator)
-                collator = store::nameCollator();
-            for (size_t at : orderFinds(sameRank, *collator))
-                hand(*positions[at].first, positions[at].first->finds[positions[at].second]);
-        }
-        k = end;
+    std::vector<int> rank(disks.size());
+    for (size_t k = 0; k < disks.size(); ++k)
+        rank[k] = order.rankOf(disks[k]->DiskId);
+    std::stable_sort(byRank.begin(), byRank.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
+    for (size_t k = 0; k < byRank.size(); ++k) {
+        if (k == 0 || rank[byRank[k]] != rank[byRank[k - 1]])
+            groups.emplace_back();
+        groups.back().push_back(byRank[k]);
     }
+    return groups;
 }
 
-size_t helperCount(size_t disks)
-{
-    size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
-    return std::min({cores, kMostWalkers, std::max<size_t>(disks, 1)}) - 1;
-}
+// Hands results over one at a time in one reused record, a group of disks at a time.
+class Delivery {
+public:
+    Delivery(const std::vector<DiskFinds>& finds, SearchMode mode, const FoundFileSink& sink)
+        : finds_(finds), mode_(mode), sink_(sink)
+    {
+    }
+
+    void group(const std::vector<size_t>& disks)
+    {
+        std::vector<const DiskFinds*> walked;
+        for (size_t index : disks)
+            if (finds_[index].disk)
+                walked.push_back(&finds_[index]);
+        if (walked.empty())
+            return;
+        if (mode_ == SearchMode::Report) {
+            for (const DiskFinds* d : walked)
+                for (const auto& f : d->finds)
+                    hand(*d, f);
+        } else if (walked.size() == 1) {
+            for (size_t at : walked[0]->order)
+                hand(*walked[0], walked[0]->finds[at]);
+        } else {
+            std::vector<std::pair<const DiskFinds*, size_t>> positions;
+            for (const DiskFinds* d : walked)
+                for (size_t i = 0; i < d->finds.size(); ++i)
+                    positions.emplace_back(d, i);
+            if (!collator_)
+                collator_ = store::nameCollator();
+            for (size_t at : orderFinds(walked, *collator_))
+                hand(*positions[at].first, positions[at].first->finds[positions[at].second]);
+        }
+    }
+
+private:
+    void hand(const DiskFinds& d, const DiskFinds::Find& f)
+    {
+        file_.DiskId = d.disk->DiskId;
+        file_.Name = d.nameOf(f);
+        file_.Path = d.paths[f.path];
+        file_.Size = f.size;
+        file_.Date = f.date;
+        file_.IconIndex = -2;
+        file_.Number = f.number;
+        sink_(file_);
+    }
+
+    const std::vector<DiskFinds>& finds_;
+    const SearchMode mode_;
+    const FoundFileSink& sink_;
+    store::TFileInfo file_;
+    std::optional<QCollator> collator_;
+};
+
+size_t coreCount() { return std::max<size_t>(1, std::thread::hardware_concurrency()); }
+
+// Walkers beside the caller's own walk: one per further core, never more than disks.
+size_t helperCount(size_t disks) { return std::min({coreCount(), kMostWalkers, std::max<size_t>(disks, 1)}) - 1; }
 
 } // namespace
 
@@ -379,36 +450,71 @@ SearchRun searchDisks(const SearchEnvironment& env, const std::vector<const stor
                       const FoundFileSink& sink)
 {
     SearchRun run;
+    for (const store::TCDInfo* disk : checkedDisks)
+        run.foundDisks.add(disk->DiskId);
+    if (mode == SearchMode::Search)
+        run.foundDisks.rank(env.disks);
     SharedRun shared(env, checkedDisks, query, mode);
+    const auto groups = deliveryGroups(checkedDisks, mode, run.foundDisks);
+    for (const auto& group : groups)
+        shared.walkOrder.insert(shared.walkOrder.end(), group.begin(), group.end());
     if (!checkedDisks.empty() && callbacks.itemsDone)
         callbacks.itemsDone(0, checkedDisks.size());
+
+    // A run that cannot be stopped hands each group to the sink as soon as it is
+    // walked: the caller passes results on while the walkers go on.
+    const bool handAsWalked = sink && !callbacks.stopConfirmed;
     {
-        HelperWalkers helpers(shared, helperCount(checkedDisks.size()));
-        ListingWalk walk(shared, env.typeNames, &callbacks);
-        walk.takeDisks();
-        helpers.wait(callbacks);
+        if (handAsWalked) {
+            // The caller hands over each group once it is walked, and walks a disk
+            // itself whenever the next group is not ready yet.
+            HelperWalkers helpers(shared, helperCount(checkedDisks.size()));
+            ListingWalk walk(shared, env.typeNames, &callbacks);
+            Delivery delivery(shared.finds, mode, sink);
+            bool disksLeft = true;
+            for (const auto& group : groups) {
+                auto ready = [&] {
+                    return std::all_of(group.begin(), group.end(), [&](size_t i) { return shared.walked[i] != 0; });
+                };
+                for (;;) {
+                    {
+                        std::lock_guard guard(shared.mutex);
+                        if (ready() || shared.stop)
+                            break;
+                    }
+                    if (disksLeft && walk.takeOne() == ListingWalk::Take::Walked)
+                        continue;
+                    disksLeft = false;
+                    helpers.waitUntil(ready, callbacks);
+                    break;
+                }
+                if (shared.stop)
+                    break; // a walker failed: wait() rethrows it
+                delivery.group(group);
+            }
+            helpers.wait(callbacks);
+        } else {
+            HelperWalkers helpers(shared, helperCount(checkedDisks.size()));
+            ListingWalk walk(shared, env.typeNames, &callbacks);
+            walk.takeDisks();
+            helpers.wait(callbacks);
+        }
     }
     if (shared.stop) {
         run.stopped = true;
         return run;
     }
-    for (const store::TCDInfo* disk : checkedDisks)
-        run.foundDisks.add(disk->DiskId);
-    if (mode == SearchMode::Search) {
-        run.foundDisks.rank(env.disks);
-        for (auto& finds : shared.finds)
-            if (finds.disk)
-                finds.rank = run.foundDisks.rankOf(finds.disk->DiskId);
-    }
-    if (sink) {
-        deliver(shared.finds, mode, sink);
+    if (handAsWalked)
         return run;
-    }
     size_t total = 0;
     for (const auto& finds : shared.finds)
         total += finds.finds.size();
-    run.results.reserve(total);
-    deliver(shared.finds, mode, [&run](const store::TFileInfo& file) { run.results.push_back(file); });
+    if (!sink)
+        run.results.reserve(total);
+    const FoundFileSink keep = [&run](const store::TFileInfo& file) { run.results.push_back(file); };
+    Delivery delivery(shared.finds, mode, sink ? sink : keep);
+    for (const auto& group : groups)
+        delivery.group(group);
     return run;
 }
 

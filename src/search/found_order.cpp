@@ -62,7 +62,7 @@ public:
         texts_.reserve(count);
     }
 
-    void add(std::string_view stored) { texts_.push_back({stored, order_.isPlain(stored), {}}); }
+    void add(std::string_view stored) { texts_.push_back({stored, order_.isPlain(stored)}); }
 
     int compare(size_t a, size_t b) const
     {
@@ -70,7 +70,7 @@ public:
         const Text& y = texts_[b];
         if (x.plain && y.plain)
             return order_.comparePlain(x.stored, y.stored);
-        return collator_.compare(display(x), display(y));
+        return collator_.compare(display(a), display(b));
     }
 
     // A stable sort of positions that leaves a stretch already in order untouched.
@@ -85,19 +85,21 @@ private:
     struct Text {
         std::string_view stored;
         bool plain;
-        mutable std::optional<QString> display;
     };
 
-    const QString& display(const Text& t) const
+    const QString& display(size_t k) const
     {
-        if (!t.display)
-            t.display = text::displayText(t.stored);
-        return *t.display;
+        if (displays_.empty())
+            displays_.resize(texts_.size());
+        if (!displays_[k])
+            displays_[k] = text::displayText(texts_[k].stored);
+        return *displays_[k];
     }
 
     const QCollator& collator_;
     NameOrder order_;
     std::vector<Text> texts_;
+    mutable std::vector<std::optional<QString>> displays_; // made when a text is not plain
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace verolith;
 using namespace verolith::testsupport;
 using search::CriteriaInput;
@@ -180,6 +182,45 @@ TEST(DiskSearch, ResultsRunPerDiskByNameThenPathAndName)
     EXPECT_EQ(names(c.run({}, SearchMode::Report)),
               (std::vector<std::string>{"b:\\b2.txt", "b:\\A\\z.txt", "a:\\a1.txt", "c:\\c.txt", "d:\\B.txt",
                                         "d:\\a.txt"}));
+}
+
+TEST(DiskSearch, ASinkGetsTheResultsOfTheListInTheirOrder)
+{
+    SearchCatalogue c;
+    c.addDisk("b", "Same", Listing().folder(0, "E:").file("b2.txt").folder(1, "A").file("z.txt").bytes);
+    c.addDisk("a", "Same", Listing().folder(0, "E:").file("a1.txt").file("A0.txt").bytes);
+    c.addDisk("n", "None", "");
+    Listing many;
+    many.folder(0, "E:");
+    for (int i = 0; i < 300; ++i)
+        many.folder(1, "F" + std::to_string(i % 7)).file("x" + std::to_string(300 - i) + ".txt");
+    c.addDisk("m", "many", many.bytes);
+    auto disks = c.allDisks();
+    disks.push_back(disks[1]); // checked twice: its results come twice, ordered together
+
+    search::SearchEnvironment env{c.dir.path(), c.list, c.typeNames};
+    auto query = search::ConvertCondition(masks("*.txt"));
+    for (SearchMode mode : {SearchMode::Search, SearchMode::Report}) {
+        std::vector<std::string> listed = names(search::searchDisks(env, disks, query, mode));
+        ASSERT_EQ(listed.size(), 2u + 4u + 300u);
+        if (mode == SearchMode::Search) {
+            auto a = std::find(listed.begin(), listed.end(), "a:\\A0.txt");
+            ASSERT_LE(a + 4, listed.end());
+            EXPECT_EQ(std::vector<std::string>(a, a + 4),
+                      (std::vector<std::string>{"a:\\A0.txt", "a:\\A0.txt", "a:\\a1.txt", "a:\\a1.txt"}));
+        }
+        for (bool stoppable : {false, true}) {
+            search::SearchCallbacks callbacks;
+            if (stoppable)
+                callbacks.stopConfirmed = [] { return false; };
+            std::vector<std::string> handed;
+            auto run = search::searchDisks(env, disks, query, mode, callbacks, [&](const store::TFileInfo& f) {
+                handed.push_back(f.DiskId + ":" + f.Path + "\\" + f.Name);
+            });
+            EXPECT_TRUE(run.results.empty());
+            EXPECT_EQ(handed, listed) << (mode == SearchMode::Search ? "search" : "report") << stoppable;
+        }
+    }
 }
 
 TEST(DiskSearch, StopChecksComeEvery500LinesAndAConfirmedStopLeavesNothing)
