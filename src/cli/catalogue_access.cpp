@@ -38,10 +38,11 @@ std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, st
         }
         list = store::parseDiskList(*bytes);
     }
+    // A scan in progress writes its raw listing under exactly this name.
     std::erase_if(list.disks, [&](const std::unique_ptr<store::TCDInfo>& disk) {
         auto folder = store::diskFolderPath(catalogue.dataFolder, disk->DiskId);
         return !folder || !store::findListingFile(catalogue.dataFolder, disk->DiskId)
-               || store::findEntryIgnoringCase(*folder, store::kUnfinishedListingName);
+               || std::filesystem::exists(*folder / store::kUnfinishedListingName, ec);
     });
     store::sortGroups(list.groups);
     store::sortDiskList(list.disks, list.sortFlag);

@@ -42,6 +42,5 @@ private:
 bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes);
 
 inline constexpr char kRawListingName[] = "files1.lst";
-inline constexpr char kListingFileName[] = "Files.Lst";
 
 } // namespace verolith::scan

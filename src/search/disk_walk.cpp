@@ -8,6 +8,7 @@
 #include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_lookup.h"
+#include "store/disk_id.h"
 #include "store/listing_reader.h"
 #include "text/byte_scan.h"
 #include "text/datetime.h"
@@ -177,17 +178,24 @@ private:
     bool walkDisk(size_t index)
     {
         const store::TCDInfo& disk = *shared_.disks[index];
-        auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
-        if (!listing)
-            return true;
-        store::ListingReader reader(*listing);
-        if (!reader.isOpen())
-            return true;
+        // The listing under the name the scan gives it first: one open instead of a
+        // look-up; then the look-up that ignores case.
+        std::optional<store::ListingReader> reader;
+        if (auto folder = store::diskFolderPath(shared_.env.dataFolder, disk.DiskId))
+            reader.emplace(*folder / store::kListingFileName);
+        if (!reader->isOpen()) {
+            auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
+            if (!listing)
+                return true;
+            reader.emplace(*listing);
+            if (!reader->isOpen())
+                return true;
+        }
         if (shared_.query.used(kDescriptionCriterion))
             descriptions_.setDisk(&disk);
         DiskFinds& finds = shared_.finds[index];
         finds.disk = &disk;
-        if (!walk(disk, reader, finds))
+        if (!walk(disk, *reader, finds))
             return false;
         if (shared_.mode == SearchMode::Search) {
             if (!collator_)

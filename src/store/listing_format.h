@@ -12,6 +12,9 @@
 
 namespace verolith::store {
 
+// The listing's file name as the scan writes it (look-ups ignore case).
+inline constexpr char kListingFileName[] = "Files.Lst";
+
 // Levels 0 to 254 are valid; anything else reads as this.
 constexpr int kUnparsableLevel = 255;
 constexpr char kArchiveMarker = '|';

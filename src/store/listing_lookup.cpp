@@ -152,13 +152,13 @@ std::optional<std::filesystem::path> findListingFile(const std::filesystem::path
         return std::nullopt;
     // The names as written here: one look settles it for almost every disk.
     std::error_code ec;
-    auto exact = dataFolder / ("CD" + std::string(diskId)) / "Files.Lst";
+    auto exact = dataFolder / ("CD" + std::string(diskId)) / kListingFileName;
     if (std::filesystem::is_regular_file(exact, ec))
         return exact;
     auto diskFolder = findEntryIgnoringCase(dataFolder, "CD" + std::string(diskId));
     if (!diskFolder)
         return std::nullopt;
-    auto listing = findEntryIgnoringCase(*diskFolder, "Files.Lst");
+    auto listing = findEntryIgnoringCase(*diskFolder, kListingFileName);
     if (!listing || !std::filesystem::is_regular_file(*listing, ec))
         return std::nullopt;
     return listing;

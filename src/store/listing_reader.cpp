@@ -28,9 +28,10 @@ std::string_view asCatalogueLine(std::string_view whole)
 
 ListingReader::ListingReader(const std::filesystem::path& path) : buffer_(kChunkBytes)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking on a FIFO: only a regular file is a listing.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size < 0)
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
         return;
     size_ = st.st_size;
     open_ = true;
