@@ -26,7 +26,8 @@ std::string_view asCatalogueLine(std::string_view whole)
 
 } // namespace
 
-ListingReader::ListingReader(const std::filesystem::path& path) : buffer_(kChunkBytes)
+ListingReader::ListingReader(const std::filesystem::path& path)
+    : buffer_(std::make_unique_for_overwrite<char[]>(kChunkBytes))
 {
     // Without blocking on a FIFO: only a regular file is a listing.
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -50,8 +51,8 @@ bool ListingReader::fill()
     bufferStart_ += static_cast<std::int64_t>(end_);
     pos_ = end_ = 0;
     // Whole chunks, so that lines fall the same way whatever the reads return.
-    while (end_ < buffer_.size()) {
-        ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    while (end_ < kChunkBytes) {
+        ssize_t got = ::read(fd_, buffer_.get() + end_, kChunkBytes - end_);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -92,7 +93,7 @@ bool ListingReader::startsLine(std::int64_t offset)
 
 size_t ListingReader::lineEnd(size_t from)
 {
-    return from + text::findEitherByte(buffer_.data() + from, end_ - from, '\r', '\n');
+    return from + text::findEitherByte(buffer_.get() + from, end_ - from, '\r', '\n');
 }
 
 std::string_view ListingReader::carryLine()
@@ -101,7 +102,7 @@ std::string_view ListingReader::carryLine()
     for (;;) {
         size_t stop = lineEnd(pos_);
         if (carry_.size() < text::kMaxLine)
-            carry_.append(buffer_.data() + pos_, std::min(stop - pos_, text::kMaxLine - carry_.size()));
+            carry_.append(buffer_.get() + pos_, std::min(stop - pos_, text::kMaxLine - carry_.size()));
         pos_ = stop;
         if (stop < end_)
             break;
@@ -130,7 +131,7 @@ bool ListingReader::next(std::string_view& line, std::int64_t& offset)
         line = carryLine();
         return true;
     }
-    line = asCatalogueLine(std::string_view(buffer_.data() + pos_, stop - pos_));
+    line = asCatalogueLine(std::string_view(buffer_.get() + pos_, stop - pos_));
     pos_ = stop + 1;
     if (buffer_[stop] == '\r') {
         if (pos_ < end_) {

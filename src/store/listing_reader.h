@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +50,8 @@ private:
     bool open_ = false;
     bool failed_ = false;
     std::int64_t size_ = 0;
-    std::vector<char> buffer_;
+    // Not zeroed first: it is read into before it is looked at.
+    std::unique_ptr<char[]> buffer_;
     std::int64_t bufferStart_ = 0; // file offset of buffer_[0]
     size_t pos_ = 0;
     size_t end_ = 0;

@@ -199,8 +199,54 @@ std::string formatDateTime(double value)
     return out;
 }
 
+namespace {
+
+int digitAt(std::string_view text, size_t pos)
+{
+    return pos < text.size() && text[pos] >= '0' && text[pos] <= '9' ? text[pos] - '0' : -1;
+}
+
+int twoDigitsAt(std::string_view text, size_t pos)
+{
+    int high = digitAt(text, pos), low = digitAt(text, pos + 1);
+    return high < 0 || low < 0 ? -1 : high * 10 + low;
+}
+
+// "dd.mm.yyyy", "dd.mm.yyyy h:mm:ss" or "dd.mm.yyyy hh:mm:ss": the form every listing
+// line holds, read without the general parser. Nothing for any other text.
+std::optional<DateTimeParts> readStoredForm(std::string_view text)
+{
+    if (text.size() < 10 || text[2] != '.' || text[5] != '.')
+        return std::nullopt;
+    DateTimeParts p;
+    int highYear = twoDigitsAt(text, 6), lowYear = twoDigitsAt(text, 8);
+    p.day = twoDigitsAt(text, 0);
+    p.month = twoDigitsAt(text, 3);
+    if (p.day < 0 || p.month < 0 || highYear < 0 || lowYear < 0)
+        return std::nullopt;
+    p.year = highYear * 100 + lowYear;
+    if (text.size() == 10)
+        return p;
+    const size_t hourDigits = text.size() == 18 ? 1 : 2;
+    if (text[10] != ' ' || text.size() != 17 + hourDigits)
+        return std::nullopt;
+    p.hour = hourDigits == 1 ? digitAt(text, 11) : twoDigitsAt(text, 11);
+    const size_t m = 11 + hourDigits;
+    if (p.hour < 0 || text[m] != ':' || text[m + 3] != ':')
+        return std::nullopt;
+    p.minute = twoDigitsAt(text, m + 1);
+    p.second = twoDigitsAt(text, m + 4);
+    if (p.minute < 0 || p.second < 0)
+        return std::nullopt;
+    return p;
+}
+
+} // namespace
+
 std::optional<double> parseDateTime(std::string_view text)
 {
+    if (auto stored = readStoredForm(text))
+        return encodeDateTime(*stored);
     size_t pos = 0;
     skipBlanks(text, pos);
     DateTimeParts p;
