@@ -1,6 +1,9 @@
-// Arbitrary bytes as a disk listing: loading, and the lookups by path, by cached
-// position and by search-results names, must neither crash nor break the tree.
+// Arbitrary bytes as a disk listing: loading, the lookups by path, by cached position
+// and by search-results names, and the file search must neither crash nor break the
+// tree; the search finds the same files in both its orders, sorted in search order.
 
+#include "search/search_run.h"
+#include "store/disk_order.h"
 #include "store/listing_lookup.h"
 #include "store/listing_tree.h"
 #include "text/fields.h"
@@ -99,5 +102,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         std::int32_t number = FindFolderLine(dataFolder(), "f", names);
         check(number == -1 || (number >= 1 && number <= load.lineCount));
     }
+
+    static DiskList disks = [] {
+        DiskList list;
+        list.disks.push_back(std::make_unique<TCDInfo>());
+        list.disks.back()->DiskId = "f";
+        list.disks.back()->Name = "f";
+        return list;
+    }();
+    static verolith::search::TypeNameLookup typeNames;
+    verolith::search::CriteriaInput input;
+    input.maskText = "*.t*;*a";
+    auto query = verolith::search::ConvertCondition(input);
+    verolith::search::SearchEnvironment env{dataFolder(), disks, typeNames};
+    const std::vector<const TCDInfo*> checked{disks.disks[0].get(), disks.disks[0].get()};
+    auto sorted = verolith::search::searchDisks(env, checked, query, verolith::search::SearchMode::Search);
+    auto walked = verolith::search::searchDisks(env, checked, query, verolith::search::SearchMode::Report);
+    check(sorted.results.size() == walked.results.size());
+    QCollator collator = nameCollator();
+    for (size_t i = 1; i < sorted.results.size(); ++i)
+        check(verolith::search::CompareFoundFiles(sorted.results[i - 1], sorted.results[i], sorted.foundDisks,
+                                                  collator) <= 0);
     return 0;
 }

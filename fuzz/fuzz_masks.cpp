@@ -1,8 +1,10 @@
-// Mask box texts and names: the matcher must end, never read past either string.
-// The same bytes also serve as a date format of the report's date column.
+// Mask box texts and names: the matcher must end, never read past either string, and
+// the mask set's quick look must never change its answer. The same bytes also serve
+// as a date format of the report's date column and as a stored date-time.
 
 #include "search/date_format.h"
 #include "search/masks.h"
+#include "text/datetime.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size_t split = input.find('\n');
     std::string_view box = input.substr(0, split);
     std::string_view name = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
-    for (const auto& mask : verolith::search::BuildMaskList(box))
-        verolith::search::NameFitsMask(name, mask);
+    auto masks = verolith::search::BuildMaskList(box);
+    if (verolith::search::MaskSet(masks).fitsAny(name) != verolith::search::NameFitsAnyMask(name, masks))
+        __builtin_trap();
     verolith::search::formatDateTimeAs(box, 38018.5);
+    verolith::text::parseDateTime(name);
     return 0;
 }
