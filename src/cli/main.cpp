@@ -5,11 +5,14 @@
 
 #include <clocale>
 #include <fcntl.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    fcntl(1, F_SETPIPE_SZ, 1 << 20);
+    // A search prints megabytes: a larger pipe to the next program saves thousands of
+    // wake-ups on either side. Nothing happens when standard output is not a pipe.
+    fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     CLI::App app{"Verolith: the disk catalogue on the command line"};
     app.require_subcommand(1);
 
