@@ -183,7 +183,7 @@ private:
         std::optional<store::ListingReader> reader;
         if (auto folder = store::diskFolderPath(shared_.env.dataFolder, disk.DiskId))
             reader.emplace(*folder / store::kListingFileName);
-        if (!reader->isOpen()) {
+        if (!reader || !reader->isOpen()) {
             auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
             if (!listing)
                 return true;

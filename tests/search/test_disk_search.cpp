@@ -145,11 +145,14 @@ TEST(DiskSearch, MalformedLinesAndMissingListingsNeverStopTheWalk)
                                 .raw("abc\\music*")
                                 .file("c.txt")
                                 .bytes);
+    // An id no disk folder can have (a damaged "CD.lst") is passed over too.
+    c.list.disks.push_back(std::make_unique<store::TCDInfo>());
+    c.list.disks.back()->DiskId = "../d1";
     auto run = c.run(masks("*.txt"));
     EXPECT_EQ(names(run), (std::vector<std::string>{"d1:\\music\\c.txt", "d1:\\x\\a.txt", "d1:\\x\\b.txt"}));
     EXPECT_EQ(run.results[2].Size, 0);
     EXPECT_EQ(run.results[2].Number, 7); // numbers are line numbers, empty lines counted
-    EXPECT_EQ(run.foundDisks.disks(), (std::vector<std::string>{"gone", "d1"}));
+    EXPECT_EQ(run.foundDisks.disks(), (std::vector<std::string>{"gone", "d1", "../d1"}));
 }
 
 TEST(DiskSearch, ArchivePathsKeepTheirMarkAndLevelsCutThePath)
