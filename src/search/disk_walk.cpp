@@ -129,6 +129,11 @@ struct SharedRun {
 std::vector<size_t> orderFinds(const std::vector<const DiskFinds*>& sameRank, const QCollator& collator)
 {
     std::vector<std::string_view> paths, names;
+    size_t count = 0;
+    for (const DiskFinds* d : sameRank)
+        count += d->finds.size();
+    paths.reserve(count);
+    names.reserve(count);
     for (const DiskFinds* d : sameRank)
         for (const auto& f : d->finds) {
             paths.push_back(d->paths[f.path]);
@@ -394,12 +399,22 @@ std::vector<std::vector<size_t>> deliveryGroups(const std::vector<const store::T
 // Hands results over one at a time in one reused record, a group of disks at a time.
 class Delivery {
 public:
-    Delivery(const std::vector<DiskFinds>& finds, SearchMode mode, const FoundFileSink& sink)
+    Delivery(std::vector<DiskFinds>& finds, SearchMode mode, const FoundFileSink& sink)
         : finds_(finds), mode_(mode), sink_(sink)
     {
     }
 
+    // Hands over the results of the disks, then lets their memory go: later disks
+    // reuse it.
     void group(const std::vector<size_t>& disks)
+    {
+        handOver(disks);
+        for (size_t index : disks)
+            finds_[index] = DiskFinds{};
+    }
+
+private:
+    void handOver(const std::vector<size_t>& disks)
     {
         std::vector<const DiskFinds*> walked;
         for (size_t index : disks)
@@ -426,7 +441,6 @@ public:
         }
     }
 
-private:
     void hand(const DiskFinds& d, const DiskFinds::Find& f)
     {
         file_.DiskId = d.disk->DiskId;
@@ -439,7 +453,7 @@ private:
         sink_(file_);
     }
 
-    const std::vector<DiskFinds>& finds_;
+    std::vector<DiskFinds>& finds_;
     const SearchMode mode_;
     const FoundFileSink& sink_;
     store::TFileInfo file_;
