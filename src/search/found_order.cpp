@@ -153,8 +153,8 @@ void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& 
     std::stable_sort(byRank.begin(), byRank.end(), [&](size_t a, size_t b) { return rank[a] < rank[b]; });
 
     QCollator collator = store::nameCollator();
-    std::vector<size_t> final;
-    final.reserve(files.size());
+    std::vector<size_t> target;
+    target.reserve(files.size());
     std::vector<std::string_view> paths, names;
     for (size_t k = 0; k < byRank.size();) {
         size_t end = k;
@@ -165,23 +165,23 @@ void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& 
             names.push_back(files[byRank[end]].Name);
         }
         for (size_t at : orderByPathAndName(paths, names, collator))
-            final.push_back(byRank[k + at]);
+            target.push_back(byRank[k + at]);
         k = end;
     }
     // Put in place by following the cycles of the order: no second vector.
-    for (size_t start = 0; start < final.size(); ++start) {
-        if (final[start] == start)
+    for (size_t start = 0; start < target.size(); ++start) {
+        if (target[start] == start)
             continue;
         store::TFileInfo held = std::move(files[start]);
         size_t at = start;
-        while (final[at] != start) {
-            size_t from = final[at];
+        while (target[at] != start) {
+            size_t from = target[at];
             files[at] = std::move(files[from]);
-            final[at] = at;
+            target[at] = at;
             at = from;
         }
         files[at] = std::move(held);
-        final[at] = at;
+        target[at] = at;
     }
 }
 
