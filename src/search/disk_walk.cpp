@@ -5,10 +5,10 @@
 #include "search/search_run.h"
 
 #include "search/masks.h"
+#include "store/disk_id.h"
 #include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_lookup.h"
-#include "store/disk_id.h"
 #include "store/listing_reader.h"
 #include "text/byte_scan.h"
 #include "text/datetime.h"
@@ -57,8 +57,8 @@ void placeFolder(std::string& path, int level, int lastLevel, std::string_view n
     path += name;
 }
 
-// One disk's results, kept compact until the run ends (a run may find millions of
-// files): the names in one buffer, each folder path once.
+// One disk's results, kept compact until they are handed over (a run may find
+// millions of files): the names in one buffer, each folder path once.
 struct DiskFinds {
     struct Find {
         std::uint64_t nameStart : 48;
@@ -85,7 +85,6 @@ struct DiskFinds {
     std::vector<std::string> paths;
     std::vector<Find> finds;
     std::vector<size_t> order; // positions of the finds in result order
-    int rank = -1;
 };
 
 // What the walkers share: the disks are handed out in order, each disk's results go
