@@ -1,5 +1,6 @@
 #include "scan/raw_listing.h"
 
+#include "store/catalogue_cleanup.h"
 #include "store/listing_format.h"
 
 #include "text/datetime.h"
@@ -81,7 +82,7 @@ void RawListing::close()
 
 bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes)
 {
-    const auto rawPath = diskFolder / kRawListingName;
+    const auto rawPath = diskFolder / store::kUnfinishedListingName;
     const auto finalPath = diskFolder / store::kListingFileName;
     const auto tempPath = diskFolder / "Files.Lst.tmp";
     int in = ::open(rawPath.c_str(), O_RDONLY | O_CLOEXEC);

@@ -41,6 +41,4 @@ private:
 // "Files.Lst" is complete. False, with "files1.lst" kept, when anything failed.
 bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes);
 
-inline constexpr char kRawListingName[] = "files1.lst";
-
 } // namespace verolith::scan

@@ -4,6 +4,7 @@
 #include "scan/folder_walk.h"
 #include "scan/raw_listing.h"
 #include "store/disk_id.h"
+#include "store/catalogue_cleanup.h"
 #include "store/disk_order.h"
 #include "store/file_io.h"
 #include "store/indexed_container.h"
@@ -113,7 +114,7 @@ void ScanSession::execute()
     std::vector<std::int64_t> sizes;
     bool written = false;
     {
-        RawListing listing(diskFolder_ / kRawListingName);
+        RawListing listing(diskFolder_ / store::kUnfinishedListingName);
         if (listing.ok()) {
             WalkServices walkServices{info_,
                                       settings_,

@@ -236,12 +236,10 @@ private:
         while (reader.next(line, offset)) {
             ++lineNumber;
             record.Number = static_cast<std::int32_t>(lineNumber);
-            // One pass finds where a file's name ends, or that the line is a folder's.
-            const size_t mark = text::findEitherByte(line, '*', '\\');
-            if (mark < line.size() && (line[mark] == '\\' || text::containsByte(line.substr(mark + 1), '\\')))
+            if (store::isFolderLine(line))
                 folderLine(line, lineNumber, record, lastLevel);
             else if (!line.empty())
-                fileLine(line, line.substr(0, mark), record, results);
+                fileLine(line, line.substr(0, text::findByte(line, '*')), record, results);
             if (lineNumber % kLinesPerCheck == 0) {
                 countFound();
                 if (stopAsked())

@@ -6,6 +6,8 @@
 // A line holding a backslash is a folder line; names never hold one (the catalogue
 // name escape sees to that). The line number is the entry's file number.
 
+#include "text/byte_scan.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,7 +21,7 @@ inline constexpr char kListingFileName[] = "Files.Lst";
 constexpr int kUnparsableLevel = 255;
 constexpr char kArchiveMarker = '|';
 
-inline bool isFolderLine(std::string_view line) { return line.find('\\') != std::string_view::npos; }
+inline bool isFolderLine(std::string_view line) { return text::containsByte(line, '\\'); }
 
 int parseListingLevel(std::string_view text);
 // Full 64-bit sizes; 0 when the text is not a 64-bit integer.

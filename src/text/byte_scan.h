@@ -33,6 +33,9 @@ inline size_t findEitherByte(const char* data, size_t size, char a, char b)
 
 inline size_t findEitherByte(std::string_view s, char a, char b) { return findEitherByte(s.data(), s.size(), a, b); }
 
-inline bool containsByte(std::string_view s, char c) { return findEitherByte(s, c, c) < s.size(); }
+// Position of the first byte equal to c; s.size() when there is none.
+inline size_t findByte(std::string_view s, char c) { return findEitherByte(s, c, c); }
+
+inline bool containsByte(std::string_view s, char c) { return findByte(s, c) < s.size(); }
 
 } // namespace verolith::text
