@@ -3,10 +3,6 @@
 #include "platform/executable_folder.h"
 #include "store/catalogue_location.h"
 #include "store/disk_id.h"
-#include "store/disk_order.h"
-#include "store/file_io.h"
-#include "store/listing_lookup.h"
-#include "store/path_case.h"
 #include "text/catalogue_name.h"
 
 #include <iostream>
@@ -29,24 +25,10 @@ std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, st
         return std::nullopt;
     }
     store::DiskList list;
-    auto file = catalogue.dataFolder / store::kDiskListFileName;
-    if (std::filesystem::exists(file, ec)) {
-        auto bytes = store::readWholeFile(file);
-        if (!bytes) {
-            error = "Не удалось прочитать " + file.string();
-            return std::nullopt;
-        }
-        list = store::parseDiskList(*bytes);
+    if (store::readDiskList(catalogue.dataFolder, list).status != store::LoadStatus::Loaded) {
+        error = "Не удалось прочитать " + (catalogue.dataFolder / store::kDiskListFileName).string();
+        return std::nullopt;
     }
-    // A scan in progress writes its raw listing under exactly this name.
-    std::erase_if(list.disks, [&](const std::unique_ptr<store::TCDInfo>& disk) {
-        auto folder = store::diskFolderPath(catalogue.dataFolder, disk->DiskId);
-        return !folder || !store::findListingFile(catalogue.dataFolder, disk->DiskId)
-               || std::filesystem::exists(*folder / store::kUnfinishedListingName, ec);
-    });
-    store::sortGroups(list.groups);
-    store::sortDiskList(list.disks, list.sortFlag);
-    list.loaded = true;
     return list;
 }
 

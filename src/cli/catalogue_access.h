@@ -17,9 +17,9 @@ struct CatalogueAccess {
 
 CatalogueAccess catalogueAt(const std::optional<std::filesystem::path>& home);
 
-// The disk list with its groups sorted and its disks in disk-list order. Disks whose
-// scan never finished are left out but not deleted: a scan may be running in the
-// desktop program right now. Nothing, with a message, when it cannot be read.
+// The disk list with its groups sorted and its disks in disk-list order, read without
+// the writers' lock. Disks whose scan never finished are left out but not deleted.
+// Nothing, with a message, when it cannot be read.
 std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, std::string& error);
 
 // The folder of a catalogued disk; nothing, with the reason printed on standard error,

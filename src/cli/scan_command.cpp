@@ -7,6 +7,8 @@
 #include "extract/standard_readers.h"
 #include "scan/scan_session.h"
 #include "store/catalogue_location.h"
+#include "store/catalogue_lock.h"
+#include "store/disk_commit.h"
 #include "store/settings.h"
 #include "text/catalogue_name.h"
 
@@ -85,10 +87,17 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
         std::cerr << "Нет доступа на запись в каталог " << catalogue.dataFolder.native() << '\n';
         return 1;
     }
-    std::string error;
-    auto list = readDiskList(catalogue, error);
-    if (!list) {
-        std::cerr << error << '\n';
+    // One writer at a time; the lock is held until the disk is stored.
+    store::LockAttempt attempt = store::tryLockCatalogue(catalogue.dataFolder);
+    if (!attempt.lock) {
+        std::cerr << store::busyCatalogueMessage(attempt) << '\n';
+        return 1;
+    }
+    const store::CatalogueLock& lock = *attempt.lock;
+    store::removeInterruptedWriteLeftovers(lock);
+    auto list = std::make_optional<store::DiskList>();
+    if (store::loadDiskList(lock, *list, false).status != store::LoadStatus::Loaded) {
+        std::cerr << "Не удалось прочитать " << (catalogue.dataFolder / store::kDiskListFileName).native() << '\n';
         return 1;
     }
 
@@ -114,16 +123,19 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     services.questions = &questions;
     services.archives = archive::archiveReadersSeam();
     services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
-    scan::ScanSession session(*list, request, services);
+    scan::ScanSession session(lock, *list, request, services);
     if (!session.ready()) {
-        std::cerr << "Не удалось подготовить папку диска в " << catalogue.dataFolder.native() << '\n';
+        std::cerr << (session.preparationError()
+                          ? store::describeWriteError(session.preparationError())
+                          : "Не удалось подготовить папку диска в " + catalogue.dataFolder.native())
+                  << '\n';
         return 1;
     }
     auto previous = std::signal(SIGINT, onInterrupt);
     session.start();
     followProgress(session, o);
     std::atomic<std::int32_t> diskListState{0};
-    scan::ScanOutcome outcome = session.finish(*list, diskListState);
+    scan::ScanOutcome outcome = session.finish(lock, *list, diskListState);
     std::signal(SIGINT, previous);
 
     const auto& info = session.info();
@@ -132,10 +144,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
                   << '\n';
     switch (outcome.result) {
     case scan::ScanResult::Stored:
-        if (!outcome.diskListSaved) {
-            std::cerr << "Не удалось записать CD.lst\n";
-            return 1;
-        }
+        if (!outcome.diskListSaved)
+            std::cerr << "Диск сохранён не до конца; его допишет следующий запуск\n";
         if (outcome.cancelled)
             std::cerr << "Сканирование прервано, найденное сохранено\n";
         std::cout << printable(outcome.diskId) << '\n';
@@ -146,7 +156,9 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     case scan::ScanResult::Failed:
         break;
     }
-    std::cerr << "Не удалось записать список файлов диска\n";
+    std::cerr << (outcome.writeError ? store::describeWriteError(outcome.writeError)
+                                     : std::string("Не удалось записать список файлов диска"))
+              << "\nСканирование остановлено, каталог не изменён\n";
     return 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include "store/indexed_container.h"
 
+#include <cerrno>
+
 namespace verolith::extract {
 
 DescriptionStore::DescriptionStore(std::filesystem::path diskFolder, store::TSortArray& descrIndex,
@@ -10,11 +12,22 @@ DescriptionStore::DescriptionStore(std::filesystem::path diskFolder, store::TSor
 {
 }
 
+bool DescriptionStore::add(store::TSortArray& index, const char* container, std::string_view name,
+                           std::string_view data)
+{
+    errno = 0; // an entry refused for its name sets no error
+    if (store::AddEntry(index, diskFolder_ / container, name, data))
+        return true;
+    if (onWriteFailure_ && store::isFatalWriteError(errno))
+        onWriteFailure_({errno, diskFolder_ / container});
+    return false;
+}
+
 bool DescriptionStore::storeDescription(std::int64_t number, std::string_view suffix)
 {
     std::string name = std::to_string(number);
     name += suffix;
-    if (!store::AddEntry(descrIndex_, diskFolder_ / kDescriptionContainerName, name, stream_))
+    if (!add(descrIndex_, kDescriptionContainerName, name, stream_))
         return false;
     descrCount_.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -22,7 +35,7 @@ bool DescriptionStore::storeDescription(std::int64_t number, std::string_view su
 
 bool DescriptionStore::storeThumbnail(std::int64_t number)
 {
-    if (!store::AddEntry(icoIndex_, diskFolder_ / kIconContainerName, std::to_string(number) + ".jpg", stream_))
+    if (!add(icoIndex_, kIconContainerName, std::to_string(number) + ".jpg", stream_))
         return false;
     descrCount_.fetch_add(1, std::memory_order_relaxed);
     return true;
@@ -32,7 +45,7 @@ bool DescriptionStore::storeIcon(std::int64_t number, std::string_view suffix, s
 {
     std::string name = std::to_string(number);
     name += suffix;
-    return store::AddEntry(icoIndex_, diskFolder_ / kIconContainerName, name, icon);
+    return add(icoIndex_, kIconContainerName, name, icon);
 }
 
 } // namespace verolith::extract

@@ -4,10 +4,12 @@
 // (DescrStream) every reader of the scan fills in turn.
 
 #include "store/sort_array.h"
+#include "store/write_error.h"
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,16 @@ public:
     DescriptionStore(std::filesystem::path diskFolder, store::TSortArray& descrIndex, store::TSortArray& icoIndex,
                      std::atomic<std::int64_t>& descrCount);
 
-    const std::filesystem::path& diskFolder() const { return diskFolder_; }
+    // The disk folder the entries will belong to, as the failure log names it; a scan
+    // writes into a staging folder that takes this name only when the scan is kept.
+    const std::filesystem::path& diskFolder() const { return loggedFolder_.empty() ? diskFolder_ : loggedFolder_; }
+    void setLoggedFolder(std::filesystem::path folder) { loggedFolder_ = std::move(folder); }
+    // Told when a container cannot be written because the disk is full, read-only or
+    // failing: what follows could not be stored either.
+    void setWriteFailureHandler(std::function<void(const store::WriteError&)> handler)
+    {
+        onWriteFailure_ = std::move(handler);
+    }
     std::string& stream() { return stream_; }
 
     // The stream as the entry number + suffix; a stored entry counts as a description.
@@ -31,7 +42,11 @@ public:
     bool storeIcon(std::int64_t number, std::string_view suffix, std::string_view icon);
 
 private:
+    bool add(store::TSortArray& index, const char* container, std::string_view name, std::string_view data);
+
     std::filesystem::path diskFolder_;
+    std::filesystem::path loggedFolder_;
+    std::function<void(const store::WriteError&)> onWriteFailure_;
     store::TSortArray& descrIndex_;
     store::TSortArray& icoIndex_;
     std::atomic<std::int64_t>& descrCount_;

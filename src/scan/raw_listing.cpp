@@ -1,6 +1,7 @@
 #include "scan/raw_listing.h"
 
 #include "store/catalogue_cleanup.h"
+#include "store/file_io.h"
 #include "store/listing_format.h"
 
 #include "text/datetime.h"
@@ -21,6 +22,8 @@ bool writeAll(int fd, std::string_view data)
         ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC; // a regular file takes nothing more only when the disk is full
         if (n <= 0)
             return false;
         data.remove_prefix(static_cast<size_t>(n));
@@ -30,11 +33,19 @@ bool writeAll(int fd, std::string_view data)
 
 } // namespace
 
-RawListing::RawListing(const std::filesystem::path& path)
+RawListing::RawListing(const std::filesystem::path& path) : path_(path)
 {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ok_ = fd_ >= 0;
+    if (fd_ < 0)
+        fail();
     buffer_.reserve(kFlushSize + 1024);
+}
+
+void RawListing::fail()
+{
+    if (ok_)
+        error_ = store::writeErrorFromErrno(path_);
+    ok_ = false;
 }
 
 RawListing::~RawListing() { close(); }
@@ -65,8 +76,8 @@ void RawListing::appendFile(std::string_view name, std::int64_t size, double dat
 
 void RawListing::flush()
 {
-    if (fd_ >= 0 && !writeAll(fd_, buffer_))
-        ok_ = false;
+    if (fd_ >= 0 && ok_ && !writeAll(fd_, buffer_))
+        fail(); // nothing more is written: the listing is lost either way
     buffer_.clear();
 }
 
@@ -76,7 +87,7 @@ void RawListing::close()
         return;
     flush();
     if (::close(fd_) != 0)
-        ok_ = false;
+        fail();
     fd_ = -1;
 }
 
@@ -84,7 +95,8 @@ bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<st
 {
     const auto rawPath = diskFolder / store::kUnfinishedListingName;
     const auto finalPath = diskFolder / store::kListingFileName;
-    const auto tempPath = diskFolder / "Files.Lst.tmp";
+    auto tempPath = finalPath;
+    tempPath += store::kAtomicWriteSuffix;
     int in = ::open(rawPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;

@@ -2,6 +2,8 @@
 // "files1.lst": the listing as the walk writes it, folder lines still without their
 // sizes. Written sequentially through a buffer; its presence marks an unfinished scan.
 
+#include "store/write_error.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,14 +26,18 @@ public:
     void appendFile(std::string_view name, std::int64_t size, double date);
     // Writes what is buffered and closes the file.
     void close();
-    // False once the file could not be created or a write failed.
+    // False once the file could not be created or a write failed; error() says why.
     bool ok() const { return ok_; }
+    const store::WriteError& error() const { return error_; }
 
 private:
     void flush();
+    void fail();
 
+    std::filesystem::path path_;
     int fd_ = -1;
     bool ok_ = true;
+    store::WriteError error_;
     std::string buffer_;
 };
 

@@ -8,10 +8,12 @@
 #include "store/disk_order.h"
 #include "store/file_io.h"
 #include "store/indexed_container.h"
+#include "store/listing_format.h"
 #include "store/path_case.h"
 #include "text/catalogue_name.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace verolith::scan {
 namespace {
@@ -28,16 +30,6 @@ std::int32_t pathDepth(const std::string& path)
     return static_cast<std::int32_t>(std::count(p.begin(), p.end(), '/'));
 }
 
-// A scan of a known disk starts its containers afresh, whatever case an older
-// catalogue spelt them in.
-void removeContainers(const std::filesystem::path& diskFolder)
-{
-    for (const char* name : {"ico.fld", "descr.fld", "ico.idx", "descr.idx"})
-        while (auto found = store::findEntryIgnoringCase(diskFolder, name))
-            if (!store::removeTree(*found))
-                break;
-}
-
 } // namespace
 
 std::string folderVolLabel(const std::filesystem::path& root) { return text::toCatalogueName(root.native()); }
@@ -50,7 +42,8 @@ store::TCDInfo* findScannedDisk(const store::DiskList& list, ScanMode mode, cons
     return store::findDiskByVolLabel(list, folderVolLabel(root));
 }
 
-ScanSession::ScanSession(const store::DiskList& list, ScanRequest request, ScanServices services)
+ScanSession::ScanSession(const store::CatalogueLock& lock, const store::DiskList& list, ScanRequest request,
+                         ScanServices services)
     : request_(std::move(request)), services_(std::move(services)), settings_(request_.settings)
 {
     if (!services_.source) {
@@ -63,18 +56,17 @@ ScanSession::ScanSession(const store::DiskList& list, ScanRequest request, ScanS
         info_.VolLabel = request_.volume.label.empty() ? kNoLabel : request_.volume.label;
     } else {
         const store::TCDInfo* existing = findScannedDisk(list, request_.mode, request_.root, request_.volume);
-        info_.DiskId = existing ? existing->DiskId : store::nextFolderDiskId(list.disks);
+        info_.DiskId = existing ? existing->DiskId : store::nextFolderDiskId(list.disks, lock.dataFolder());
         info_.VolLabel = folderVolLabel(request_.root);
     }
-    auto folder = store::diskFolderPath(request_.dataFolder, info_.DiskId);
-    if (!folder)
+    auto diskFolder = store::diskFolderPath(lock.dataFolder(), info_.DiskId);
+    if (!diskFolder)
         return;
-    diskFolder_ = *folder;
-    std::error_code ec;
-    std::filesystem::create_directories(diskFolder_, ec);
-    if (!std::filesystem::is_directory(diskFolder_, ec))
+    diskFolder_ = *diskFolder;
+    auto staging = store::makeStagingFolder(lock.dataFolder(), &writeError_);
+    if (!staging)
         return;
-    removeContainers(diskFolder_);
+    staging_ = *staging;
     info_.FileCounter = 1;
     info_.setCurrentFolder(request_.root.native());
     info_.DriveLetter = request_.root.native().empty() ? 0 : request_.root.native().front();
@@ -91,6 +83,8 @@ ScanSession::~ScanSession()
         stop(false);
         worker_.join();
     }
+    if (!staging_.empty())
+        store::removeTree(staging_); // never finished: nothing of it is kept
 }
 
 void ScanSession::start()
@@ -109,12 +103,14 @@ void ScanSession::wait()
 
 void ScanSession::execute()
 {
-    extract::DescriptionStore store(diskFolder_, info_.DescrIndex, info_.IcoIndex, info_.DescrCount);
+    extract::DescriptionStore store(staging_, info_.DescrIndex, info_.IcoIndex, info_.DescrCount);
+    store.setWriteFailureHandler([this](const store::WriteError& error) { failWrite(error); });
+    store.setLoggedFolder(diskFolder_);
     extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder);
     std::vector<std::int64_t> sizes;
     bool written = false;
     {
-        RawListing listing(diskFolder_ / store::kUnfinishedListingName);
+        RawListing listing(staging_ / store::kUnfinishedListingName);
         if (listing.ok()) {
             WalkServices walkServices{info_,
                                       settings_,
@@ -122,19 +118,43 @@ void ScanSession::execute()
                                       services_.archives,
                                       *services_.source,
                                       [this](int error) { return stopOnMediumError(error); },
-                                      [this] { waitWhileSuspended(); }};
-            FolderWalk walk(walkServices, diskFolder_, listing);
+                                      [this, &listing] {
+                                          waitWhileSuspended();
+                                          if (!listing.ok())
+                                              failWrite(listing.error());
+                                      }};
+            FolderWalk walk(walkServices, staging_, listing);
             walk.ScanFolder(request_.root);
             sizes = walk.folderSizes();
             listing.close();
-            written = listing.ok();
         }
+        written = listing.ok();
+        if (!written)
+            failWrite(listing.error());
     }
     // A listing that could not be written whole is never finished into "Files.Lst":
     // the catalogue would show a truncated disk as complete.
-    listingWritten_ = written && FinishListing(diskFolder_, sizes);
+    bool finished = false;
+    if (written && !writeError_) {
+        finished = FinishListing(staging_, sizes);
+        if (!finished)
+            failWrite(store::writeErrorFromErrno(staging_ / store::kListingFileName));
+    }
+    listingWritten_ = finished;
     done_ = true;
 }
+
+void ScanSession::failWrite(const store::WriteError& error)
+{
+    {
+        std::lock_guard lock(writeErrorMutex_);
+        if (!writeError_)
+            writeError_ = error;
+    }
+    info_.Cancel = true;
+}
+
+bool ScanSession::faultAllows(std::string_view step) const { return !services_.fault || services_.fault(step); }
 
 void ScanSession::waitWhileSuspended()
 {
@@ -189,55 +209,82 @@ bool ScanSession::stopOnMediumError(int error)
     return true;
 }
 
-ScanOutcome ScanSession::finish(store::DiskList& list, std::atomic<std::int32_t>& diskListState)
+ScanOutcome ScanSession::finish(const store::CatalogueLock& lock, store::DiskList& list,
+                                std::atomic<std::int32_t>& diskListState)
 {
     wait();
     ScanOutcome outcome;
     outcome.diskId = info_.DiskId;
-    outcome.cancelled = info_.Cancel.load();
+    outcome.cancelled = info_.Cancel.load() && !writeError_;
     info_.Idle = true;
-    if (!ready_)
+    if (!ready_) {
+        outcome.writeError = writeError_;
         return outcome;
-    if (!saveResults_ || !listingWritten_) {
-        // The record of a replaced disk goes too: its containers were emptied when the
-        // scan began, so what it described is gone either way.
-        if (store::DeleteDisk(request_.dataFolder, list, info_.DiskId) == store::DeleteStatus::NotFound)
-            store::removeTree(diskFolder_);
-        outcome.diskListSaved = true;
-        outcome.result = listingWritten_ ? ScanResult::Discarded : ScanResult::Failed;
-        diskListState = 3;
+    }
+    if (saveResults_ && listingWritten_ && !writeError_ && faultAllows("walked"))
+        outcome = storeDisk(lock, list, diskListState, outcome);
+    else if (!saveResults_ && !writeError_)
+        outcome.result = ScanResult::Discarded;
+    if (outcome.result != ScanResult::Stored)
+        outcome.writeError = writeError_;
+    // Whatever was not swapped in goes; a disk scanned again stays as it was.
+    store::removeTree(staging_);
+    staging_.clear();
+    return outcome;
+}
+
+ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
+                               std::atomic<std::int32_t>& diskListState, ScanOutcome outcome)
+{
+    for (auto [index, name] : {std::pair{&info_.DescrIndex, "descr.idx"}, std::pair{&info_.IcoIndex, "ico.idx"}})
+        if (!store::SaveIndex(*index, staging_ / name)) {
+            failWrite(store::writeErrorFromErrno(staging_ / name));
+            return outcome;
+        }
+    if (!faultAllows("indexes-saved"))
+        return outcome;
+
+    // A disk scanned again keeps its name, groups and properties.
+    store::TCDInfo* existing = store::findDiskById(list, info_.DiskId);
+    store::TCDInfo disk = existing ? *existing : store::TCDInfo{};
+    disk.Name = existing ? existing->Name : info_.VolLabel;
+    disk.VolLabel = info_.VolLabel;
+    disk.DiskId = info_.DiskId;
+    disk.DiskSize = info_.VolumeSize;
+    disk.Kind = static_cast<std::int32_t>(info_.Mode);
+    std::int64_t folders = info_.FolderCount.load();
+    std::int64_t files = info_.FileCounter.load() - folders;
+    disk.FolderCount = static_cast<std::int32_t>(std::min<std::int64_t>(folders, INT32_MAX));
+    disk.FileCount = static_cast<std::int32_t>(std::min<std::int64_t>(files, INT32_MAX));
+    disk.IcoIndex = info_.IcoIndex;
+    disk.DescrIndex = info_.DescrIndex;
+    disk.DiscTypeIndex = 0;
+    if (request_.selectedGroup > 0)
+        store::joinGroup(disk, request_.selectedGroup);
+
+    std::vector<const store::TCDInfo*> rows;
+    for (const auto& d : list.disks)
+        rows.push_back(d.get() == existing ? &disk : d.get());
+    if (!existing)
+        rows.push_back(&disk);
+    const store::CommitResult commit =
+        store::commitDiskFolder(lock, info_.DiskId, staging_, store::serializeDiskList(list.groups, rows),
+                                services_.fault);
+    if (commit.status == store::CommitStatus::Failed) {
+        failWrite(commit.error ? commit.error : store::WriteError{EIO, lock.dataFolder() / store::kDiskListFileName});
         return outcome;
     }
 
     diskListState = 1;
-    store::TCDInfo* disk = request_.mode == ScanMode::Disc ? store::findDiskById(list, info_.DiskId)
-                                                           : store::findDiskByVolLabel(list, info_.VolLabel);
-    const bool existed = disk != nullptr;
-    std::string keptName = existed ? disk->Name : std::string();
-    if (!existed) {
-        list.disks.push_back(std::make_unique<store::TCDInfo>());
-        disk = list.disks.back().get();
-    }
-    store::SaveIndex(info_.DescrIndex, diskFolder_ / "descr.idx");
-    store::SaveIndex(info_.IcoIndex, diskFolder_ / "ico.idx");
-    disk->Name = existed ? keptName : info_.VolLabel;
-    disk->VolLabel = info_.VolLabel;
-    disk->DiskId = info_.DiskId;
-    disk->DiskSize = info_.VolumeSize;
-    disk->Kind = static_cast<std::int32_t>(info_.Mode);
-    std::int64_t folders = info_.FolderCount.load();
-    std::int64_t files = info_.FileCounter.load() - folders;
-    disk->FolderCount = static_cast<std::int32_t>(std::min<std::int64_t>(folders, INT32_MAX));
-    disk->FileCount = static_cast<std::int32_t>(std::min<std::int64_t>(files, INT32_MAX));
-    disk->IcoIndex = info_.IcoIndex;
-    disk->DescrIndex = info_.DescrIndex;
-    disk->DiscTypeIndex = 0;
-    if (request_.selectedGroup > 0)
-        store::joinGroup(*disk, request_.selectedGroup);
-    outcome.diskListSaved = store::saveDiskList(request_.dataFolder, list) == store::SaveStatus::Saved;
+    if (existing)
+        *existing = std::move(disk);
+    else
+        list.disks.push_back(std::make_unique<store::TCDInfo>(std::move(disk)));
+    list.stamp = store::diskListStamp(lock.dataFolder());
     store::sortDiskList(list.disks, list.sortFlag);
     if (request_.mode == ScanMode::Folder)
         diskListState = 3;
+    outcome.diskListSaved = commit.status == store::CommitStatus::Committed;
     outcome.result = ScanResult::Stored;
     return outcome;
 }

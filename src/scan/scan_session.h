@@ -1,10 +1,13 @@
 #pragma once
 // One scan of a folder or a disc, driven alike by the desktop program, the command line
-// and the tests. The constructor prepares the disk folder and the scan state; start()
-// runs the walk on a worker thread; finish() (on the caller's thread, once the worker
-// is done) stores the disk in the disk list and "CD.lst", or removes every trace of a
-// scan whose results are not to be kept. The engine never asks the user anything
-// itself: medium errors reach the caller's ScanQuestions.
+// and the tests. The constructor prepares a staging folder and the scan state; start()
+// runs the walk on a worker thread, which writes the new disk into the staging folder
+// only; finish() (on the caller's thread, once the worker is done) swaps the staged disk
+// in and writes "CD.lst" as one change, or removes the staging folder of a scan whose
+// results are not to be kept. Until that moment a disk being scanned again stays
+// exactly as it was. The caller holds the catalogue's lock from before the constructor
+// until after finish(). The engine never asks the user anything itself: medium errors
+// reach the caller's ScanQuestions.
 
 #include "archive/archive_seam.h"
 #include "extract/file_readers.h"
@@ -13,7 +16,9 @@
 #include "scan/scan_questions.h"
 #include "scan/scan_settings.h"
 #include "scan/volume_info.h"
+#include "store/catalogue_lock.h"
 #include "store/disk_list.h"
+#include "store/write_error.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -42,6 +47,7 @@ struct ScanServices {
     archive::ArchiveSeam archives;
     VolumeReader volumeReader;          // disc scans: re-read after "insert disk"
     FolderSource* source = nullptr;     // the real file system when empty
+    store::FaultHook fault;             // tests: stop or fail between the steps of storing
 };
 
 // The disk a scan of this target would replace: a disc by the id of its serial, a
@@ -54,28 +60,34 @@ std::string folderVolLabel(const std::filesystem::path& root);
 
 enum class ScanResult {
     Stored,    // the disk is in the list and "CD.lst" (also after a stop that kept results)
-    Discarded, // stopped without keeping: the disk folder and record are gone
-    Failed,    // the listing could not be written: nothing kept
+    Discarded, // stopped without keeping: nothing of the scan is kept, a known disk is as before
+    Failed,    // a write failed (see writeError): nothing kept, a known disk is as before
 };
 
 struct ScanOutcome {
     ScanResult result = ScanResult::Failed;
     bool cancelled = false;
+    // False when the change is decided but its last renames failed: the next writer
+    // to take the lock finishes it.
     bool diskListSaved = false;
     std::string diskId;
+    store::WriteError writeError;
 };
 
 class ScanSession {
 public:
-    // TMain.InitScanBase: the disk id and label, the disk folder made ready (its
-    // containers deleted), counters reset. The list must not change until finish().
-    ScanSession(const store::DiskList& list, ScanRequest request, ScanServices services);
+    // TMain.InitScanBase: the disk id and label, an empty staging folder, counters
+    // reset. `list` must be current (reloaded under the lock).
+    ScanSession(const store::CatalogueLock& lock, const store::DiskList& list, ScanRequest request,
+                ScanServices services);
     ~ScanSession();
     ScanSession(const ScanSession&) = delete;
     ScanSession& operator=(const ScanSession&) = delete;
 
-    // False when the disk folder could not be made; nothing is started then.
+    // False when the staging folder could not be made (preparationError says why);
+    // nothing is started then.
     bool ready() const { return ready_; }
+    const store::WriteError& preparationError() const { return writeError_; }
     // Starts the worker thread (TVerolithThread).
     void start();
     bool finished() const { return done_.load(); }
@@ -92,11 +104,17 @@ public:
     void stop(bool keepResults);
 
     // ThreadDone and TMain.EndOfScan: waits for the worker, then stores or discards.
-    // `diskListState` becomes 1 after a disc scan, 3 after a folder scan.
-    ScanOutcome finish(store::DiskList& list, std::atomic<std::int32_t>& diskListState);
+    // `diskListState` becomes 1 after a stored disc scan, 3 after a stored folder scan.
+    ScanOutcome finish(const store::CatalogueLock& lock, store::DiskList& list,
+                       std::atomic<std::int32_t>& diskListState);
 
 private:
     void execute();
+    // The first failed write stops the walk at once; later ones are consequences.
+    void failWrite(const store::WriteError& error);
+    bool faultAllows(std::string_view step) const;
+    ScanOutcome storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
+                      std::atomic<std::int32_t>& diskListState, ScanOutcome outcome);
     bool stopOnMediumError(int error);
     void waitWhileSuspended();
 
@@ -104,9 +122,12 @@ private:
     ScanServices services_;
     TScanInfo info_;
     LiveScanSettings settings_;
-    std::filesystem::path diskFolder_;
+    std::filesystem::path diskFolder_; // "CD" + id
+    std::filesystem::path staging_;    // the new disk folder until it is swapped in
     std::unique_ptr<FolderSource> ownSource_;
     bool ready_ = false;
+    std::mutex writeErrorMutex_;
+    store::WriteError writeError_;
     std::atomic<bool> saveResults_{true};
     std::atomic<bool> listingWritten_{false};
     std::atomic<bool> done_{false};

@@ -1,5 +1,7 @@
 #include "store/container_entry.h"
 
+#include "store/file_io.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -314,7 +316,7 @@ bool rewriteContainerWithout(const fs::path& container, std::span<const ByteRang
                              std::string_view header, std::string_view tail)
 {
     fs::path temp = container;
-    temp += ".tmp~";
+    temp += kAtomicWriteSuffix;
     if (!writeContainerWithout(container, temp, drop, header, tail))
         return false;
     if (::rename(temp.c_str(), container.c_str()) != 0) {

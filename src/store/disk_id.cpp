@@ -1,6 +1,7 @@
 #include "store/disk_id.h"
 
 #include "store/disk_list.h"
+#include "store/path_case.h"
 #include "text/catalogue_name.h"
 #include "text/numbers.h"
 
@@ -30,28 +31,33 @@ std::string folderId(std::int64_t number) { return std::string(kFolderPrefix) + 
 
 } // namespace
 
-std::string nextFolderDiskId(const std::vector<std::unique_ptr<TCDInfo>>& disks)
+std::string nextFolderDiskId(const std::vector<std::unique_ptr<TCDInfo>>& disks, const std::filesystem::path& dataFolder)
 {
+    std::set<std::string, std::less<>> used;
     std::int64_t largest = 0;
     for (const auto& disk : disks) {
+        used.insert(disk->DiskId);
         if (disk->Kind != kFolderKind)
             continue;
         std::string_view id = disk->DiskId;
         auto number = text::parseInt32(id.substr(std::min<size_t>(3, id.size())));
         largest = std::max<std::int64_t>(largest, number.value_or(0));
     }
-    if (largest < kMaxFolderNumber)
-        return folderId(largest + 1);
-
-    // A longer id would be cut on reading and could land on another disk's folder.
-    std::set<std::string, std::less<>> used;
-    for (const auto& disk : disks)
-        used.insert(disk->DiskId);
-    for (std::int64_t n = 1; n <= kMaxFolderNumber; ++n) {
-        std::string id = folderId(n);
-        if (!used.contains(id))
+    auto free = [&](const std::string& id) {
+        if (used.contains(id))
+            return false;
+        if (dataFolder.empty())
+            return true;
+        auto name = diskFolderName(id);
+        return name && !findEntryIgnoringCase(dataFolder, *name);
+    };
+    for (std::int64_t n = largest + 1; n <= kMaxFolderNumber; ++n)
+        if (std::string id = folderId(n); free(id))
             return id;
-    }
+    // A longer id would be cut on reading and could land on another disk's folder.
+    for (std::int64_t n = 1; n <= kMaxFolderNumber; ++n)
+        if (std::string id = folderId(n); free(id))
+            return id;
     return folderId(largest + 1); // every number taken: nothing better exists
 }
 

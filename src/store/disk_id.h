@@ -24,7 +24,10 @@ std::string diskIdFromSerial(std::uint32_t serial);
 // "FLD" + one more than the largest number among the folder disks' ids (the text
 // after the first three characters; 0 when it is not a number). Should that number
 // no longer fit the id length, the lowest unused number that fits is taken instead.
-std::string nextFolderDiskId(const std::vector<std::unique_ptr<TCDInfo>>& disks);
+// Given the data folder, a number whose disk folder exists there is never taken: a
+// folder left by a damaged "CD.lst" still holds someone's disk.
+std::string nextFolderDiskId(const std::vector<std::unique_ptr<TCDInfo>>& disks,
+                             const std::filesystem::path& dataFolder = {});
 
 // The form shown to the user: the first four characters, "-", then up to four more
 // ("1a2b3c4d" -> "1a2b-3c4d"). Meant for disc ids; folder ids are shown as they are.

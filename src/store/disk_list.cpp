@@ -1,15 +1,21 @@
 #include "store/disk_list.h"
 
+#include "store/catalogue_lock.h"
 #include "store/disk_id.h"
+#include "store/disk_indexes.h"
 #include "store/disk_order.h"
 #include "store/file_io.h"
+#include "store/listing_lookup.h"
 #include "text/catalogue_name.h"
 #include "text/codepage.h"
 #include "text/fields.h"
 #include "text/numbers.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace verolith::store {
 namespace fs = std::filesystem;
@@ -170,6 +176,7 @@ TCDInfo parseDiskLine(std::string_view line)
 DiskList parseDiskList(std::string_view bytes)
 {
     DiskList list;
+    std::set<std::string, std::less<>> ids;
     text::LineReader reader(bytes);
     std::string_view raw;
     while (reader.next(raw)) {
@@ -180,7 +187,9 @@ DiskList parseDiskList(std::string_view bytes)
             if (auto group = parseGroupLine(line))
                 list.groups.push_back(std::move(*group));
         } else if (line.find('*') != std::string_view::npos) {
-            list.disks.push_back(std::make_unique<TCDInfo>(parseDiskLine(line)));
+            auto disk = std::make_unique<TCDInfo>(parseDiskLine(line));
+            if (ids.insert(disk->DiskId).second)
+                list.disks.push_back(std::move(disk));
         }
     }
     return list;
@@ -232,49 +241,140 @@ std::string formatDiskLine(const TCDInfo& disk)
     return line;
 }
 
-std::string serializeDiskList(const DiskList& list)
+std::string serializeDiskList(const std::vector<DiskGroup>& groups, const std::vector<const TCDInfo*>& disks)
 {
     std::string out;
-    for (const auto& group : list.groups)
+    for (const auto& group : groups)
         text::appendLine(out, formatGroupLine(group));
-    for (const auto& disk : list.disks)
+    for (const TCDInfo* disk : disks)
         text::appendLine(out, formatDiskLine(*disk));
     return out;
 }
 
-LoadResult loadDiskList(const fs::path& dataFolder, DiskList& list, bool baseVersionBelow14)
+std::string serializeDiskList(const DiskList& list)
+{
+    std::vector<const TCDInfo*> disks;
+    for (const auto& disk : list.disks)
+        disks.push_back(disk.get());
+    return serializeDiskList(list.groups, disks);
+}
+
+namespace {
+
+DiskList::FileStamp stampOf(const fs::path& file)
+{
+    struct stat st{};
+    if (::stat(file.c_str(), &st) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Reads and parses "CD.lst" into `loaded`; the stamp is taken before reading, so a
+// change made while reading shows as a change later.
+std::optional<LoadStatus> readInto(const fs::path& file, DiskList& loaded)
+{
+    DiskList::FileStamp stamp = stampOf(file);
+    auto bytes = readWholeFile(file);
+    if (!bytes)
+        return LoadStatus::ReadFailed;
+    loaded = parseDiskList(*bytes);
+    loaded.stamp = stamp;
+    return std::nullopt;
+}
+
+void adopt(DiskList& list, DiskList&& loaded)
+{
+    sortDiskList(loaded.disks, list.sortFlag);
+    list.groups = std::move(loaded.groups);
+    list.disks = std::move(loaded.disks);
+    list.stamp = loaded.stamp;
+    list.loaded = true;
+}
+
+} // namespace
+
+LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVersionBelow14)
 {
     LoadResult result;
+    const fs::path& dataFolder = lock.dataFolder();
     const fs::path file = dataFolder / kDiskListFileName;
     std::error_code ec;
     if (!fs::exists(file, ec) && !ec && !writeFileAtomically(file, {})) {
         result.status = LoadStatus::CreateFailed;
         return result;
     }
-    auto bytes = readWholeFile(file);
-    if (!bytes) {
-        result.status = LoadStatus::ReadFailed;
+    DiskList loaded;
+    if (auto failed = readInto(file, loaded)) {
+        result.status = *failed;
         return result;
     }
-
-    DiskList loaded = parseDiskList(*bytes);
     sortGroups(loaded.groups);
     result.cleanup = CleanCatalogue(dataFolder, loaded.disks, baseVersionBelow14);
-    sortDiskList(loaded.disks, list.sortFlag);
-
-    list.groups = std::move(loaded.groups);
-    list.disks = std::move(loaded.disks);
-    list.loaded = true;
+    adopt(list, std::move(loaded));
     result.status = LoadStatus::Loaded;
     return result;
 }
 
-SaveStatus saveDiskList(const fs::path& dataFolder, const DiskList& list)
+LoadResult readDiskList(const fs::path& dataFolder, DiskList& list)
+{
+    LoadResult result;
+    const fs::path file = dataFolder / kDiskListFileName;
+    std::error_code ec;
+    DiskList loaded;
+    if (fs::exists(file, ec)) {
+        if (auto failed = readInto(file, loaded)) {
+            result.status = *failed;
+            return result;
+        }
+    } else if (!fs::is_directory(dataFolder, ec)) {
+        result.status = LoadStatus::ReadFailed;
+        return result;
+    }
+    // The unfinished listing of an older scan marks a disk that is not whole.
+    std::erase_if(loaded.disks, [&](const std::unique_ptr<TCDInfo>& disk) {
+        auto folder = diskFolderPath(dataFolder, disk->DiskId);
+        return !folder || !findListingFile(dataFolder, disk->DiskId)
+               || fs::exists(*folder / kUnfinishedListingName, ec);
+    });
+    sortGroups(loaded.groups);
+    adopt(list, std::move(loaded));
+    result.status = LoadStatus::Loaded;
+    return result;
+}
+
+DiskList::FileStamp diskListStamp(const fs::path& dataFolder) { return stampOf(dataFolder / kDiskListFileName); }
+
+bool diskListChangedOnDisk(const fs::path& dataFolder, const DiskList& list)
+{
+    return diskListStamp(dataFolder) != list.stamp;
+}
+
+bool reloadIfChanged(const CatalogueLock& lock, DiskList& list)
+{
+    if (!diskListChangedOnDisk(lock.dataFolder(), list))
+        return false;
+    if (loadDiskList(lock, list, false).status != LoadStatus::Loaded)
+        return false;
+    for (auto& disk : list.disks)
+        if (auto folder = diskFolderPath(lock.dataFolder(), disk->DiskId))
+            LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
+    return true;
+}
+
+SaveStatus saveDiskList(const CatalogueLock& lock, DiskList& list, WriteError* error)
 {
     if (!list.loaded)
         return SaveStatus::NotLoaded;
-    return writeFileAtomically(dataFolder / kDiskListFileName, serializeDiskList(list)) ? SaveStatus::Saved
-                                                                                      : SaveStatus::WriteFailed;
+    const fs::path file = lock.dataFolder() / kDiskListFileName;
+    if (!writeFileAtomically(file, serializeDiskList(list))) {
+        if (error)
+            *error = writeErrorFromErrno(file);
+        return SaveStatus::WriteFailed;
+    }
+    list.stamp = stampOf(file);
+    return SaveStatus::Saved;
 }
 
 TCDInfo* findDiskById(const DiskList& list, std::string_view diskId)
@@ -324,7 +424,7 @@ bool joinGroup(TCDInfo& disk, std::int32_t groupNumber)
     return true;
 }
 
-RenameStatus renameDisk(const fs::path& dataFolder, DiskList& list, TCDInfo& disk, QStringView newName)
+RenameStatus renameDisk(const CatalogueLock& lock, DiskList& list, TCDInfo& disk, QStringView newName)
 {
     // Unchanged text keeps the stored bytes, even where the display could not show them.
     if (text::displayText(disk.Name) == newName)
@@ -332,23 +432,37 @@ RenameStatus renameDisk(const fs::path& dataFolder, DiskList& list, TCDInfo& dis
     std::string stored = text::toCatalogueText(newName);
     if (stored == disk.Name)
         return RenameStatus::Unchanged;
-    disk.Name = std::move(stored);
+    std::swap(disk.Name, stored);
     sortDiskList(list.disks, list.sortFlag);
-    return saveDiskList(dataFolder, list) == SaveStatus::Saved ? RenameStatus::Renamed
-                                                                : RenameStatus::RenamedNotSaved;
+    if (saveDiskList(lock, list) != SaveStatus::Saved) {
+        disk.Name = std::move(stored);
+        sortDiskList(list.disks, list.sortFlag);
+        return RenameStatus::NotSaved;
+    }
+    return RenameStatus::Renamed;
 }
 
-DeleteStatus DeleteDisk(const fs::path& dataFolder, DiskList& list, std::string_view diskId)
+DeleteResult DeleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId, const FaultHook& fault)
 {
+    DeleteResult result;
     auto it = std::find_if(list.disks.begin(), list.disks.end(),
                            [&](const auto& disk) { return disk->DiskId == diskId; });
-    if (it == list.disks.end())
-        return DeleteStatus::NotFound;
-    if (auto folder = diskFolderPath(dataFolder, diskId); folder && !removeTree(*folder))
-        return DeleteStatus::FolderNotRemoved;
+    if (it == list.disks.end()) {
+        result.status = DeleteStatus::NotFound;
+        return result;
+    }
+    std::vector<const TCDInfo*> kept;
+    for (const auto& disk : list.disks)
+        if (disk.get() != it->get())
+            kept.push_back(disk.get());
+    CommitResult commit = commitDiskRemoval(lock, diskId, serializeDiskList(list.groups, kept), fault);
+    result.error = commit.error;
+    if (commit.status == CommitStatus::Failed)
+        return result;
     list.disks.erase(it);
-    return saveDiskList(dataFolder, list) == SaveStatus::Saved ? DeleteStatus::Deleted
-                                                                : DeleteStatus::DeletedNotSaved;
+    list.stamp = stampOf(lock.dataFolder() / kDiskListFileName);
+    result.status = DeleteStatus::Deleted;
+    return result;
 }
 
 } // namespace verolith::store

@@ -5,7 +5,9 @@
 // with text::displayText.
 
 #include "store/catalogue_cleanup.h"
+#include "store/disk_commit.h"
 #include "store/sort_array.h"
+#include "store/write_error.h"
 
 #include <QStringView>
 
@@ -52,6 +54,8 @@ struct TCDInfo {
     TSortArray DescrIndex;
 };
 
+class CatalogueLock;
+
 struct DiskGroup {
     std::string name; // stored text
     std::int32_t number = 0;
@@ -67,12 +71,20 @@ struct DiskList {
     // Set once the first load has finished; nothing writes "CD.lst" before that, so a
     // failed start can never overwrite the user's catalogue with an empty one.
     bool loaded = false;
+    // "CD.lst" as last read or written here: another program's change shows as a
+    // different stamp (every write renames a new file into place).
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = -1, modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    } stamp;
 };
 
 // --- The file format ------------------------------------------------------------
 
 // Groups and disks in file order. Damaged lines never fail: unreadable numbers read
 // as 0 (sizes, counts) or -1 (group slots), group lines without a number are skipped.
+// Of several lines with one disk id the first wins: two records would share one folder.
 DiskList parseDiskList(std::string_view bytes);
 // One trimmed line of each kind. A group line without a readable number gives nothing.
 std::optional<DiskGroup> parseGroupLine(std::string_view line);
@@ -84,6 +96,8 @@ std::vector<std::int32_t> parseGroupSlots(std::string_view field);
 // characters, so names and labels that would not fit are shortened in the file
 // (group numbers are dropped only when they would not fit even with empty names).
 std::string serializeDiskList(const DiskList& list);
+// The same with the disks given in their file order (a change not yet made in the list).
+std::string serializeDiskList(const std::vector<DiskGroup>& groups, const std::vector<const TCDInfo*>& disks);
 std::string formatDiskLine(const TCDInfo& disk);
 std::string formatGroupLine(const DiskGroup& group);
 
@@ -100,11 +114,24 @@ struct LoadResult {
     CleanupReport cleanup;
 };
 
-// (Re)loads "CD.lst" from the data folder, creating it empty when missing: groups
-// sorted alphabetically, clean-up of unfinished disks, disk list sorted, loaded flag
-// set. On failure the list is left as it was.
-LoadResult loadDiskList(const std::filesystem::path& dataFolder, DiskList& list,
-                        bool baseVersionBelow14);
+// (Re)loads "CD.lst" for a writer, creating it empty when missing: groups sorted
+// alphabetically, clean-up of unfinished disks, disk list sorted, loaded flag set. On
+// failure the list is left as it was.
+LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVersionBelow14);
+
+// The same for a reader, which writes nothing: a missing "CD.lst" is an empty list,
+// and disks whose scan never finished are left out, not deleted.
+LoadResult readDiskList(const std::filesystem::path& dataFolder, DiskList& list);
+
+// The stamp of "CD.lst" as it is now.
+DiskList::FileStamp diskListStamp(const std::filesystem::path& dataFolder);
+
+// True when "CD.lst" is no longer the file this list was loaded from or saved as.
+bool diskListChangedOnDisk(const std::filesystem::path& dataFolder, const DiskList& list);
+
+// Loads the list again (with the disks' container indexes) when another program
+// changed "CD.lst"; true when it did.
+bool reloadIfChanged(const CatalogueLock& lock, DiskList& list);
 
 enum class SaveStatus {
     Saved,
@@ -113,7 +140,7 @@ enum class SaveStatus {
 };
 
 // Rewrites "CD.lst" whole (through a temporary file) from the list's groups and disks.
-SaveStatus saveDiskList(const std::filesystem::path& dataFolder, const DiskList& list);
+SaveStatus saveDiskList(const CatalogueLock& lock, DiskList& list, WriteError* error = nullptr);
 
 // --- Lookups and groups -------------------------------------------------------------
 
@@ -136,24 +163,27 @@ bool joinGroup(TCDInfo& disk, std::int32_t groupNumber);
 enum class RenameStatus {
     Unchanged,       // the new name is the current one
     Renamed,         // name set, list re-sorted, "CD.lst" saved
-    RenamedNotSaved, // name set and list re-sorted, but "CD.lst" could not be written
+    NotSaved,        // "CD.lst" could not be written: the name stays as it was
 };
 
 // Renames a disk of the list to the text the user typed; the text is stored through
 // the catalogue's escape, so "*", "[" and line breaks cannot break the file.
-RenameStatus renameDisk(const std::filesystem::path& dataFolder, DiskList& list, TCDInfo& disk,
-                        QStringView newName);
+RenameStatus renameDisk(const CatalogueLock& lock, DiskList& list, TCDInfo& disk, QStringView newName);
 
 enum class DeleteStatus {
-    Deleted,          // folder deleted, record removed, "CD.lst" saved
-    DeletedNotSaved,  // folder deleted and record removed; "CD.lst" could not be written
-    NotFound,         // no disk with this id; nothing touched
-    FolderNotRemoved, // the disk folder could not be deleted whole; the record stays
+    Deleted,  // folder and record gone, "CD.lst" saved (or finished by the next writer)
+    NotFound, // no disk with this id; nothing touched
+    Failed,   // nothing changed; `error` says why
 };
 
-// Deletes the disk folder of the first disk with this id, removes that record and
-// saves "CD.lst". The disk's entries in "disks.fld" are left alone.
-DeleteStatus DeleteDisk(const std::filesystem::path& dataFolder, DiskList& list,
-                        std::string_view diskId);
+struct DeleteResult {
+    DeleteStatus status = DeleteStatus::Failed;
+    WriteError error;
+};
+
+// Deletes the disk folder of the disk with this id, removes the record and saves
+// "CD.lst", as one change. The disk's entries in "disks.fld" are left alone.
+DeleteResult DeleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId,
+                        const FaultHook& fault = {});
 
 } // namespace verolith::store

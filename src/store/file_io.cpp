@@ -50,21 +50,40 @@ bool writeAll(int fd, std::string_view data)
     return true;
 }
 
-void syncFolder(const fs::path& folder)
+} // namespace
+
+bool syncFolder(const fs::path& folder)
 {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
-} // namespace
+bool syncFolderFiles(const fs::path& folder)
+{
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_regular_file(typeEc))
+            continue;
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        if (!ok)
+            return false;
+    }
+    return !ec && syncFolder(folder);
+}
 
 bool writeFileAtomically(const fs::path& path, std::string_view data)
 {
     fs::path temp = path;
-    temp += ".tmp~";
+    temp += kAtomicWriteSuffix;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -73,7 +92,9 @@ bool writeFileAtomically(const fs::path& path, std::string_view data)
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
+        int error = errno; // the caller reports why
         ::unlink(temp.c_str());
+        errno = error;
         return false;
     }
     syncFolder(path.parent_path());

@@ -16,13 +16,20 @@
 namespace verolith::ui {
 
 namespace {
-constexpr int kDiskRole = Qt::UserRole + 1;
+// Rows know their disk by id: records may be freed or replaced (a deletion, a reload
+// after another program's change) while a row still shows.
+constexpr int kDiskIdRole = Qt::UserRole + 1;
 
-store::TCDInfo* diskOf(const QTreeWidgetItem* item)
+std::string diskIdOf(const QTreeWidgetItem* item)
 {
-    return item ? reinterpret_cast<store::TCDInfo*>(item->data(0, kDiskRole).value<quintptr>()) : nullptr;
+    return item ? item->data(0, kDiskIdRole).toByteArray().toStdString() : std::string();
 }
 } // namespace
+
+store::TCDInfo* DiskListPanel::diskOf(const QTreeWidgetItem* item) const
+{
+    return item && disks_ ? store::findDiskById(*disks_, diskIdOf(item)) : nullptr;
+}
 
 DiskListPanel::DiskListPanel(IconLibrary& icons, QWidget* parent) : QWidget(parent), icons_(icons)
 {
@@ -62,11 +69,21 @@ DiskListPanel::DiskListPanel(IconLibrary& icons, QWidget* parent) : QWidget(pare
     connect(list_->header(), &QHeaderView::sectionClicked, this, &DiskListPanel::toggleSort);
 }
 
-void DiskListPanel::setDiskList(store::DiskList* list, const std::filesystem::path& dataFolder)
+void DiskListPanel::setDiskList(store::DiskList* list)
 {
     disks_ = list;
-    dataFolder_ = dataFolder;
     fillGroups();
+    refill();
+}
+
+void DiskListPanel::reloadGroups()
+{
+    const std::int32_t group = selectedGroup();
+    fillGroups();
+    const int index = groups_->findData(group);
+    filling_ = true;
+    groups_->setCurrentIndex(index < 0 ? 0 : index);
+    filling_ = false;
     refill();
 }
 
@@ -89,8 +106,7 @@ std::int32_t DiskListPanel::selectedGroup() const
 
 void DiskListPanel::refill()
 {
-    const store::TCDInfo* selected = selectedDisk();
-    const std::string selectedId = selected ? selected->DiskId : std::string();
+    const std::string selectedId = diskIdOf(list_->currentItem());
     filling_ = true;
     list_->clear();
     QTreeWidgetItem* toSelect = nullptr;
@@ -101,7 +117,7 @@ void DiskListPanel::refill()
             item->setToolTip(0, QStringLiteral("%1, %2").arg(text::displayText(disk->DiskId),
                                                              formatSize(SizeUnit::Megabytes, disk->DiskSize)));
             item->setIcon(0, icons_.icon(disk->Kind == store::kFolderKind ? kClosedFolderIcon : kDiscIcon));
-            item->setData(0, kDiskRole, QVariant::fromValue(reinterpret_cast<quintptr>(disk)));
+            item->setData(0, kDiskIdRole, QByteArray::fromStdString(disk->DiskId));
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             if (!selectedId.empty() && disk->DiskId == selectedId)
                 toSelect = item;
@@ -133,7 +149,7 @@ bool DiskListPanel::selectDisk(const std::string& diskId)
 int DiskListPanel::rowOf(const std::string& diskId) const
 {
     for (int i = 0; i < list_->topLevelItemCount(); ++i)
-        if (const auto* disk = diskOf(list_->topLevelItem(i)); disk && disk->DiskId == diskId)
+        if (diskIdOf(list_->topLevelItem(i)) == diskId)
             return i;
     return -1;
 }
@@ -165,17 +181,13 @@ void DiskListPanel::setGridLines(bool on)
 
 void DiskListPanel::onItemChanged(QTreeWidgetItem* item)
 {
-    store::TCDInfo* disk = diskOf(item);
-    if (filling_ || !disk || !disks_)
+    if (filling_ || !item)
         return;
-    const auto status = store::renameDisk(dataFolder_, *disks_, *disk, item->text(0));
-    if (status == store::RenameStatus::Unchanged)
-        return;
-    // The list is sorted again after a rename; show it in its new order.
-    QMetaObject::invokeMethod(this, [this, disk] {
-        refill();
-        emit diskRenamed(disk);
-    }, Qt::QueuedConnection);
+    const std::string diskId = diskIdOf(item);
+    const QString newName = item->text(0);
+    // The window stores the name (and may reload the list); the row is rebuilt after.
+    QMetaObject::invokeMethod(this, [this, diskId, newName] { emit renameRequested(diskId, newName); },
+                              Qt::QueuedConnection);
 }
 
 void DiskListPanel::toggleSort()

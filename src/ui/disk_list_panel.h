@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 class QComboBox;
@@ -28,11 +27,14 @@ public:
     DiskListPanel(IconLibrary& icons, QWidget* parent = nullptr);
 
     // Shows the groups and the disks of "Все"; the list must outlive the panel's use.
-    void setDiskList(store::DiskList* list, const std::filesystem::path& dataFolder);
+    void setDiskList(store::DiskList* list);
     // Fills the list for the selected group again, keeping the selected disk.
     void refill();
+    // The groups changed (the list was read again): refills both, keeping the group.
+    void reloadGroups();
 
     std::int32_t selectedGroup() const;
+    // The record of the selected row, looked up by its id; null when none.
     store::TCDInfo* selectedDisk() const;
     // Selects the disk's row when the group shows it; false otherwise.
     bool selectDisk(const std::string& diskId);
@@ -49,7 +51,8 @@ public:
 
 signals:
     void diskSelected(verolith::store::TCDInfo* disk);
-    void diskRenamed(verolith::store::TCDInfo* disk);
+    // The user typed a new name; the window stores it and refills the list.
+    void renameRequested(const std::string& diskId, const QString& newName);
     void deleteRequested();
     void rowsChanged(int count);
 
@@ -58,12 +61,12 @@ protected:
 
 private:
     void fillGroups();
+    store::TCDInfo* diskOf(const QTreeWidgetItem* item) const;
     void onItemChanged(QTreeWidgetItem* item);
     void toggleSort();
 
     IconLibrary& icons_;
     store::DiskList* disks_ = nullptr;
-    std::filesystem::path dataFolder_;
     QComboBox* groups_ = nullptr;
     QTreeWidget* list_ = nullptr;
     FileItemDelegate* delegate_ = nullptr;

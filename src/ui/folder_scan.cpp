@@ -48,6 +48,9 @@ void FolderScan::start()
     if (!chosen || chosen->empty())
         return;
     lastFolder_ = *chosen;
+    lock_ = context_.lockCatalogue();
+    if (!lock_)
+        return;
 
     scan::ScanRequest request;
     request.mode = scan::ScanMode::Folder;
@@ -58,19 +61,24 @@ void FolderScan::start()
     request.settings = context_.settings;
     request.selectedGroup = context_.selectedGroup ? context_.selectedGroup() : store::kAllDisksGroup;
     if (scan::findScannedDisk(context_.disks, request.mode, request.root, request.volume)
-        && !prompts_->confirmReplace())
+        && !prompts_->confirmReplace()) {
+        lock_.reset();
         return;
+    }
 
     questions_ = std::make_unique<WorkerScanQuestions>(*prompts_, this);
     scan::ScanServices services;
     services.questions = questions_.get();
     services.archives = archive::archiveReadersSeam();
     services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
-    session_ = std::make_unique<scan::ScanSession>(context_.disks, request, services);
+    session_ = std::make_unique<scan::ScanSession>(*lock_, context_.disks, request, services);
     if (!session_->ready()) {
+        const store::WriteError error = session_->preparationError();
         session_.reset();
-        prompts_->showError(QStringLiteral("Не удалось создать папку диска в ")
-                            + QFile::decodeName(QByteArray::fromStdString(context_.dataFolder.native())));
+        lock_.reset();
+        prompts_->showError(error ? QString::fromStdString(store::describeWriteError(error))
+                                  : QStringLiteral("Не удалось создать папку диска в ")
+                                        + QFile::decodeName(QByteArray::fromStdString(context_.dataFolder.native())));
         return;
     }
     emit runningChanged(true);
@@ -141,8 +149,9 @@ void FolderScan::threadDone()
     const QString elapsed = elapsedSince(session_->info());
 
     emit diskListChanging();
-    const scan::ScanOutcome outcome = session_->finish(context_.disks, context_.diskListState);
+    const scan::ScanOutcome outcome = session_->finish(*lock_, context_.disks, context_.diskListState);
     session_.reset();
+    lock_.reset();
     questions_.reset();
     emit statusText(3, {});
     emit runningChanged(false);
@@ -152,9 +161,10 @@ void FolderScan::threadDone()
         prompts_->showCompleted(elapsed);
     emit diskListChanged(outcome.diskId, stored);
     if (outcome.result == scan::ScanResult::Failed)
-        prompts_->showError(QStringLiteral("Не удалось записать список файлов диска"));
-    else if (!outcome.diskListSaved)
-        prompts_->showError(QStringLiteral("Не удалось записать список дисков CD.lst"));
+        prompts_->showError(
+            (outcome.writeError ? QString::fromStdString(store::describeWriteError(outcome.writeError))
+                                : QStringLiteral("Не удалось записать список файлов диска"))
+            + QStringLiteral("\r\nСканирование остановлено, каталог не изменён."));
 }
 
 void FolderScan::toggleSwitch(store::SettingIndex setting, bool on)

@@ -5,6 +5,7 @@
 // replaced by this object's own 100 ms timer, which writes the status bar text and
 // notices the end of the walk.
 
+#include "store/catalogue_lock.h"
 #include "store/disk_list.h"
 #include "store/settings.h"
 #include "ui/scan_questions_dialogs.h"
@@ -36,6 +37,8 @@ struct FolderScanContext {
     std::filesystem::path dataFolder;
     std::atomic<std::int32_t>& diskListState;
     std::function<std::int32_t()> selectedGroup;
+    // The writer lock with the list current; null when the user was told it is busy.
+    std::function<std::shared_ptr<store::CatalogueLock>()> lockCatalogue;
 };
 
 class FolderScan : public QObject {
@@ -81,6 +84,8 @@ private:
     bool asking_ = false;
     // The questions outlive the session that calls them.
     std::unique_ptr<WorkerScanQuestions> questions_;
+    // Held from the start of the scan until its disk is stored or dropped.
+    std::shared_ptr<store::CatalogueLock> lock_;
     std::unique_ptr<scan::ScanSession> session_;
 };
 

@@ -32,7 +32,7 @@ namespace verolith::ui {
 
 MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent)
     : QMainWindow(parent), paths_(std::move(paths)), placement_(placement),
-      settings_(store::GetDefaultSetting(paths_.documentsFolder))
+      settings_(store::GetDefaultSetting(paths_.documentsFolder)), writeAccess_(paths_.dataFolder, this)
 {
     setObjectName(QStringLiteral("TMain"));
     setWindowTitle(QStringLiteral("Tarnwell Verolith"));
@@ -125,10 +125,7 @@ void MainWindow::buildLayout()
         if (count == 0)
             clearDisk();
     });
-    connect(diskListPanel_, &DiskListPanel::diskRenamed, this, [this](store::TCDInfo* disk) {
-        if (disk->DiskId == loadedDiskId_)
-            treeModel_->setRootCaption(text::displayText(disk->Name));
-    });
+    connect(diskListPanel_, &DiskListPanel::renameRequested, this, &MainWindow::renameDisk);
     connect(diskChooser_, &QComboBox::activated, this, [this](int row) {
         if (row >= 0 && row < diskListPanel_->rowCount())
             diskListPanel_->list()->setCurrentItem(diskListPanel_->list()->topLevelItem(row));

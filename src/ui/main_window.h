@@ -7,6 +7,7 @@
 #include "store/listing_tree.h"
 #include "store/settings.h"
 #include "store/window_placement.h"
+#include "ui/catalogue_write_access.h"
 #include "ui/disk_images.h"
 #include "ui/file_type_names.h"
 #include "ui/folder_listing.h"
@@ -107,9 +108,16 @@ public:
     void focusObject(PanelMode mode);
     // The disk's data after a scan stored it: reloaded when shown.
     void diskStored(const std::string& diskId);
+    // The writer lock for one change, with the disk list read again first when another
+    // program changed it; null (the user was told) when another program is writing.
+    std::shared_ptr<store::CatalogueLock> lockCatalogue();
+    CatalogueWriteAccess& writeAccess() { return writeAccess_; }
+    // "Удалить диск" on the selected row, after the question.
+    void deleteSelectedDisk();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -133,7 +141,9 @@ private:
     void showFolder(const store::TDiskTreeNode* node);
     void goToParent();
     void enterFolderRow(int row);
-    void deleteSelectedDisk();
+    void renameDisk(const std::string& diskId, const QString& newName);
+    // The list was read again: views rebuilt, the shown disk reopened from its new record.
+    void diskListReloaded();
     void fillDiskChooser();
     void updateViewStyleButton();
     // A scan stored or removed a disk (main_window_scan.cpp).
@@ -152,6 +162,7 @@ private:
     platform::PlacementStore& placement_;
     store::Settings settings_;
     store::DiskList disks_;
+    CatalogueWriteAccess writeAccess_;
 
     // The loaded disk.
     std::string loadedDiskId_;

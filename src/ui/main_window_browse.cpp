@@ -13,6 +13,7 @@
 #include "ui/folder_tree_model.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -152,10 +153,11 @@ void MainWindow::fillDiskChooser()
 
 void MainWindow::deleteSelectedDisk()
 {
-    store::TCDInfo* disk = diskListPanel_->selectedDisk();
-    if (!disk)
-        return;
     QTreeWidget* list = diskListPanel_->list();
+    const store::TCDInfo* disk = diskListPanel_->selectedDisk();
+    if (!disk || !list->currentItem())
+        return;
+    const std::string id = disk->DiskId;
     const int row = list->indexOfTopLevelItem(list->currentItem());
     const QString caption = list->currentItem()->text(0);
     const auto answer = QMessageBox::question(
@@ -164,13 +166,56 @@ void MainWindow::deleteSelectedDisk()
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    const std::string id = disk->DiskId;
+    auto lock = lockCatalogue();
+    if (!lock)
+        return;
     if (id == loadedDiskId_)
         clearDisk();
-    store::DeleteDisk(paths_.dataFolder, disks_, id);
+    diskListState_ = 3;
+    const store::DeleteResult result = store::DeleteDisk(*lock, disks_, id);
+    if (result.status == store::DeleteStatus::Failed)
+        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
+                              QString::fromStdString(store::describeWriteError(result.error)));
     diskListPanel_->refill();
-    if (diskListPanel_->rowCount() > 0)
-        list->setCurrentItem(list->topLevelItem(std::max(row - 1, 0)));
+    if (diskListPanel_->rowCount() > 0 && !diskListPanel_->selectDisk(id))
+        list->setCurrentItem(list->topLevelItem(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1)));
+}
+
+void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
+{
+    auto lock = lockCatalogue();
+    store::TCDInfo* disk = lock ? store::findDiskById(disks_, diskId) : nullptr;
+    if (disk) {
+        const auto status = store::renameDisk(*lock, disks_, *disk, newName);
+        if (status == store::RenameStatus::NotSaved)
+            QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
+                                  QStringLiteral("Не удалось записать список дисков %1")
+                                      .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
+        if (status == store::RenameStatus::Renamed && diskId == loadedDiskId_)
+            treeModel_->setRootCaption(text::displayText(disk->Name));
+    }
+    // The row shows the stored name again, in the list's new order.
+    diskListPanel_->refill();
+    fillDiskChooser();
+}
+
+std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()
+{
+    auto lock = writeAccess_.acquire();
+    if (lock && store::reloadIfChanged(*lock, disks_))
+        diskListReloaded();
+    return lock;
+}
+
+void MainWindow::diskListReloaded()
+{
+    diskListState_ = 1;
+    // The shown disk's images point into its old record.
+    const std::string shown = loadedDiskId_;
+    clearDisk();
+    diskListPanel_->reloadGroups();
+    if (store::TCDInfo* disk = store::findDiskById(disks_, shown); disk && diskListPanel_->rowOf(shown) >= 0)
+        openDisk(disk);
 }
 
 } // namespace verolith::ui

@@ -15,16 +15,14 @@ void MainWindow::connectFolderScan()
 {
     folderScan_ = std::make_unique<FolderScan>(
         FolderScanContext{disks_, settings_, paths_.programFolder, paths_.dataFolder, diskListState_,
-                          [this] { return diskListPanel_->selectedGroup(); }},
+                          [this] { return diskListPanel_->selectedGroup(); }, [this] { return lockCatalogue(); }},
         this);
     connect(folderScan_.get(), &FolderScan::runningChanged, this,
             [this](bool running) { scanFolderAction_->setEnabled(!running); });
     connect(folderScan_.get(), &FolderScan::statusText, this, &MainWindow::setStatus);
     connect(folderScan_.get(), &FolderScan::diskListChanging, this, [this] {
-        // The list's rows point at records that the scan may remove.
         const store::TCDInfo* selected = diskListPanel_->selectedDisk();
         selectedBeforeScanStore_ = selected ? selected->DiskId : std::string();
-        diskListPanel_->list()->clear();
     });
     connect(folderScan_.get(), &FolderScan::diskListChanged, this, &MainWindow::showScannedDisk);
 }

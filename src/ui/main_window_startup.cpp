@@ -5,6 +5,7 @@
 #include "platform/placement_store.h"
 #include "store/catalogue_conversion.h"
 #include "store/catalogue_location.h"
+#include "store/disk_commit.h"
 #include "store/disk_id.h"
 #include "store/disk_indexes.h"
 #include "ui/description_panel.h"
@@ -64,8 +65,17 @@ void MainWindow::loadCatalogue()
     setEnabled(false);
     QApplication::processEvents();
 
-    const bool converting = store::needsConversion(settings_.baseVersion);
-    store::loadDiskList(paths_.dataFolder, disks_, converting);
+    // Another program may be writing right now: then the list is only read, and the
+    // clean-up and any conversion wait for a start that can take the lock.
+    auto lock = writeAccess_.tryAcquire();
+    const bool converting = lock && store::needsConversion(settings_.baseVersion);
+    if (lock) {
+        store::removeInterruptedWriteLeftovers(*lock);
+        store::loadDiskList(*lock, disks_, converting);
+    } else {
+        store::readDiskList(paths_.dataFolder, disks_);
+        setStatus(3, QStringLiteral("Каталог изменяет другая программа"));
+    }
     if (converting) {
         showConversionProgress(0, static_cast<int>(disks_.disks.size()), false);
         store::convertCatalogue(paths_.dataFolder, disks_, [this](int done, int total) {
@@ -74,14 +84,29 @@ void MainWindow::loadCatalogue()
         });
         showConversionProgress(-1, 0, false);
     }
-    settings_.baseVersion = store::kCurrentBaseVersion;
-    store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder);
+    if (lock) {
+        settings_.baseVersion = store::kCurrentBaseVersion;
+        store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder);
+    }
     for (auto& disk : disks_.disks)
         if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
             store::LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
-    diskListPanel_->setDiskList(&disks_, paths_.dataFolder);
+    lock.reset();
+    diskListPanel_->setDiskList(&disks_);
     setStatus(2, {});
     setEnabled(true);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Disks another program stored while the window was in the background show when
+    // the user comes back to it.
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !catalogueLoaded_
+        || folderScan_->running() || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
+        return;
+    if (auto lock = writeAccess_.tryAcquire(); lock && store::reloadIfChanged(*lock, disks_))
+        diskListReloaded();
 }
 
 void MainWindow::showConversionProgress(int done, int total, bool converting)

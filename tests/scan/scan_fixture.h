@@ -6,6 +6,7 @@
 #include "store/disk_list.h"
 #include "store/file_io.h"
 #include "support/temp_dir.h"
+#include "support/writer_lock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +56,13 @@ struct Catalogue {
     fs::path tree() const { return dir.path() / "tree"; }
     store::DiskList list;
     std::atomic<std::int32_t> diskListState{0};
+    store::CatalogueLock lock = lockNewCatalogue();
+
+    store::CatalogueLock lockNewCatalogue()
+    {
+        fs::create_directories(data());
+        return testsupport::writerLock(data());
+    }
 
     Catalogue()
     {
@@ -87,9 +95,9 @@ struct Catalogue {
         scan::FixedAnswers keep(scan::StopAnswer::StopKeep);
         if (!services.questions)
             services.questions = &keep;
-        scan::ScanSession session(list, r, services);
+        scan::ScanSession session(lock, list, r, services);
         session.start();
-        return session.finish(list, diskListState);
+        return session.finish(lock, list, diskListState);
     }
 
     std::string listing(const std::string& diskId) const

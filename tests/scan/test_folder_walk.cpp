@@ -141,9 +141,9 @@ TEST(FolderWalk, ListedArchivesComeAfterSubfoldersAndUnlistableOnesAreLowerCased
     settings[store::kSaveAllTxtDescr] = 1;
     scan::FixedAnswers answers(scan::StopAnswer::StopKeep);
     services.questions = &answers;
-    scan::ScanSession session(c.list, c.request(settings), services);
+    scan::ScanSession session(c.lock, c.list, c.request(settings), services);
     session.start();
-    auto outcome = session.finish(c.list, c.diskListState);
+    auto outcome = session.finish(c.lock, c.list, c.diskListState);
     ASSERT_EQ(outcome.result, scan::ScanResult::Stored);
     EXPECT_EQ(c.listing("FLD1"), "0\\tree*30.12.1899*3017\r\n"
                                  "plain.txt*3*" + kDate + "\r\n"
@@ -234,16 +234,20 @@ TEST(FolderWalk, CancelledWalkStillFinishesTheListingWithUnfinishedFoldersAtZero
     services.questions = &answers;
     auto settings = Catalogue::defaultSettings();
     settings[store::kScanArchive] = 1;
-    scan::ScanSession session(c.list, c.request(settings), services);
+    scan::ScanSession session(c.lock, c.list, c.request(settings), services);
     bool rawListingDuringScan = false;
     source.onOpen = [&](const std::string& name) {
         if (name == "Z") {
-            rawListingDuringScan = fs::exists(c.data() / "CDFLD1" / "files1.lst");
+            // The walk writes beside the catalogue, never into a disk folder.
+            for (const auto& entry : fs::directory_iterator(c.data()))
+                rawListingDuringScan |= entry.path().filename().native().starts_with(".staging-")
+                                        && fs::exists(entry.path() / "files1.lst");
+            rawListingDuringScan &= !fs::exists(c.data() / "CDFLD1");
             session.stop(true);
         }
     };
     session.start();
-    auto outcome = session.finish(c.list, c.diskListState);
+    auto outcome = session.finish(c.lock, c.list, c.diskListState);
     EXPECT_TRUE(rawListingDuringScan);
     EXPECT_TRUE(outcome.cancelled);
     ASSERT_EQ(outcome.result, scan::ScanResult::Stored);

@@ -32,7 +32,7 @@ TEST(ScanSession, StoresTheDiskAndRescanKeepsIdAndName)
 
     c.list.disks.front()->Name = "Renamed";
     makeFile(c.tree() / "b.txt", 7);
-    scan::ScanSession probe(c.list, c.request(), {});
+    scan::ScanSession probe(c.lock, c.list, c.request(), {});
     EXPECT_EQ(probe.info().DiskId, "FLD1");
     auto second = c.run(c.request());
     ASSERT_EQ(second.result, scan::ScanResult::Stored);
@@ -50,11 +50,11 @@ TEST(ScanSession, DiscardedScanLeavesNoTrace)
     scan::FixedAnswers answers(scan::StopAnswer::StopKeep);
     scan::ScanServices services;
     services.questions = &answers;
-    scan::ScanSession session(c.list, c.request(settings), services);
+    scan::ScanSession session(c.lock, c.list, c.request(settings), services);
     session.suspend();
     session.start();
     session.stop(false);
-    auto outcome = session.finish(c.list, c.diskListState);
+    auto outcome = session.finish(c.lock, c.list, c.diskListState);
     EXPECT_EQ(outcome.result, scan::ScanResult::Discarded);
     EXPECT_FALSE(fs::exists(c.data() / "CDFLD1"));
     EXPECT_TRUE(c.list.disks.empty());
@@ -75,9 +75,9 @@ TEST(ScanSession, LinksFifosUnreadableFoldersAndAwkwardNamesDoNotStopTheScan)
     scan::FixedAnswers keep(scan::StopAnswer::StopKeep);
     scan::ScanServices services;
     services.questions = &keep;
-    scan::ScanSession session(c.list, c.request(), services);
+    scan::ScanSession session(c.lock, c.list, c.request(), services);
     session.start();
-    auto outcome = session.finish(c.list, c.diskListState);
+    auto outcome = session.finish(c.lock, c.list, c.diskListState);
     fs::permissions(c.tree() / "locked", fs::perms::owner_all);
     ASSERT_EQ(outcome.result, scan::ScanResult::Stored);
     if (geteuid() != 0) {

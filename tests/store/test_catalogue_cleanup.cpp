@@ -1,6 +1,7 @@
 #include "store/catalogue_cleanup.h"
 #include "store/disk_list.h"
 #include "support/temp_dir.h"
+#include "support/writer_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(CatalogueCleanup, IdThatIsNoFolderNameDeletesNothingOutside)
     writeBytes(data / "CD.lst", "/../..*x*y*1*1*1*\r\n");
 
     DiskList list;
-    ASSERT_EQ(loadDiskList(data, list, false).status, LoadStatus::Loaded);
+    ASSERT_EQ(loadDiskList(testsupport::writerLock(data), list, false).status, LoadStatus::Loaded);
     EXPECT_TRUE(list.disks.empty());
     EXPECT_TRUE(fs::exists(dir / "precious" / "keep.txt"));
     EXPECT_TRUE(fs::exists(data / "CD" / "files.lst"));

@@ -2,6 +2,7 @@
 #include "store/disk_list.h"
 #include "store/disk_order.h"
 #include "support/temp_dir.h"
+#include "support/writer_lock.h"
 #include "text/catalogue_name.h"
 #include "text/codepage.h"
 
@@ -14,6 +15,7 @@ using namespace verolith::store;
 using testsupport::readBytes;
 using testsupport::TempDir;
 using testsupport::writeBytes;
+using testsupport::writerLock;
 namespace fs = std::filesystem;
 
 namespace {
@@ -281,15 +283,16 @@ TEST(DiskListFile, MissingFileIsCreatedAndNothingIsWrittenBeforeLoad)
 {
     TempDir dir;
     DiskList list;
-    EXPECT_EQ(saveDiskList(dir.path(), list), SaveStatus::NotLoaded);
+    EXPECT_EQ(saveDiskList(writerLock(dir.path()), list), SaveStatus::NotLoaded);
     EXPECT_FALSE(fs::exists(dir / kDiskListFileName));
 
-    EXPECT_EQ(loadDiskList(dir.path(), list, false).status, LoadStatus::Loaded);
+    EXPECT_EQ(loadDiskList(writerLock(dir.path()), list, false).status, LoadStatus::Loaded);
     EXPECT_TRUE(list.loaded);
     EXPECT_TRUE(list.disks.empty());
     EXPECT_EQ(readBytes(dir / kDiskListFileName), "");
 
-    EXPECT_EQ(loadDiskList(dir / "missing-folder", list, false).status, LoadStatus::CreateFailed);
+    // Without a data folder there is nothing to lock, so nothing is written.
+    EXPECT_FALSE(tryLockCatalogue(dir / "missing-folder").lock);
 }
 
 TEST(DiskListFile, FailedReloadKeepsTheList)
@@ -298,10 +301,10 @@ TEST(DiskListFile, FailedReloadKeepsTheList)
     makeDiskFolders(dir.path(), {"aa"});
     writeBytes(dir / kDiskListFileName, "aa*A*L*1*1*1*\r\n");
     DiskList list;
-    ASSERT_EQ(loadDiskList(dir.path(), list, false).status, LoadStatus::Loaded);
+    ASSERT_EQ(loadDiskList(writerLock(dir.path()), list, false).status, LoadStatus::Loaded);
     fs::remove(dir / kDiskListFileName);
     fs::create_directory(dir / kDiskListFileName); // exists, but cannot be read
-    EXPECT_EQ(loadDiskList(dir.path(), list, false).status, LoadStatus::ReadFailed);
+    EXPECT_EQ(loadDiskList(writerLock(dir.path()), list, false).status, LoadStatus::ReadFailed);
     EXPECT_EQ(list.disks.size(), 1u);
 }
 
@@ -317,7 +320,7 @@ TEST(DiskListFile, LoadSortsGroupsCleansAndSortsDisksThenSavesInTheSameForm)
                   u"c2*ёлка*E*1*1*1*\r\n"
                   u"FLD2*Гамма*/g*2*2*2*12,\r\n"));
     DiskList list; // the direction flag is set at start
-    LoadResult result = loadDiskList(dir.path(), list, false);
+    LoadResult result = loadDiskList(writerLock(dir.path()), list, false);
     ASSERT_EQ(result.status, LoadStatus::Loaded);
     EXPECT_EQ(result.cleanup.removedDiskIds, std::vector<std::string>{"gone"});
 
@@ -329,7 +332,7 @@ TEST(DiskListFile, LoadSortsGroupsCleansAndSortsDisksThenSavesInTheSameForm)
     EXPECT_EQ(findGroupIndex(list, 12), 2);
     EXPECT_EQ(findGroupIndex(list, 77), -1);
 
-    ASSERT_EQ(saveDiskList(dir.path(), list), SaveStatus::Saved);
+    ASSERT_EQ(saveDiskList(writerLock(dir.path()), list), SaveStatus::Saved);
     EXPECT_EQ(readBytes(dir / kDiskListFileName),
               cp(u"[alpha=1]\r\n[Zeta=9]\r\n[Архив 2004=12]\r\n[музыка=3]\r\n"
                  u"FLD2*Гамма*/g*2*2*2*12,*\r\n"
@@ -425,14 +428,14 @@ TEST(DiskListEdit, RenameSortsAndSavesOnlyOnChange)
     writeBytes(dir / kDiskListFileName, "a1*Alpha*L*1*1*1*\r\nb2*Beta*L*1*1*1*\r\n");
     DiskList list;
     list.sortFlag = false;
-    ASSERT_EQ(loadDiskList(dir.path(), list, false).status, LoadStatus::Loaded);
+    ASSERT_EQ(loadDiskList(writerLock(dir.path()), list, false).status, LoadStatus::Loaded);
     TCDInfo& alpha = *findDiskById(list, "a1");
 
     writeBytes(dir / kDiskListFileName, "untouched");
-    EXPECT_EQ(renameDisk(dir.path(), list, alpha, u"Alpha"), RenameStatus::Unchanged);
+    EXPECT_EQ(renameDisk(writerLock(dir.path()), list, alpha, u"Alpha"), RenameStatus::Unchanged);
     EXPECT_EQ(readBytes(dir / kDiskListFileName), "untouched");
 
-    EXPECT_EQ(renameDisk(dir.path(), list, alpha, u"Zoo*[x]"), RenameStatus::Renamed);
+    EXPECT_EQ(renameDisk(writerLock(dir.path()), list, alpha, u"Zoo*[x]"), RenameStatus::Renamed);
     EXPECT_EQ(list.disks[1].get(), &alpha); // re-sorted, record kept in place
     EXPECT_EQ(text::displayText(alpha.Name), QString("Zoo*[x]"));
     EXPECT_EQ(readBytes(dir / kDiskListFileName), "b2*Beta*L*1*1*1**\r\na1*Zoo<2A><5B>x]*L*1*1*1**\r\n");
@@ -446,10 +449,10 @@ TEST(DiskListEdit, DeletingTheOnlyDiskLeavesTheGroupLines)
     writeBytes(dir / "disks.fld", "info");
     writeBytes(dir / kDiskListFileName, "[Music=3]\r\n1a2b*Disc*L*1*1*1*3,\r\n");
     DiskList list;
-    ASSERT_EQ(loadDiskList(dir.path(), list, false).status, LoadStatus::Loaded);
+    ASSERT_EQ(loadDiskList(writerLock(dir.path()), list, false).status, LoadStatus::Loaded);
 
-    EXPECT_EQ(DeleteDisk(dir.path(), list, "zzzz"), DeleteStatus::NotFound);
-    EXPECT_EQ(DeleteDisk(dir.path(), list, "1a2b"), DeleteStatus::Deleted);
+    EXPECT_EQ(DeleteDisk(writerLock(dir.path()), list, "zzzz").status, DeleteStatus::NotFound);
+    EXPECT_EQ(DeleteDisk(writerLock(dir.path()), list, "1a2b").status, DeleteStatus::Deleted);
     EXPECT_TRUE(list.disks.empty());
     EXPECT_TRUE(listViewRows(list, kAllDisksGroup).empty());
     EXPECT_FALSE(fs::exists(dir / "CD1a2b"));
@@ -457,16 +460,18 @@ TEST(DiskListEdit, DeletingTheOnlyDiskLeavesTheGroupLines)
     EXPECT_EQ(readBytes(dir / "disks.fld"), "info");
 }
 
-TEST(DiskListEdit, DeleteRemovesOnlyTheFirstRecordWithTheId)
+TEST(DiskListEdit, DuplicateIdsLoadOnceAndTheNextSaveWritesThemOnce)
 {
     TempDir dir;
     makeDiskFolders(dir.path(), {"dup", "other"});
     writeBytes(dir / kDiskListFileName, "dup*One*L*1*1*1*\r\nother*Two*L*1*1*1*\r\ndup*Three*L*1*1*1*\r\n");
     DiskList list;
     list.sortFlag = false;
-    ASSERT_EQ(loadDiskList(dir.path(), list, false).status, LoadStatus::Loaded);
-    ASSERT_EQ(namesOf(list.disks), (std::vector<std::string>{"One", "Three", "Two"}));
-    EXPECT_EQ(DeleteDisk(dir.path(), list, "dup"), DeleteStatus::Deleted);
-    EXPECT_EQ(namesOf(list.disks), (std::vector<std::string>{"Three", "Two"}));
+    ASSERT_EQ(loadDiskList(writerLock(dir.path()), list, false).status, LoadStatus::Loaded);
+    ASSERT_EQ(namesOf(list.disks), (std::vector<std::string>{"One", "Two"}));
+    ASSERT_EQ(saveDiskList(writerLock(dir.path()), list), SaveStatus::Saved);
+    EXPECT_EQ(readBytes(dir / kDiskListFileName), "dup*One*L*1*1*1**\r\nother*Two*L*1*1*1**\r\n");
+    EXPECT_EQ(DeleteDisk(writerLock(dir.path()), list, "dup").status, DeleteStatus::Deleted);
+    EXPECT_EQ(namesOf(list.disks), (std::vector<std::string>{"Two"}));
     EXPECT_TRUE(fs::exists(dir / "CDother" / "Files.Lst"));
 }

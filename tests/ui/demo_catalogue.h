@@ -8,6 +8,7 @@
 #include "store/indexed_container.h"
 #include "store/listing_format.h"
 #include "support/temp_dir.h"
+#include "support/writer_lock.h"
 #include "text/codepage.h"
 #include "text/datetime.h"
 
@@ -123,7 +124,7 @@ inline void writeDemoCatalogue(const std::filesystem::path& dataFolder)
         disk->FolderCount = 3;
         list.disks.push_back(std::move(disk));
     }
-    store::saveDiskList(dataFolder, list);
+    store::saveDiskList(writerLock(dataFolder), list);
     store::saveDiskDescription(dataFolder, kDemoId, text::toCp1251(kDemoDiskDescription));
 }
 

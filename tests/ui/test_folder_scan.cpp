@@ -6,6 +6,7 @@
 #include "scan/scan_session.h"
 #include "store/disk_list.h"
 #include "support/temp_dir.h"
+#include "support/writer_lock.h"
 #include "ui/disk_list_panel.h"
 #include "ui/folder_scan.h"
 #include "ui/main_window.h"
@@ -117,7 +118,9 @@ private slots:
         request.dataFolder = home_->path() / "data";
         request.settings = store::GetDefaultSetting(home_->path());
         scan::FixedAnswers answers(scan::StopAnswer::GoOn);
-        scan::ScanSession session(list, request, {&answers, {}, {}, {}, nullptr});
+        std::filesystem::create_directories(request.dataFolder);
+        const store::CatalogueLock lock = testsupport::writerLock(request.dataFolder);
+        scan::ScanSession session(lock, list, request, {&answers, {}, {}, {}, nullptr, {}});
         QVERIFY(session.ready());
 
         ui::ScanProgressDialog dialog;
@@ -203,7 +206,7 @@ private slots:
         QVERIFY(window->statusPanel(3)->text().isEmpty());
         QVERIFY(std::filesystem::exists(diskFolder("FLD1") / "Files.Lst"));
         store::DiskList stored;
-        store::loadDiskList(home_->path() / "data", stored, false);
+        store::readDiskList(home_->path() / "data", stored);
         QCOMPARE(stored.disks.size(), size_t(1));
 
         // The same folder again: the replace question, and No changes nothing.
@@ -254,7 +257,7 @@ private slots:
         QCOMPARE(window->diskList().disks.size(), size_t(disks));
         QCOMPARE(std::filesystem::exists(diskFolder("FLD1")), disks == 1);
         store::DiskList stored;
-        store::loadDiskList(home_->path() / "data", stored, false);
+        store::readDiskList(home_->path() / "data", stored);
         QCOMPARE(stored.disks.size(), size_t(disks));
         // The completion message only after a scan that ran to its end.
         QCOMPARE(prompts_.completed.size(), stop ? 0 : 1);
@@ -262,19 +265,21 @@ private slots:
         QVERIFY(window->scanFolderAction()->isEnabled());
     }
 
-    void discardingTheLoadedDiskClearsTheView()
+    void discardingARescanKeepsTheDisk()
     {
         auto window = openWindow();
         QVERIFY(window);
         window->scanFolderAction()->trigger();
         waitForScanEnd(*window);
         QVERIFY(window->loadedDisk());
+        const std::string listing = testsupport::readBytes(diskFolder("FLD1") / "Files.Lst");
         window->scanFolderAction()->trigger();
         window->folderScan()->progressDialog()->findChild<QPushButton*>("Break_Btn")->click();
         waitForScanEnd(*window);
-        QVERIFY(window->diskList().disks.empty());
-        QVERIFY(!window->loadedDisk());
-        QCOMPARE(window->diskListPanel()->rowCount(), 0);
+        QCOMPARE(window->diskList().disks.size(), size_t(1));
+        QVERIFY(window->loadedDisk());
+        QCOMPARE(window->diskListPanel()->rowCount(), 1);
+        QCOMPARE(testsupport::readBytes(diskFolder("FLD1") / "Files.Lst"), listing);
     }
 
     void closingDuringAScanAsks()

@@ -1,0 +1,63 @@
+#pragma once
+// Changing a disk and "CD.lst" together, all or nothing. A scan writes its disk into a
+// staging folder beside the catalogue; deleting a disk sets its folder aside. Either
+// change then runs as one step that a kill cannot split:
+//   1. "CD.lst.next" holds the new disk list (written whole and flushed);
+//   2. the journal ".change" names the staging folder and the disk folder: from here
+//      on the change is decided and will be finished;
+//   3. the old disk folder is set aside, the staging folder takes its name;
+//   4. "CD.lst.next" is renamed over "CD.lst", the journal removed, the old folder
+//      deleted.
+// Taking the catalogue's lock finishes a change whose journal exists and forgets one
+// whose journal was never written, so the catalogue always reads back as before or as
+// after. The folders used on the way start with "." and are never taken for disks.
+
+#include "store/write_error.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace verolith::store {
+
+class CatalogueLock;
+
+// Lets tests stop or fail a change between its steps: called after each named step;
+// false makes the change fail there as if the next write had failed.
+using FaultHook = std::function<bool(std::string_view step)>;
+
+// A fresh, empty staging folder in the data folder; nothing when it cannot be made.
+std::optional<std::filesystem::path> makeStagingFolder(const std::filesystem::path& dataFolder,
+                                                       WriteError* error = nullptr);
+
+enum class CommitStatus {
+    Committed, // the new state is on disk
+    Failed,    // nothing changed: the old disk and "CD.lst" are as they were
+    Pending,   // decided but not finished (a rename failed); the next lock finishes it
+};
+
+struct CommitResult {
+    CommitStatus status = CommitStatus::Failed;
+    WriteError error;
+};
+
+// The staged folder becomes the disk folder of `diskId` (replacing an existing one) and
+// `diskList` the new "CD.lst". The staging folder is gone afterwards in every case.
+CommitResult commitDiskFolder(const CatalogueLock& lock, std::string_view diskId,
+                              const std::filesystem::path& staging, std::string_view diskList,
+                              const FaultHook& fault = {});
+
+// The disk folder of `diskId` is deleted and `diskList` becomes the new "CD.lst".
+CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,
+                               const FaultHook& fault = {});
+
+// Finishes a decided change or forgets an undecided one. Run by taking the lock.
+void recoverInterruptedChange(const std::filesystem::path& dataFolder);
+
+// What interrupted writes left: staging and set-aside folders, temporary files of the
+// whole-file writes in the data folder and in the disk folders. Run at start-up.
+std::vector<std::filesystem::path> removeInterruptedWriteLeftovers(const CatalogueLock& lock);
+
+} // namespace verolith::store

@@ -1,0 +1,65 @@
+#include "ui/catalogue_write_access.h"
+
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QThread>
+
+namespace verolith::ui {
+
+namespace {
+constexpr int kRetryMs = 50;
+} // namespace
+
+CatalogueWriteAccess::CatalogueWriteAccess(std::filesystem::path dataFolder, QWidget* window)
+    : dataFolder_(std::move(dataFolder)), window_(window)
+{
+}
+
+std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::attempt(store::LockAttempt& result)
+{
+    if (auto held = held_.lock())
+        return held;
+    result = store::tryLockCatalogue(dataFolder_);
+    if (!result.lock)
+        return nullptr;
+    auto lock = std::make_shared<store::CatalogueLock>(std::move(*result.lock));
+    held_ = lock;
+    return lock;
+}
+
+std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::tryAcquire()
+{
+    store::LockAttempt result;
+    return attempt(result);
+}
+
+std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::acquire()
+{
+    store::LockAttempt result;
+    if (auto lock = attempt(result))
+        return lock;
+    // Another program's change is usually a matter of moments.
+    QElapsedTimer waited;
+    waited.start();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::shared_ptr<store::CatalogueLock> lock;
+    while (!lock && result.error == 0 && waited.elapsed() < patienceMs_) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(kRetryMs);
+        lock = attempt(result);
+    }
+    QApplication::restoreOverrideCursor();
+    if (lock)
+        return lock;
+    const QString message = QString::fromStdString(store::busyCatalogueMessage(result));
+    if (refused_)
+        refused_(message);
+    else
+        QMessageBox::warning(window_, QString::fromLatin1(kApplicationTitle), message);
+    return nullptr;
+}
+
+} // namespace verolith::ui

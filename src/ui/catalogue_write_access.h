@@ -1,0 +1,43 @@
+#pragma once
+// The window's way to the catalogue's writer lock. A scan holds the lock from its start
+// to its end, and the window's own changes during the scan share it; otherwise the lock
+// is taken for one change. When another program holds it the window waits a moment,
+// then tells the user who is writing instead of failing silently.
+
+#include "store/catalogue_lock.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace verolith::ui {
+
+class CatalogueWriteAccess {
+public:
+    CatalogueWriteAccess(std::filesystem::path dataFolder, QWidget* window);
+
+    // The lock, or null after the user was told why not.
+    std::shared_ptr<store::CatalogueLock> acquire();
+    // The lock without waiting or telling anyone; null when another program has it.
+    std::shared_ptr<store::CatalogueLock> tryAcquire();
+
+    // Replaces the message box (tests).
+    void setRefusalHandler(std::function<void(const QString&)> handler) { refused_ = std::move(handler); }
+    // How long acquire() waits for another writer.
+    void setPatience(int milliseconds) { patienceMs_ = milliseconds; }
+
+private:
+    std::shared_ptr<store::CatalogueLock> attempt(store::LockAttempt& result);
+
+    std::filesystem::path dataFolder_;
+    QWidget* window_;
+    std::weak_ptr<store::CatalogueLock> held_;
+    std::function<void(const QString&)> refused_;
+    int patienceMs_ = 3000;
+};
+
+} // namespace verolith::ui
