@@ -228,7 +228,8 @@ ScanOutcome ScanSession::finish(const store::CatalogueLock& lock, store::DiskLis
     if (outcome.result != ScanResult::Stored)
         outcome.writeError = writeError_;
     // Whatever was not swapped in goes; a disk scanned again stays as it was.
-    store::removeTree(staging_);
+    if (!staging_.empty())
+        store::removeTree(staging_);
     staging_.clear();
     return outcome;
 }
@@ -274,6 +275,8 @@ ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::Disk
         failWrite(commit.error ? commit.error : store::WriteError{EIO, lock.dataFolder() / store::kDiskListFileName});
         return outcome;
     }
+    // Swapped in, or named by the journal that the next writer finishes from.
+    staging_.clear();
 
     diskListState = 1;
     if (existing)
