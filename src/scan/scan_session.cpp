@@ -67,6 +67,8 @@ ScanSession::ScanSession(const store::CatalogueLock& lock, const store::DiskList
     if (!staging)
         return;
     staging_ = *staging;
+    if (!faultAllows("staging-made"))
+        return;
     info_.FileCounter = 1;
     info_.setCurrentFolder(request_.root.native());
     info_.DriveLetter = request_.root.native().empty() ? 0 : request_.root.native().front();

@@ -168,6 +168,10 @@ std::optional<fs::path> makeStagingFolder(const fs::path& dataFolder, WriteError
             *error = writeErrorFromErrno(dataFolder);
         return std::nullopt;
     }
+    // It becomes a disk folder: as open as the folders made before it, not private.
+    std::error_code ec;
+    fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                 | fs::perms::others_read | fs::perms::others_exec, ec);
     return fs::path(pattern);
 }
 
