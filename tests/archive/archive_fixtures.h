@@ -24,7 +24,7 @@ struct ZipMember {
     std::uint16_t madeBy = 20; // host in the high byte: 0 DOS, 3 Unix
     bool deflate = false;
     std::int64_t claimedSize = -1; // an uncompressed size to declare instead of the true one
-    std::string localExtra;        // further extra field records of the local header
+    std::string localExtra = {};   // further extra field records of the local header
 };
 // A ZIP archive; `stub` is put in front (offsets then count from the stub's start).
 std::string buildZip(const std::vector<ZipMember>& members, const std::string& stub = {});
