@@ -8,7 +8,7 @@ packages=(
   libarchive-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libcli11-dev libgtest-dev libjemalloc-dev
   xvfb xauth fonts-dejavu-core adwaita-icon-theme
-  zip arj gcab
+  zip arj gcab lame
 )
 
 missing=()

@@ -27,6 +27,9 @@ struct TArcInfoItem {
     std::string FileName;
     std::uint16_t NameSize = 0;
     std::uint32_t FileAttr = 0;
+    // ZIP: where the member's data starts in the file, so that it can be extracted
+    // without walking the archive again.
+    std::int64_t DataOffset = 0;
 };
 
 // In archive order.

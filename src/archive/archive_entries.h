@@ -1,17 +1,19 @@
 #pragma once
-// The members of a ZIP or RAR archive one after another through libarchive, with
-// their names in the catalogue's form for matching against listed paths.
+// The members of a ZIP or RAR archive one after another, with their names in the
+// catalogue's form for matching against listed paths, and their data.
 //
-// Names are converted through the C library's locale: the program sets LC_CTYPE to
-// a UTF-8 locale at start (the CLI and the desktop program do).
+// ZIP members come from the archive's own listing (the reader of the walk), so that
+// a member is found under exactly the name the catalogue shows. RAR members come
+// through libarchive, whose names are converted through the C library's locale: the
+// program sets LC_CTYPE to a UTF-8 locale at start (the CLI and the desktop program do).
+
+#include "archive/member_data.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct archive;
 
 namespace verolith::archive {
 
@@ -21,6 +23,8 @@ struct ArchiveEntry {
     enum class Type { File, Folder, Other };
     Type type = Type::Other;
     bool encrypted = false;
+    // The uncompressed size the archive declares; -1 when it declares none.
+    std::int64_t size = -1;
     // The stored path split at "/" and "\", as file-system bytes (UTF-8); may hold
     // "..", "." or empty components, which the caller must not write.
     std::vector<std::string> components;
@@ -30,22 +34,20 @@ struct ArchiveEntry {
 
 class ArchiveEntries {
 public:
-    // Nothing when libarchive cannot open the file as the family's archive.
+    // Nothing when the file cannot be opened as the family's archive.
     static std::unique_ptr<ArchiveEntries> open(const std::filesystem::path& file, ArchiveFamily family);
-    ~ArchiveEntries();
+    virtual ~ArchiveEntries() = default;
 
     // False at the end of the archive or when a header cannot be read.
-    bool next(ArchiveEntry& entry);
-    // Copies the current member's data to the descriptor. False when the data could
-    // not be read (crcError tells a checksum failure); writeFailed when the write failed.
-    bool copyData(int fd, bool& writeFailed, bool& crcError);
-
-private:
-    ArchiveEntries(struct archive* handle, ArchiveFamily family) : handle_(handle), family_(family) {}
-
-    struct archive* handle_;
-    ArchiveFamily family_;
+    virtual bool next(ArchiveEntry& entry) = 0;
+    // Writes at most maxBytes of the current member's data to the descriptor.
+    virtual DataCopy copyData(int fd, std::int64_t maxBytes) = 0;
 };
+
+// The RAR family through libarchive.
+std::unique_ptr<ArchiveEntries> openRarEntries(const std::filesystem::path& file);
+// The ZIP family through the ZIP reader of the listing.
+std::unique_ptr<ArchiveEntries> openZipEntries(const std::filesystem::path& file);
 
 // A catalogue path with "/" read as "\" and no leading separator: the form that
 // listed member paths are compared in.

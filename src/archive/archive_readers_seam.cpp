@@ -40,16 +40,14 @@ bool listIntoWalk(const std::filesystem::path& file, int& kind, scan::WalkContex
     return true;
 }
 
-std::optional<std::filesystem::path> extractForDescription(const std::filesystem::path& archive, int kind,
-                                                           std::string_view memberPath,
-                                                           const std::filesystem::path& targetFolder)
+void extractForDescriptions(const std::filesystem::path& archive, int kind, const std::vector<std::string>& memberPaths,
+                            const std::filesystem::path& targetFolder, std::int64_t maxBytes,
+                            const ArchiveSeam::MemberReader& read)
 {
-    MessageList ignored;
     if (kind == kZipArchive)
-        return ExtractZipEntry(ignored, archive, targetFolder, memberPath);
-    if (kind == kRarArchive)
-        return ExtractRarItems(ignored, archive, targetFolder, false, memberPath);
-    return std::nullopt;
+        ExtractMemberHeads(ArchiveFamily::Zip, archive, memberPaths, targetFolder, maxBytes, read);
+    else if (kind == kRarArchive)
+        ExtractMemberHeads(ArchiveFamily::Rar, archive, memberPaths, targetFolder, maxBytes, read);
 }
 
 } // namespace
@@ -59,7 +57,7 @@ ArchiveSeam archiveReadersSeam()
     ArchiveSeam seam;
     seam.GetArchiveKind = GetArchiveKind;
     seam.ListArchive = listIntoWalk;
-    seam.ExtractMember = extractForDescription;
+    seam.ExtractMembers = extractForDescriptions;
     return seam;
 }
 

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace verolith::archive {
 
@@ -23,13 +25,15 @@ struct ArchiveSeam {
     // file cannot be read or holds no member: the walk then writes a plain file line.
     std::function<bool(const std::filesystem::path& file, int& kind, scan::WalkContext& context)> ListArchive;
 
-    // Extracts one member (its path inside the archive, stored catalogue text) into the
-    // target folder for description reading. The extracted file must land inside the
-    // target folder whatever the member's name; its path, or nothing on any failure.
-    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& archive, int kind,
-                                                       std::string_view memberPath,
-                                                       const std::filesystem::path& targetFolder)>
-        ExtractMember;
+    // Reads descriptions from members of one archive (their paths inside it, stored
+    // catalogue text), in one pass over the archive: each member's first maxBytes
+    // bytes are written into the target folder, never outside it whatever the member's
+    // name, handed to `read` with the index of its path, and removed. Members that
+    // fail are passed over; the pass stops when `read` answers false.
+    using MemberReader = std::function<bool(size_t pathIndex, const std::filesystem::path& file)>;
+    std::function<void(const std::filesystem::path& archive, int kind, const std::vector<std::string>& memberPaths,
+                       const std::filesystem::path& targetFolder, std::int64_t maxBytes, const MemberReader& read)>
+        ExtractMembers;
 
     int archiveKind(std::string_view lowerExtension, const store::Settings& settings) const
     {

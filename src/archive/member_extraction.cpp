@@ -7,6 +7,9 @@
 #include "text/codepage.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+
 
 namespace verolith::archive {
 namespace {
@@ -37,6 +40,7 @@ struct Reporting {
 };
 
 // Writes the current member into the folder under the name; a message on failure.
+// A member is written only as large as it declares itself, and only when that fits.
 std::optional<std::filesystem::path> writeMember(ArchiveEntries& entries, const ArchiveEntry& entry,
                                                  const OutputFolder& folder, const std::string& name,
                                                  const Reporting& reporting, MessageList& messages)
@@ -50,23 +54,24 @@ std::optional<std::filesystem::path> writeMember(ArchiveEntries& entries, const 
         messages.push_back(reporting.line(entry.cataloguePath, reporting.refused()));
         return std::nullopt;
     }
-    bool crcError = false;
-    auto result = folder.writeFile(name, [&](int fd, bool& writeFailed) {
-        return entries.copyData(fd, writeFailed, crcError);
-    });
-    switch (result) {
-    case OutputFolder::WriteResult::Written:
-        return folder.path() / name;
-    case OutputFolder::WriteResult::CreateFailed:
-        messages.push_back(reporting.line(entry.cataloguePath, reporting.create()));
-        break;
-    case OutputFolder::WriteResult::WriteFailed:
+    if (entry.size > folder.freeBytes()) {
         messages.push_back(reporting.line(entry.cataloguePath, reporting.write()));
-        break;
-    case OutputFolder::WriteResult::SourceFailed:
-        messages.push_back(reporting.line(entry.cataloguePath, reporting.read(crcError)));
-        break;
+        return std::nullopt;
     }
+    const std::int64_t budget = entry.size >= 0 ? entry.size : std::numeric_limits<std::int64_t>::max();
+    DataCopy copied = DataCopy::ReadFailed;
+    auto result = folder.writeFile(name, [&](int fd) {
+        copied = entries.copyData(fd, budget);
+        return copied == DataCopy::Complete;
+    });
+    if (result == OutputFolder::WriteResult::Written)
+        return folder.path() / name;
+    if (result == OutputFolder::WriteResult::CreateFailed)
+        messages.push_back(reporting.line(entry.cataloguePath, reporting.create()));
+    else if (copied == DataCopy::Complete || copied == DataCopy::WriteFailed)
+        messages.push_back(reporting.line(entry.cataloguePath, reporting.write()));
+    else
+        messages.push_back(reporting.line(entry.cataloguePath, reporting.read(copied == DataCopy::CrcFailed)));
     return std::nullopt;
 }
 
@@ -200,6 +205,49 @@ std::optional<std::filesystem::path> ExtractRarItems(MessageList& messages, cons
     }
     extractFolder(messages, *entries, *output, folder, reporting);
     return std::nullopt;
+}
+
+void ExtractMemberHeads(ArchiveFamily family, const std::filesystem::path& archive,
+                        const std::vector<std::string>& memberPaths, const std::filesystem::path& folder,
+                        std::int64_t maxBytes, const MemberHeadReader& read)
+{
+    auto entries = ArchiveEntries::open(archive, family);
+    auto output = entries ? OutputFolder::open(folder) : std::nullopt;
+    if (!output)
+        return;
+    std::unordered_map<std::string, std::vector<size_t>> wanted;
+    for (size_t i = 0; i < memberPaths.size(); ++i)
+        wanted[normalizedMemberPath(memberPaths[i])].push_back(i);
+    ArchiveEntry entry;
+    while (!wanted.empty() && entries->next(entry)) {
+        if (entry.type != ArchiveEntry::Type::File || entry.encrypted)
+            continue;
+        auto it = wanted.find(entry.cataloguePath);
+        if (it == wanted.end())
+            continue;
+        // The first member of a name answers for all the lines that show it.
+        const std::vector<size_t> indexes = std::move(it->second);
+        wanted.erase(it);
+        const std::string& name = entry.components.back();
+        // A description keeps no more than its limit: the rest is never written, and
+        // never more than the disk can take.
+        const std::int64_t budget = std::min(maxBytes, output->freeBytes());
+        if (!isPlainName(name) || budget <= 0)
+            continue;
+        auto result = output->writeFile(name, [&](int fd) {
+            DataCopy copied = entries->copyData(fd, budget);
+            return copied == DataCopy::Complete || copied == DataCopy::Truncated;
+        });
+        if (result != OutputFolder::WriteResult::Written)
+            continue;
+        const std::filesystem::path file = output->path() / name;
+        bool goOn = true;
+        for (size_t index : indexes)
+            goOn = goOn && read(index, file);
+        output->remove(name);
+        if (!goOn)
+            return;
+    }
 }
 
 } // namespace verolith::archive

@@ -6,7 +6,11 @@
 // replaced, never followed. Existing files are overwritten without asking; no
 // password is ever given.
 
+#include "archive/archive_entries.h"
+
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,5 +37,16 @@ void ExtractZipFolder(MessageList& messages, const std::filesystem::path& archiv
 std::optional<std::filesystem::path> ExtractRarItems(MessageList& messages, const std::filesystem::path& archive,
                                                      const std::filesystem::path& destination, bool folderMode,
                                                      std::string_view memberPath);
+
+// Reads one extracted member; the index is that of its path in the list asked for.
+// False stops the pass.
+using MemberHeadReader = std::function<bool(size_t pathIndex, const std::filesystem::path& file)>;
+
+// The members of one archive that a scan reads descriptions from, in one pass over
+// it: the first maxBytes bytes of each listed path, written flat into the folder,
+// handed to the reader and removed again, one at a time. Failures are passed over.
+void ExtractMemberHeads(ArchiveFamily family, const std::filesystem::path& archive,
+                        const std::vector<std::string>& memberPaths, const std::filesystem::path& folder,
+                        std::int64_t maxBytes, const MemberHeadReader& read);
 
 } // namespace verolith::archive

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace verolith::archive {
@@ -67,8 +68,7 @@ std::optional<OutputFolder> OutputFolder::subfolder(const std::vector<std::strin
     return OutputFolder(current, path);
 }
 
-OutputFolder::WriteResult OutputFolder::writeFile(const std::string& name,
-                                                  const std::function<bool(int, bool&)>& fill) const
+OutputFolder::WriteResult OutputFolder::writeFile(const std::string& name, const std::function<bool(int)>& fill) const
 {
     if (!isPlainName(name))
         return WriteResult::CreateFailed;
@@ -76,19 +76,30 @@ OutputFolder::WriteResult OutputFolder::writeFile(const std::string& name,
     int fd = ::openat(fd_, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return WriteResult::CreateFailed;
-    bool writeFailed = false;
-    const bool filled = fill(fd, writeFailed);
-    if (::close(fd) != 0)
-        writeFailed = true;
-    if (!filled || writeFailed) {
+    const bool filled = fill(fd);
+    if (::close(fd) != 0 || !filled) {
         ::unlinkat(fd_, partial.c_str(), 0);
-        return writeFailed ? WriteResult::WriteFailed : WriteResult::SourceFailed;
+        return WriteResult::Discarded;
     }
     if (::renameat(fd_, partial.c_str(), fd_, name.c_str()) != 0) {
         ::unlinkat(fd_, partial.c_str(), 0);
         return WriteResult::CreateFailed;
     }
     return WriteResult::Written;
+}
+
+void OutputFolder::remove(const std::string& name) const
+{
+    if (isPlainName(name))
+        ::unlinkat(fd_, name.c_str(), 0);
+}
+
+std::int64_t OutputFolder::freeBytes() const
+{
+    struct statvfs fs {};
+    if (::fstatvfs(fd_, &fs) != 0)
+        return 0;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
 } // namespace verolith::archive

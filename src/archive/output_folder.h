@@ -4,6 +4,7 @@
 // make a write land outside it.
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,12 +27,18 @@ public:
     // anything but a real folder.
     std::optional<OutputFolder> subfolder(const std::vector<std::string>& components) const;
 
-    enum class WriteResult { Written, CreateFailed, WriteFailed, SourceFailed };
+    enum class WriteResult { Written, CreateFailed, Discarded };
     // Writes the file through a temporary beside it, renamed over whatever has the
     // name (an old file or a link; never its target). The filler writes the data to
-    // the descriptor and returns false when its source failed; it sets writeFailed
-    // when writing failed.
-    WriteResult writeFile(const std::string& name, const std::function<bool(int fd, bool& writeFailed)>& fill) const;
+    // the descriptor and returns true to keep it; Discarded when it did not, or when
+    // the written file could not be closed.
+    WriteResult writeFile(const std::string& name, const std::function<bool(int fd)>& fill) const;
+
+    // Removes a file of the folder (a link itself, never its target).
+    void remove(const std::string& name) const;
+
+    // The bytes that may still be written on the folder's file system.
+    std::int64_t freeBytes() const;
 
     const std::filesystem::path& path() const { return path_; }
 

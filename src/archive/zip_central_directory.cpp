@@ -15,22 +15,6 @@ constexpr std::uint32_t kMax32 = 0xFFFFFFFF;
 // A central directory larger than this is not read: listing stays bounded.
 constexpr std::uint64_t kMaxDirectory = 256u << 20;
 
-// The extra field record with the id, or an empty view.
-std::string_view extraRecord(std::string_view extra, std::uint16_t id)
-{
-    size_t at = 0;
-    while (at + 4 <= extra.size()) {
-        std::uint16_t recordId = u16At(extra, at);
-        size_t size = u16At(extra, at + 2);
-        if (at + 4 + size > extra.size())
-            break;
-        if (recordId == id)
-            return extra.substr(at + 4, size);
-        at += 4 + size;
-    }
-    return {};
-}
-
 struct DirectoryPlace {
     std::uint64_t offset = 0; // as recorded
     std::uint64_t size = 0;
@@ -68,16 +52,31 @@ std::optional<DirectoryPlace> findDirectory(ArchiveFile& file)
 
 } // namespace
 
+std::optional<std::string_view> zipExtraRecord(std::string_view extra, std::uint16_t id)
+{
+    size_t at = 0;
+    while (at + 4 <= extra.size()) {
+        std::uint16_t recordId = u16At(extra, at);
+        size_t size = u16At(extra, at + 2);
+        if (at + 4 + size > extra.size())
+            break;
+        if (recordId == id)
+            return extra.substr(at + 4, size);
+        at += 4 + size;
+    }
+    return std::nullopt;
+}
+
 bool hasZip64Extra(std::string_view extra)
 {
-    return extraRecord(extra, 1).data() != nullptr;
+    return zipExtraRecord(extra, 1).has_value();
 }
 
 Zip64Fields readZip64Extra(std::string_view extra, std::uint32_t unpacked, std::uint32_t packed,
                            std::uint32_t localOffset)
 {
     Zip64Fields fields;
-    std::string_view record = extraRecord(extra, 1);
+    std::string_view record = zipExtraRecord(extra, 1).value_or(std::string_view());
     size_t at = 0;
     auto take = [&](std::uint32_t value, std::optional<std::uint64_t>& into) {
         if (value != kMax32)
@@ -105,18 +104,22 @@ std::optional<ZipCentralDirectory> readZipCentralDirectory(ArchiveFile& file)
     ZipCentralDirectory directory;
     size_t at = 0;
     while (at + 46 <= bytes.size() && u32At(bytes, at) == kCentralHeader) {
+        std::uint8_t hostOs = u8At(bytes, at + 5);
+        std::uint32_t crc = u32At(bytes, at + 16);
         std::uint32_t packed = u32At(bytes, at + 20);
         std::uint32_t unpacked = u32At(bytes, at + 24);
         size_t nameSize = u16At(bytes, at + 28);
         size_t extraSize = u16At(bytes, at + 30);
         size_t commentSize = u16At(bytes, at + 32);
+        std::uint32_t externalAttributes = u32At(bytes, at + 38);
         std::uint32_t localOffset = u32At(bytes, at + 42);
         std::string_view extra = std::string_view(bytes).substr(std::min(bytes.size(), at + 46 + nameSize), extraSize);
         Zip64Fields wide = readZip64Extra(extra, unpacked, packed, localOffset);
-        ZipCentralSizes sizes{static_cast<std::int64_t>(wide.packed.value_or(packed) & 0x7FFFFFFFFFFFFFFF),
-                              static_cast<std::int64_t>(wide.unpacked.value_or(unpacked) & 0x7FFFFFFFFFFFFFFF)};
+        ZipCentralEntry entry{static_cast<std::int64_t>(wide.packed.value_or(packed) & 0x7FFFFFFFFFFFFFFF),
+                              static_cast<std::int64_t>(wide.unpacked.value_or(unpacked) & 0x7FFFFFFFFFFFFFFF), crc,
+                              hostOs, externalAttributes};
         std::int64_t offset = static_cast<std::int64_t>(wide.localOffset.value_or(localOffset) & 0xFFFFFFFFFFFF);
-        directory.emplace(offset + shift, sizes);
+        directory.emplace(offset + shift, entry);
         at += 46 + nameSize + extraSize + commentSize;
     }
     return directory;

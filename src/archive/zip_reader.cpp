@@ -3,16 +3,16 @@
 #include "archive/little_endian.h"
 #include "archive/member_name.h"
 #include "archive/zip_central_directory.h"
+#include "archive/zip_name.h"
 
+#include <algorithm>
 #include <string>
 
 namespace verolith::archive {
 namespace {
 
 constexpr size_t kLocalHeaderSize = 30;
-constexpr size_t kMaxNameBytes = 259;
 constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
-constexpr std::uint16_t kUtf8NameFlag = 0x0800;
 constexpr std::uint32_t kMax32 = 0xFFFFFFFF;
 
 bool isSignature(std::string_view bytes, size_t at, char third, char fourth)
@@ -42,29 +42,20 @@ std::optional<std::string> checkedZipName(std::string_view raw, bool utf8)
     return name;
 }
 
-// The sizes of a member whose local header cannot tell them: from the ZIP64 field of
-// its extra data, else from the central directory. The directory is read once.
-class SizeSource {
+// The central directory's facts of the member at a local header offset.
+class CentralFacts {
 public:
-    explicit SizeSource(ArchiveFile& file) : file_(file) {}
+    explicit CentralFacts(ArchiveFile& file) : directory_(readZipCentralDirectory(file)) {}
 
-    std::optional<ZipCentralSizes> central(std::int64_t localOffset)
+    const ZipCentralEntry* at(std::int64_t localOffset) const
     {
-        if (!loaded_) {
-            directory_ = readZipCentralDirectory(file_);
-            loaded_ = true;
-        }
         if (!directory_)
-            return std::nullopt;
+            return nullptr;
         auto it = directory_->find(localOffset);
-        if (it == directory_->end())
-            return std::nullopt;
-        return it->second;
+        return it == directory_->end() ? nullptr : &it->second;
     }
 
 private:
-    ArchiveFile& file_;
-    bool loaded_ = false;
     std::optional<ZipCentralDirectory> directory_;
 };
 
@@ -91,7 +82,9 @@ std::optional<std::int64_t> IsZipArchive(const THeaderData& sample)
 
 bool ReadZipItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members)
 {
-    SizeSource sizes(file);
+    // Read once: it alone tells the host that made each member, which decides how
+    // its name is read.
+    const CentralFacts directory(file);
     std::int64_t offset = start;
     while (true) {
         if (offset > file.size())
@@ -111,13 +104,15 @@ bool ReadZipItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members
         const size_t extraSize = u16At(header, 28);
         if (nameSize == 0)
             return false;
-        const size_t nameRead = std::min(nameSize, kMaxNameBytes);
-        std::string rawName = file.readString(offset + 30, nameRead);
-        if (rawName.size() < nameRead)
+        // The whole name field: the Unicode Path field's checksum covers all of it.
+        const std::string rawName = file.readString(offset + 30, nameSize);
+        if (rawName.size() < nameSize)
             return false;
 
+        const ZipCentralEntry* central = directory.at(offset);
         std::int64_t packed = packed32;
         std::int64_t unpacked = unpacked32;
+        std::uint32_t crc = u32At(header, 14);
         const std::string extra = file.readString(offset + 30 + static_cast<std::int64_t>(nameSize), extraSize);
         const bool zip64 = hasZip64Extra(extra);
         const bool descriptor = (flags & kDataDescriptorFlag) != 0;
@@ -126,28 +121,35 @@ bool ReadZipItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members
             if (!descriptor && (packed32 != kMax32 || wide.packed) && (unpacked32 != kMax32 || wide.unpacked)) {
                 packed = static_cast<std::int64_t>(wide.packed.value_or(packed32) & 0x7FFFFFFFFFFFFFFF);
                 unpacked = static_cast<std::int64_t>(wide.unpacked.value_or(unpacked32) & 0x7FFFFFFFFFFFFFFF);
-            } else if (auto central = sizes.central(offset)) {
+            } else if (central) {
                 packed = central->packed;
                 unpacked = central->unpacked;
+                crc = central->crc;
             } else {
                 return false; // the data cannot be stepped over
             }
         }
 
-        const bool utf8 = (flags & kUtf8NameFlag) != 0;
-        auto name = checkedZipName(rawName, utf8);
+        const ZipName zipName = zipMemberName(rawName, extra, flags,
+                                              central ? std::optional(central->hostOs) : std::nullopt);
+        auto name = checkedZipName(zipName.bytes, zipName.charset == NameCharset::Utf8);
         if (!name)
             return false;
         TArcInfoItem item;
         item.Flags = flags;
         item.PackSize = packed;
         item.UnpSize = unpacked;
+        item.FileCRC = static_cast<std::int32_t>(crc);
         item.FileTime = dosTimeOrNow((std::uint32_t(u16At(header, 12)) << 16) | u16At(header, 10));
         item.UnpVer = u8At(header, 4);
-        item.FileName = memberPathToCatalogue(*name, utf8 ? NameCharset::Utf8 : NameCharset::Oem);
-        members.push_back(std::move(item));
+        item.Method = static_cast<std::uint8_t>(std::min<std::uint16_t>(u16At(header, 8), 0xFF));
+        item.HostOS = central ? central->hostOs : 0;
+        item.FileAttr = central ? central->externalAttributes : 0;
+        item.FileName = memberPathToCatalogue(*name, zipName.charset);
 
         std::int64_t next = offset + 30 + static_cast<std::int64_t>(nameSize + extraSize);
+        item.DataOffset = next;
+        members.push_back(std::move(item));
         if (packed > file.size() - next)
             return true; // the data run past the end: nothing more to read
         next += packed;

@@ -1,6 +1,7 @@
 #include "extract/icon_extraction.h"
 
 #include "extract/byte_fields.h"
+#include "extract/icon_scaling.h"
 #include "extract/pe_resources.h"
 
 #include <cstdlib>
@@ -103,6 +104,16 @@ std::string iconFile(const IconEntry& entry, std::string_view image)
     return file;
 }
 
+// The directory entry of a 32-bit image of the side, as scaledIconImage makes it.
+IconEntry scaledEntry(int side, std::uint32_t size)
+{
+    std::string header(8, '\0');
+    header[0] = header[1] = static_cast<char>(side);
+    header[4] = 1;  // planes
+    header[6] = 32; // bits per pixel
+    return {header, size, 0};
+}
+
 template <typename LoadImage>
 IconPair pairFrom(const std::vector<IconEntry>& entries, LoadImage loadImage)
 {
@@ -112,8 +123,16 @@ IconPair pairFrom(const std::vector<IconEntry>& entries, LoadImage loadImage)
         if (!entry)
             continue;
         std::optional<std::string> image = loadImage(*entry);
-        if (image && isIconImage(*image))
-            *target = iconFile(*entry, *image);
+        if (!image || !isIconImage(*image))
+            continue;
+        // The small icon is 16 × 16 wherever it is shown: without an image of that size
+        // the nearest one is scaled, as the shell's extraction does.
+        if (side == kSmallSide && !entry->square(side)) {
+            if (auto small = scaledIconImage(*image, side))
+                *target = iconFile(scaledEntry(side, static_cast<std::uint32_t>(small->size())), *small);
+            continue;
+        }
+        *target = iconFile(*entry, *image);
     }
     return pair;
 }

@@ -17,7 +17,8 @@ struct IconPair {
 // Icon `index`: from 0 the index-th group icon resource in directory order, below 0
 // the group icon whose id is -index; an .ico file holds icon 0 only. Of the group's
 // images the one of the size is taken, the deepest colour first; without one of that
-// size, the nearest size (a larger one on a tie), which the views scale when shown.
+// size, the nearest size (a larger one on a tie). The small icon is then scaled to
+// 16 × 16 (a 32-bit image); the large one is kept as found, for the views to scale.
 IconPair extractIcons(const ByteSource& source, int index);
 
 } // namespace verolith::extract

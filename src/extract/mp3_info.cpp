@@ -1,6 +1,7 @@
 #include "extract/mp3_info.h"
 
 #include "extract/duration_text.h"
+#include "extract/id3v2_tag.h"
 #include "extract/mp3_genres.h"
 #include "extract/read_only_file.h"
 #include "text/codepage.h"
@@ -8,7 +9,9 @@
 
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace verolith::extract {
@@ -17,6 +20,11 @@ namespace {
 
 constexpr std::size_t kTagSize = 128;
 constexpr std::size_t kFrameSearchBytes = 8096;
+// The longest frame (MPEG 2 Layer II at 160 kbit/s and 8 000 Hz, padded): a frame
+// found near the end of the searched bytes still has its successor read.
+constexpr std::size_t kMaxFrameBytes = 2881;
+// The part of an ID3v2 tag read for its text frames; pictures may make it far larger.
+constexpr std::size_t kMaxId3v2Bytes = 256 * 1024;
 
 // A tag field: the bytes of the range up to its first zero byte.
 std::string tagField(std::string_view tag, std::size_t first, std::size_t length)
@@ -90,14 +98,110 @@ void readFrameHeader(std::string_view head, std::size_t p, TMP3Info& info)
     info.MediumFlag = (b3 >> 2) & 1;
 }
 
-void findFirstFrame(std::string_view head, TMP3Info& info)
+std::int64_t samplesPerFrame(const TMP3Info& frame)
 {
-    for (std::size_t p = 0; p + 5 < head.size(); ++p) {
-        if (isAcceptedFrameHeader(head, p)) {
+    if (frame.Layer == 3)
+        return 384;
+    return frame.Layer == 1 && frame.Version != 3 ? 576 : 1152;
+}
+
+// Bytes from this header to the next one.
+std::size_t frameLength(std::string_view head, std::size_t p, const TMP3Info& frame)
+{
+    const std::int64_t padding = (static_cast<std::uint8_t>(head[p + 2]) >> 1) & 1;
+    const std::int64_t bitsPerSecond = std::int64_t{frame.BitRate} * 1000;
+    if (frame.Layer == 3) // Layer I counts in slots of four bytes
+        return static_cast<std::size_t>((12 * bitsPerSecond / frame.SampleRate + padding) * 4);
+    return static_cast<std::size_t>(samplesPerFrame(frame) / 8 * bitsPerSecond / frame.SampleRate + padding);
+}
+
+// The next frame header must lie where this one says its frame ends, of the same
+// version, layer and sample rate: a false sync inside other data rarely manages
+// that. A frame that ends the file (or meets the ID3v1 tag) needs no successor.
+bool isFollowedByFrame(std::string_view head, std::size_t p, const TMP3Info& frame, bool headReachesEnd)
+{
+    const std::size_t next = p + frameLength(head, p, frame);
+    if (headReachesEnd && (next == head.size() || head.substr(next, 3) == "TAG"))
+        return true;
+    if (next + 4 > head.size())
+        return false;
+    const auto b1 = static_cast<std::uint8_t>(head[p + 1]);
+    const auto b2 = static_cast<std::uint8_t>(head[p + 2]);
+    const auto n0 = static_cast<std::uint8_t>(head[next]);
+    const auto n1 = static_cast<std::uint8_t>(head[next + 1]);
+    const auto n2 = static_cast<std::uint8_t>(head[next + 2]);
+    return n0 == 0xFF && (n1 & 0xFE) == (b1 & 0xFE) && (n2 >> 4) != 0 && (n2 >> 4) != 15
+        && (n2 & 0x0C) == (b2 & 0x0C);
+}
+
+// The first frame header in the searched window whose successor is where it says;
+// its position, or nothing.
+std::optional<std::size_t> findFirstFrame(std::string_view head, bool headReachesEnd, TMP3Info& info)
+{
+    const std::string_view window = head.substr(0, kFrameSearchBytes);
+    for (std::size_t p = 0; p + 5 < window.size(); ++p) {
+        if (!isAcceptedFrameHeader(window, p))
+            continue;
+        TMP3Info frame;
+        readFrameHeader(head, p, frame);
+        if (isFollowedByFrame(head, p, frame, headReachesEnd)) {
             readFrameHeader(head, p, info);
-            return;
+            return p;
         }
     }
+    return std::nullopt;
+}
+
+// The frame count of a Xing ("Xing" for variable, "Info" for constant bit rate)
+// header in the first frame, as encoders such as lame write it; nothing without one.
+struct XingCounts {
+    bool variable = false;
+    std::optional<std::uint32_t> frames;
+    std::optional<std::uint32_t> bytes;
+};
+std::optional<XingCounts> readXing(std::string_view head, std::size_t p, const TMP3Info& frame)
+{
+    const bool mono = frame.ChannelMode == 3;
+    const std::size_t sideInfo = frame.Version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const std::size_t at = p + 4 + (frame.Protection == 0 ? 2 : 0) + sideInfo;
+    if (frame.Layer != 1 || at + 16 > head.size())
+        return std::nullopt;
+    const std::string_view id = head.substr(at, 4);
+    if (id != "Xing" && id != "Info")
+        return std::nullopt;
+    auto bigEndian = [&](std::size_t from) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<std::uint8_t>(head[from + i]);
+        return value;
+    };
+    XingCounts counts;
+    counts.variable = id == "Xing";
+    const std::uint32_t flags = bigEndian(at + 4);
+    std::size_t field = at + 8;
+    if (flags & 1) {
+        counts.frames = bigEndian(field);
+        field += 4;
+    }
+    if ((flags & 2) && field + 4 <= head.size())
+        counts.bytes = bigEndian(field);
+    return counts;
+}
+
+// Playing time and, for a variable bit rate, the mean rate; from the audio bytes at
+// the frame's bit rate otherwise.
+void fillDuration(TMP3Info& info, std::int64_t audioBytes, const std::optional<XingCounts>& xing)
+{
+    if (xing && xing->frames && *xing->frames > 0 && info.SampleRate > 0) {
+        const std::int64_t samples = std::int64_t{*xing->frames} * samplesPerFrame(info);
+        info.Duration = samples / info.SampleRate;
+        if (xing->variable && xing->bytes)
+            info.BitRate = static_cast<std::uint16_t>(
+                std::min<std::int64_t>(std::int64_t{*xing->bytes} * 8 * info.SampleRate / samples / 1000, 0xFFFF));
+        return;
+    }
+    if (info.BitRate != 0)
+        info.Duration = audioBytes * 8 / (static_cast<std::int64_t>(info.BitRate) * 1000);
 }
 
 // Minutes and seconds, with the hours in front when the Part's rule shows them.
@@ -162,14 +266,23 @@ bool ReadMP3Info(const std::filesystem::path& file, std::string& stream)
     std::string bytes;
     bool tagFound = in.size() >= static_cast<std::int64_t>(kTagSize)
         && in.readExactly(in.size() - static_cast<std::int64_t>(kTagSize), kTagSize, bytes) && readTag(bytes, info);
-    if (in.readUpTo(0, kFrameSearchBytes, bytes)) {
-        findFirstFrame(bytes, info);
+    // An ID3v2 tag in front is stepped over: its data holds false frame syncs. With no
+    // ID3v1 tag, its text frames give the fields.
+    std::int64_t audioStart = 0;
+    if (in.readExactly(0, kId3v2HeaderSize, bytes))
+        if (auto tagSize = id3v2TagSize(bytes)) {
+            audioStart = std::min(*tagSize, in.size());
+            if (!tagFound && in.readUpTo(0, std::min<std::size_t>(static_cast<std::size_t>(audioStart), kMaxId3v2Bytes),
+                                         bytes))
+                readId3v2Fields(bytes, info);
+        }
+    if (in.readUpTo(audioStart, kFrameSearchBytes + kMaxFrameBytes, bytes)) {
+        const bool reachesEnd = audioStart + static_cast<std::int64_t>(bytes.size()) >= in.size();
+        if (auto frame = findFirstFrame(bytes, reachesEnd, info))
+            fillDuration(info, in.size() - audioStart, readXing(bytes, *frame, info));
     } else if (!tagFound) {
         return false;
     }
-    // The size is taken whether or not a tag was found: an untagged file plays as long.
-    if (info.BitRate != 0)
-        info.Duration = in.size() * 8 / (static_cast<std::int64_t>(info.BitRate) * 1000);
     stream = mp3Text(info);
     return true;
 }

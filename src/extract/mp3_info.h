@@ -1,7 +1,7 @@
 #pragma once
-// The MP3 description: the ID3 version 1 (and 1.1) tag at the end of the file and the
-// first MPEG audio frame header near its start, as sixteen captioned lines of
-// Windows-1251 text. ID3 version 2 tags are neither read nor skipped.
+// The MP3 description: the ID3 version 1 (and 1.1) tag at the end of the file, or the
+// ID3 version 2 tag in front when there is none, and the first MPEG audio frame
+// after the ID3v2 tag, as sixteen captioned lines of Windows-1251 text.
 
 #include <cstdint>
 #include <filesystem>

@@ -6,8 +6,6 @@
 #include "text/codepage.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -239,12 +237,15 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
     const ArchiveListingEntry* archive = nullptr;
     std::vector<std::string> components; // folder names inside the archive, by relative level
     std::string prefix;
+    std::vector<PendingMember> pending;
     for (const ArchiveListingEntry& line : folder.archiveLines) {
         if (cancelled())
             break;
         const store::Settings& settings = s_.settings.current();
         const std::int64_t number = info.FileCounter.load(std::memory_order_relaxed);
         if (line.type == ArchiveListingEntry::Type::ArchiveFolder) {
+            if (archive)
+                readMemberDescriptions(folder, *archive, pending);
             folderNumber = number;
             archive = &line;
             components.clear();
@@ -279,22 +280,41 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
                 for (const std::string& c : components)
                     prefix += c + separator;
         } else if (archive && (archive->archiveKind == 1 || archive->archiveKind == 2)
-                   && line.type == ArchiveListingEntry::Type::File && s_.archives.ExtractMember
+                   && line.type == ArchiveListingEntry::Type::File && s_.archives.ExtractMembers
                    && extract::IsDescriptionExt(lowerExtensionOf(line.name), settings)) {
-            auto extracted = s_.archives.ExtractMember(childPath(folder.path, archive->fileSystemName),
-                                                       archive->archiveKind, prefix + line.name, diskFolder_);
-            // Only a file the extractor left directly in the disk folder is read and removed.
-            if (extracted && extracted->parent_path() == diskFolder_) {
-                WalkContext context = contextFor(folder, line.name, line.size, EntryKind::Regular);
-                context.folderNumber = folderNumber;
-                s_.pipeline.GetFileDescriptions(*extracted, context, settings);
-                ::chmod(extracted->c_str(), 0600);
-                ::unlink(extracted->c_str());
-            }
+            PendingMember member{prefix + line.name, contextFor(folder, line.name, line.size, EntryKind::Regular)};
+            member.context.folderNumber = folderNumber;
+            pending.push_back(std::move(member));
         }
         info.FileCounter.fetch_add(1, std::memory_order_relaxed);
     }
+    if (archive && !cancelled())
+        readMemberDescriptions(folder, *archive, pending);
     folder.archiveLines.clear();
+}
+
+void FolderWalk::readMemberDescriptions(const FolderState& folder, const ArchiveListingEntry& archive,
+                                        std::vector<PendingMember>& members)
+{
+    if (members.empty())
+        return;
+    const store::Settings& settings = s_.settings.current();
+    std::vector<std::string> paths;
+    paths.reserve(members.size());
+    for (const PendingMember& member : members)
+        paths.push_back(member.path);
+    // A description keeps no more than this: the extractor writes no more either.
+    const std::int64_t limit = std::int64_t{settings[store::kMaxDescrSize]} * 1024;
+    s_.archives.ExtractMembers(childPath(folder.path, archive.fileSystemName), archive.archiveKind, paths,
+                               diskFolder_, limit, [&](size_t index, const std::filesystem::path& file) {
+                                   if (cancelled())
+                                       return false;
+                                   // Only a file left directly in the disk folder is read.
+                                   if (file.parent_path() == diskFolder_)
+                                       s_.pipeline.GetFileDescriptions(file, members[index].context, settings);
+                                   return true;
+                               });
+    members.clear();
 }
 
 } // namespace verolith::scan

@@ -56,6 +56,11 @@ private:
         std::int64_t size = 0;
         double date = 0.0;
     };
+    // A member of the archive being written whose description is to be read.
+    struct PendingMember {
+        std::string path; // inside the archive, as the extractor is asked for it
+        WalkContext context;
+    };
     struct FolderState {
         std::string path; // file-system bytes, for display and for the readers
         int level = 0;
@@ -75,6 +80,8 @@ private:
     void listFiles(FolderState& folder, const std::vector<FolderEntry>& entries);
     void listDeferredArchives(FolderState& folder);
     void writeArchiveLines(FolderState& folder);
+    void readMemberDescriptions(const FolderState& folder, const ArchiveListingEntry& archive,
+                                std::vector<PendingMember>& members);
     void writePlainFile(const FolderState& folder, const std::string& fileSystemName, const std::string& storedName,
                         std::int64_t size, double date, EntryKind kind);
     WalkContext contextFor(const FolderState& folder, const std::string& storedName, std::int64_t size,

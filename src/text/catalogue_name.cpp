@@ -151,6 +151,17 @@ std::string toCatalogueName(std::string_view bytes)
     return out;
 }
 
+bool isValidUtf8(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        auto sequence = decodeUtf8(bytes, i);
+        if (!sequence)
+            return false;
+        i += sequence->second;
+    }
+    return true;
+}
+
 std::string toFileSystemName(std::string_view text)
 {
     std::string out;

@@ -22,6 +22,8 @@ namespace verolith::text {
 std::string toCatalogueName(std::string_view fileSystemBytes);
 // Stored catalogue text -> the file system's name bytes.
 std::string toFileSystemName(std::string_view catalogueText);
+// True when the bytes are UTF-8 in shortest form throughout (plain ASCII is).
+bool isValidUtf8(std::string_view bytes);
 
 // A one-line text typed by the user (a disk or group name) -> stored catalogue text,
 // with the same escape for what Windows-1251 or the file format cannot hold.

@@ -63,6 +63,21 @@ std::uint32_t crc32Of(std::string_view bytes)
         ::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
+std::string rawDeflate(std::string_view data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, static_cast<uLong>(data.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
 std::string buildZip(const std::vector<ZipMember>& members, const std::string& stub)
 {
     std::string out = stub;
@@ -71,37 +86,40 @@ std::string buildZip(const std::vector<ZipMember>& members, const std::string& s
         const std::uint32_t crc = crc32Of(m.data);
         const std::uint16_t flags = m.flags | (m.descriptor ? 0x0008 : 0);
         const std::uint64_t offset = out.size() - stub.size();
+        const std::string packed = m.deflate ? rawDeflate(m.data) : m.data;
+        const std::uint64_t unpacked = m.claimedSize >= 0 ? static_cast<std::uint64_t>(m.claimedSize) : m.data.size();
+        const int method = m.deflate ? 8 : 0;
         std::string local = "PK\x03\x04";
         put(local, m.zip64 ? 45 : 20, 2);
         put(local, flags, 2);
-        put(local, 0, 2); // stored
+        put(local, method, 2);
         put(local, m.dosTime & 0xFFFF, 2);
         put(local, m.dosTime >> 16, 2);
         put(local, m.descriptor ? 0 : crc, 4);
-        std::uint32_t size32 = m.descriptor ? 0 : (m.zip64 ? 0xFFFFFFFF : static_cast<std::uint32_t>(m.data.size()));
-        put(local, size32, 4);
-        put(local, size32, 4);
-        std::string extra = m.zip64 ? zip64Extra(m.descriptor ? 0 : m.data.size(), m.descriptor ? 0 : m.data.size()) : "";
+        put(local, m.descriptor ? 0 : (m.zip64 ? 0xFFFFFFFF : packed.size()), 4);
+        put(local, m.descriptor ? 0 : (m.zip64 ? 0xFFFFFFFF : unpacked), 4);
+        std::string extra = m.zip64 ? zip64Extra(m.descriptor ? 0 : unpacked, m.descriptor ? 0 : packed.size()) : "";
+        extra += m.localExtra;
         put(local, m.name.size(), 2);
         put(local, extra.size(), 2);
-        out += local + m.name + extra + m.data;
+        out += local + m.name + extra + packed;
         if (m.descriptor) {
             out += "PK\x07\x08";
             put(out, crc, 4);
-            put(out, m.data.size(), m.zip64 ? 8 : 4);
-            put(out, m.data.size(), m.zip64 ? 8 : 4);
+            put(out, packed.size(), m.zip64 ? 8 : 4);
+            put(out, unpacked, m.zip64 ? 8 : 4);
         }
         std::string entry = "PK\x01\x02";
         put(entry, m.madeBy, 2);
         put(entry, m.zip64 ? 45 : 20, 2);
         put(entry, flags, 2);
-        put(entry, 0, 2);
+        put(entry, method, 2);
         put(entry, m.dosTime & 0xFFFF, 2);
         put(entry, m.dosTime >> 16, 2);
         put(entry, crc, 4);
-        put(entry, m.zip64 ? 0xFFFFFFFF : m.data.size(), 4);
-        put(entry, m.zip64 ? 0xFFFFFFFF : m.data.size(), 4);
-        std::string centralExtra = m.zip64 ? zip64Extra(m.data.size(), m.data.size()) : "";
+        put(entry, m.zip64 ? 0xFFFFFFFF : packed.size(), 4);
+        put(entry, m.zip64 ? 0xFFFFFFFF : unpacked, 4);
+        std::string centralExtra = m.zip64 ? zip64Extra(unpacked, packed.size()) : "";
         put(entry, m.name.size(), 2);
         put(entry, centralExtra.size(), 2);
         put(entry, 0, 2);
@@ -121,6 +139,17 @@ std::string buildZip(const std::vector<ZipMember>& members, const std::string& s
     put(end, centralOffset, 4);
     put(end, 0, 2);
     return out + end;
+}
+
+std::string unicodePathExtra(std::string_view utf8Name, std::string_view nameField)
+{
+    std::string data = "\x01";
+    put(data, crc32Of(nameField), 4);
+    data += utf8Name;
+    std::string extra;
+    put(extra, 0x7075, 2);
+    put(extra, data.size(), 2);
+    return extra + data;
 }
 
 std::string buildRar4(const std::vector<RarMember>& members, bool blockBetween)

@@ -21,10 +21,17 @@ struct ZipMember {
     bool descriptor = false; // sizes in a data descriptor, not in the local header
     bool zip64 = false;      // sizes in ZIP64 extra fields
     std::uint32_t externalAttributes = 0;
-    std::uint16_t madeBy = 20;
+    std::uint16_t madeBy = 20; // host in the high byte: 0 DOS, 3 Unix
+    bool deflate = false;
+    std::int64_t claimedSize = -1; // an uncompressed size to declare instead of the true one
+    std::string localExtra = {};   // further extra field records of the local header
 };
 // A ZIP archive; `stub` is put in front (offsets then count from the stub's start).
 std::string buildZip(const std::vector<ZipMember>& members, const std::string& stub = {});
+
+// The Info-ZIP Unicode Path extra field (0x7075) naming the member, with the CRC-32
+// of the name field it belongs to.
+std::string unicodePathExtra(std::string_view utf8Name, std::string_view nameField);
 
 struct RarMember {
     std::string name; // OEM bytes, "\" between folders

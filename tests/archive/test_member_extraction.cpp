@@ -202,3 +202,76 @@ TEST(UnpackArchiveItems, StoredPathsSplitAtTheArchiveMarker)
     EXPECT_EQ(splitArchiveItemPath("\\pack.zip|")->insidePath, "");
     EXPECT_FALSE(splitArchiveItemPath("\\docs\\plain"));
 }
+
+TEST(MemberHeads, OnePassWritesOnlyTheHeadOfEachAskedMember)
+{
+    TempDir dir;
+    ZipMember bomb{"bomb.txt", std::string(64 << 20, '\0')};
+    bomb.deflate = true; // 64 MiB in about 64 KB
+    ZipMember deflated{"docs/b.txt", std::string(3000, 'b')};
+    deflated.deflate = true;
+    writeBytes(dir / "a.zip", buildZip({{"a.txt", "alpha"}, bomb, deflated, {"other.txt", "o"}}));
+    writeBytes(dir / "a.rar", buildRar4({{"a.txt", "alpha"}, {"docs\\b.txt", std::string(3000, 'b')}}));
+    const std::vector<std::string> asked = {"docs/b.txt", "bomb.txt", "a.txt", "missing.txt", "a.txt"};
+    for (ArchiveFamily family : {ArchiveFamily::Zip, ArchiveFamily::Rar}) {
+        const fs::path archive = dir / (family == ArchiveFamily::Zip ? "a.zip" : "a.rar");
+        const fs::path out = dir / "out";
+        std::vector<std::string> seen;
+        ExtractMemberHeads(family, archive, asked, out, 1024, [&](size_t index, const fs::path& file) {
+            EXPECT_EQ(file.parent_path(), out);
+            const std::string data = readBytes(file);
+            seen.push_back(std::to_string(index) + ":" + file.filename().string() + ":" + std::to_string(data.size()));
+            return true;
+        });
+        // Archive order; both lines asking for a.txt get it; nothing is left behind.
+        std::vector<std::string> expected = {"2:a.txt:5", "4:a.txt:5", "1:bomb.txt:1024", "0:b.txt:1024"};
+        if (family == ArchiveFamily::Rar)
+            expected = {"2:a.txt:5", "4:a.txt:5", "0:b.txt:1024"};
+        EXPECT_EQ(seen, expected) << archive;
+        EXPECT_TRUE(filesBelow(out).empty());
+    }
+
+    // The reader can stop the pass.
+    int calls = 0;
+    ExtractMemberHeads(ArchiveFamily::Zip, dir / "a.zip", asked, dir / "out", 1024, [&](size_t, const fs::path&) {
+        ++calls;
+        return false;
+    });
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(ZipExtraction, DeflatedMembersAreCheckedAgainstWhatTheyDeclare)
+{
+    TempDir dir;
+    ZipMember honest{"honest.txt", std::string(100000, 'h')};
+    honest.deflate = true;
+    ZipMember liar{"liar.txt", std::string(100000, 'l')};
+    liar.deflate = true;
+    liar.claimedSize = 10; // a bomb that hides its size is cut off, not written out
+    writeBytes(dir / "d.zip", buildZip({honest, liar}));
+    MessageList messages;
+    auto written = ExtractZipEntry(messages, dir / "d.zip", dir / "out", "honest.txt");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(readBytes(*written), std::string(100000, 'h'));
+    EXPECT_FALSE(ExtractZipEntry(messages, dir / "d.zip", dir / "out", "liar.txt"));
+    EXPECT_EQ(messages, (MessageList{"liar.txt:error in zipfile"}));
+    EXPECT_EQ(filesBelow(dir / "out"), (std::vector<std::string>{"honest.txt"}));
+}
+
+TEST(ZipExtraction, ToolMadeCyrillicNamesAreFoundAsListed)
+{
+    const std::string zip = findTool("zip");
+    if (zip.empty())
+        GTEST_SKIP() << "zip is not installed";
+    TempDir dir;
+    fs::create_directories(dir / "in" / "Фото");
+    writeBytes(dir / "in" / "Фото" / "Дача.txt", std::string(20000, 'd'));
+    ASSERT_TRUE(runTool(zip, {"-r", "-q", (dir / "c.zip").string(), "Фото"}, dir / "in"));
+    MessageList messages;
+    // The listing shows "Фото\Дача.txt" in Windows-1251; the deflated member comes out whole.
+    auto written = ExtractZipEntry(messages, dir / "c.zip", dir / "out", "\xd4\xee\xf2\xee\\\xc4\xe0\xf7\xe0.txt");
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(*written, dir / "out" / "Дача.txt");
+    EXPECT_EQ(readBytes(*written), std::string(20000, 'd'));
+}

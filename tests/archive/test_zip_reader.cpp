@@ -178,3 +178,54 @@ TEST(ZipListing, ToolMadeArchiveWithStreamedMembers)
     }
     EXPECT_TRUE(listZip(dir / "streamed.zip")[0].Flags & 0x0008);
 }
+
+TEST(ZipListing, LinuxNamesFromTheUnicodePathFieldOrAUnixHost)
+{
+    const std::string utf8 = "\xd0\x94\xd0\xb0\xd1\x87\xd0\xb0.txt";  // "Дача.txt"
+    const std::string oem = "\x84\xa0\xe7\xa0.txt";                     // the same in CP866
+    const std::string ansi = "\xc4\xe0\xf7\xe0.txt";                    // and in Windows-1251
+    const std::uint16_t unix = 3 << 8 | 30;
+    struct Case {
+        const char* what;
+        ZipMember member;
+        std::string listed;
+    };
+    auto member = [](std::string name, std::uint16_t madeBy, std::string extra = {}) {
+        ZipMember m{std::move(name), "x"};
+        m.madeBy = madeBy;
+        m.localExtra = std::move(extra);
+        return m;
+    };
+    const Case cases[] = {
+        {"Unix host, valid UTF-8", member(utf8, unix), ansi},
+        {"Unix host, bytes that are not UTF-8", member(oem, unix), ansi},
+        {"Unicode Path field whose CRC matches", member("Dacha.txt", 0, unicodePathExtra(utf8, "Dacha.txt")), ansi},
+        {"stale Unicode Path field", member("Dacha.txt", 0, unicodePathExtra(utf8, "Other.txt")), "Dacha.txt"},
+        {"DOS host", member(oem, 0), ansi},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        writeBytes(dir / "n.zip", buildZip({c.member}));
+        auto members = listZip(dir / "n.zip");
+        ASSERT_EQ(members.size(), 1u) << c.what;
+        EXPECT_EQ(members[0].FileName, c.listed) << c.what;
+    }
+    // UTF-8 bytes from a DOS host stay CP866: box drawing, kept through the escape.
+    writeBytes(dir / "n.zip", buildZip({member(utf8, 0)}));
+    EXPECT_TRUE(listZip(dir / "n.zip").at(0).FileName.starts_with("<2568>")) << "╨ for 0xD0";
+}
+
+TEST(ZipListing, ToolMadeArchiveWithCyrillicNames)
+{
+    const std::string zip = findTool("zip");
+    if (zip.empty())
+        GTEST_SKIP() << "zip is not installed";
+    TempDir dir;
+    std::filesystem::create_directories(dir / "in" / "Фото");
+    writeBytes(dir / "in" / "Фото" / "Дача.txt", "summer");
+    ASSERT_TRUE(runTool(zip, {"-r", "-q", (dir / "c.zip").string(), "Фото"}, dir / "in"));
+    auto members = listZip(dir / "c.zip");
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].FileName, "\xd4\xee\xf2\xee/");
+    EXPECT_EQ(members[1].FileName, "\xd4\xee\xf2\xee/\xc4\xe0\xf7\xe0.txt");
+}

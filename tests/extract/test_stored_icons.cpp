@@ -61,14 +61,80 @@ TEST(ExeIcons, ChoosesImagesAsTheShellDoes)
     namedGroup[0].name = u"MAINICON";
     const Case cases[] = {
         {"DeepestColourOfTheSize", testsupport::iconGroupResources(1, {s4, l4, s32, l32}), s32, l32},
-        {"NearestSizeWhenNoneFits", testsupport::iconGroupResources(1, {only48}), only48, only48},
-        {"NamedGroupComesFirst", withGroups({namedFirst, namedGroup}), named, named},
+        {"NearestSizeWhenNoneFits", testsupport::iconGroupResources(1, {only48}), std::nullopt, only48},
+        {"NamedGroupComesFirst", withGroups({namedFirst, namedGroup}), std::nullopt, named},
     };
     for (const Case& c : cases) {
         const std::string exe = testsupport::peWithResources(c.resources);
         IconPair icons = extractIcons(MemorySource(exe), 0);
-        EXPECT_EQ(icons.small, c.small ? expectedIco(*c.small) : "") << c.name;
+        if (c.small)
+            EXPECT_EQ(icons.small, expectedIco(*c.small)) << c.name;
+        else
+            EXPECT_EQ(icons.small.substr(6, 2), "\x10\x10") << c.name << ": scaled to 16 x 16";
         EXPECT_EQ(icons.large, c.large ? expectedIco(*c.large) : "") << c.name;
+    }
+}
+
+namespace {
+
+// A 32-bit icon image: left half opaque red, right half transparent, optionally by
+// the mask alone (alpha all zero) as old 32-bit icons do it.
+std::string halfRedImage(int side, bool alphaInPixels)
+{
+    std::string image = testsupport::iconImage(side, 32, '\0');
+    const std::size_t maskRow = (static_cast<std::size_t>(side) + 31) / 32 * 4;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side / 2; ++x) {
+            const std::size_t at = 40 + (static_cast<std::size_t>(y) * side + x) * 4;
+            image[at + 2] = '\xFF';
+            image[at + 3] = alphaInPixels ? '\xFF' : '\0';
+        }
+    const std::size_t maskAt = 40 + static_cast<std::size_t>(side) * side * 4;
+    for (int y = 0; y < side; ++y)
+        for (int x = side / 2; x < side; ++x)
+            image[maskAt + y * maskRow + x / 8] = static_cast<char>(image[maskAt + y * maskRow + x / 8] | (0x80 >> (x % 8)));
+    return image;
+}
+
+// Pixel (x, y) of a one-image .ico file holding a 32-bit DIB, as B, G, R, A and the mask bit.
+std::string pixelOf(const std::string& ico, int x, int y)
+{
+    const int side = static_cast<std::uint8_t>(ico[6]);
+    const std::size_t dib = 22;
+    const std::size_t at = dib + 40 + (static_cast<std::size_t>(side - 1 - y) * side + x) * 4;
+    const std::size_t maskRow = (static_cast<std::size_t>(side) + 31) / 32 * 4;
+    const std::size_t maskAt = dib + 40 + static_cast<std::size_t>(side) * side * 4 + (side - 1 - y) * maskRow;
+    const bool masked = (static_cast<std::uint8_t>(ico[maskAt + x / 8]) >> (7 - x % 8)) & 1;
+    return ico.substr(at, 4) + (masked ? "m" : "-");
+}
+
+} // namespace
+
+TEST(ExeIcons, SmallIconIsScaledFromTheNearestImage)
+{
+    struct Case {
+        const char* name;
+        FixtureIcon only;
+    };
+    const Case cases[] = {
+        {"32 x 32 with alpha", {32, 32, halfRedImage(32, true), 1}},
+        {"48 x 48 with a mask only", {48, 32, halfRedImage(48, false), 1}},
+    };
+    const std::string red("\0\0\xFF\xFF", 4), clear(4, '\0');
+    for (const Case& c : cases) {
+        const std::string exe = testsupport::peWithResources(testsupport::iconGroupResources(1, {c.only}));
+        IconPair icons = extractIcons(MemorySource(exe), 0);
+        ASSERT_GE(icons.small.size(), 22u + 40 + 16 * 16 * 4 + 16 * 4) << c.name;
+        // Directory entry: 16 x 16, 32 bits; the DIB header says the same.
+        EXPECT_EQ(icons.small.substr(6, 8), std::string("\x10\x10\0\0\1\0\x20\0", 8)) << c.name;
+        EXPECT_EQ(icons.small.substr(22 + 4, 8), std::string("\x10\0\0\0\x20\0\0\0", 8)) << c.name;
+        for (int y : {0, 15}) {
+            EXPECT_EQ(pixelOf(icons.small, 0, y), red + "-") << c.name;
+            EXPECT_EQ(pixelOf(icons.small, 7, y), red + "-") << c.name;
+            EXPECT_EQ(pixelOf(icons.small, 8, y), clear + "m") << c.name;
+            EXPECT_EQ(pixelOf(icons.small, 15, y), clear + "m") << c.name;
+        }
+        EXPECT_EQ(icons.large, expectedIco(c.only)) << c.name << ": the large icon is kept as found";
     }
 }
 
@@ -146,10 +212,11 @@ TEST(AutorunIcon, FindsTheNamedIconOnTheMediumInAnyLetterCase)
     struct Case {
         const char* autorun;
         std::optional<FixtureIcon> small, large;
+        bool smallScaled = false; // from the large image, the group having no 16 x 16 one
     };
     const Case cases[] = {
         {"[AutoRun]\r\nICON = Setup\\App.exe,1\r\n", small, second},
-        {"icon=setup/app.exe,-10\r\n", first, first},
+        {"icon=setup/app.exe,-10\r\n", std::nullopt, first, true},
         {"icon=setup\\app.exe,5\r\n", std::nullopt, std::nullopt},
         {"icon=disc.ico\r\n", small, first},
         {"icon=disc.ico,1\r\n", std::nullopt, std::nullopt},
@@ -162,7 +229,10 @@ TEST(AutorunIcon, FindsTheNamedIconOnTheMediumInAnyLetterCase)
     for (const Case& c : cases) {
         testsupport::writeBytes(medium / "AUTORUN.INF", c.autorun);
         IconPair icons = GetAutorunIcons(medium);
-        EXPECT_EQ(icons.small, c.small ? expectedIco(*c.small) : "") << c.autorun;
+        if (c.smallScaled)
+            EXPECT_EQ(icons.small.substr(6, 2), "\x10\x10") << c.autorun;
+        else
+            EXPECT_EQ(icons.small, c.small ? expectedIco(*c.small) : "") << c.autorun;
         EXPECT_EQ(icons.large, c.large ? expectedIco(*c.large) : "") << c.autorun;
     }
     std::filesystem::remove(medium / "AUTORUN.INF");

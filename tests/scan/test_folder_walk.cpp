@@ -89,12 +89,19 @@ archive::ArchiveSeam fakeArchives(std::vector<std::string>& extracted)
         *c.memberCount += 2;
         return true;
     };
-    seam.ExtractMember = [&extracted](const std::filesystem::path& archive, int kind, std::string_view member,
-                                      const std::filesystem::path& target) -> std::optional<std::filesystem::path> {
-        extracted.push_back(archive.filename().string() + ":" + std::to_string(kind) + ":" + std::string(member));
-        auto out = target / fs::path(std::string(member)).filename();
-        testsupport::writeBytes(out, "text of " + std::string(member));
-        return out;
+    seam.ExtractMembers = [&extracted](const std::filesystem::path& archive, int kind,
+                                       const std::vector<std::string>& members, const std::filesystem::path& target,
+                                       std::int64_t maxBytes, const archive::ArchiveSeam::MemberReader& read) {
+        for (size_t i = 0; i < members.size(); ++i) {
+            extracted.push_back(archive.filename().string() + ":" + std::to_string(kind) + ":" + members[i] + ":"
+                                + std::to_string(maxBytes));
+            auto out = target / fs::path(members[i]).filename();
+            testsupport::writeBytes(out, "text of " + members[i]);
+            bool goOn = read(i, out);
+            fs::remove(out);
+            if (!goOn)
+                return;
+        }
     };
     return seam;
 }
@@ -139,6 +146,7 @@ TEST(FolderWalk, ListedArchivesComeAfterSubfoldersAndUnlistableOnesAreLowerCased
     auto settings = Catalogue::defaultSettings();
     settings[store::kScanArchive] = 1;
     settings[store::kSaveAllTxtDescr] = 1;
+    settings[store::kMaxDescrSize] = 3;
     scan::FixedAnswers answers(scan::StopAnswer::StopKeep);
     services.questions = &answers;
     scan::ScanSession session(c.lock, c.list, c.request(settings), services);
@@ -162,7 +170,8 @@ TEST(FolderWalk, ListedArchivesComeAfterSubfoldersAndUnlistableOnesAreLowerCased
     EXPECT_EQ(info.ScannedBytes, 3017);
     // Members are extracted by their path inside the archive and keyed by the folder
     // line that holds them: the archive's own line, or the folder inside it.
-    EXPECT_EQ(extracted, (std::vector<std::string>{"B.ZIP:2:m.txt", "B.ZIP:2:docs/readme.txt"}));
+    // All of one archive's members are asked for at once, no larger than a description.
+    EXPECT_EQ(extracted, (std::vector<std::string>{"B.ZIP:2:m.txt:3072", "B.ZIP:2:docs/readme.txt:3072"}));
     auto container = c.data() / "CDFLD1" / "descr.fld";
     const auto& disk = *c.list.disks.front();
     std::string data;
