@@ -8,4 +8,5 @@ scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/sanitized-tests.sh
 scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
