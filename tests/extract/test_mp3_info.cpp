@@ -360,12 +360,14 @@ TEST(Mp3Info, FilesMadeByLame)
                   std::string::npos)
             << c.what << "\n" << text;
         EXPECT_NE(text.find(cp("44100 герц")), std::string::npos) << c.what;
-        if (c.rate)
+        if (c.rate) {
             EXPECT_NE(text.find(std::string(c.rate) + cp(" Кбит/сек")), std::string::npos) << c.what;
-        if (c.tagged)
+        }
+        if (c.tagged) {
             EXPECT_NE(text.find(cp("Исполнитель: Artist\r\nАльбом: Album\r\nГод: 2004\r\nСтиль: Rock\r\n"
                                    "Трэк #: 5\r\n")),
                       std::string::npos)
                 << c.what << "\n" << text;
+        }
     }
 }
