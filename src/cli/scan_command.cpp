@@ -1,7 +1,7 @@
 // verolith-cli scan FOLDER: a folder scan into the catalogue, with the progress on
 // standard error and the disk id on standard output.
 
-#include "archive/archive_readers_seam.h"
+#include "scan/archive_readers.h"
 #include "cli/commands.h"
 #include "cli/scan_terminal.h"
 #include "extract/standard_readers.h"
@@ -121,7 +121,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     TerminalQuestions questions;
     scan::ScanServices services;
     services.questions = &questions;
-    services.archives = archive::archiveReadersSeam();
+    services.archives = scan::archiveReadersSeam();
     services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
     scan::ScanSession session(lock, *list, request, services);
     if (!session.ready()) {

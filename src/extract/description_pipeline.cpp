@@ -21,7 +21,7 @@ struct StagePlan {
 
 namespace {
 
-StagePlan planStages(const FileReaders& r, const scan::WalkContext& c, const store::Settings& s)
+StagePlan planStages(const FileReaders& r, const FileFacts& c, const store::Settings& s)
 {
     const std::string& ext = c.lowerExtension;
     StagePlan p;
@@ -56,11 +56,11 @@ DescriptionPipeline::DescriptionPipeline(const FileReaders& readers, Description
 {
 }
 
-void DescriptionPipeline::GetFileDescriptions(const std::filesystem::path& file, const scan::WalkContext& context,
+void DescriptionPipeline::GetFileDescriptions(const std::filesystem::path& file, const FileFacts& context,
                                               const store::Settings& settings)
 {
     store_.stream().clear();
-    if (context.kind != scan::EntryKind::Regular)
+    if (context.kind != EntryKind::Regular)
         return; // links, FIFOs and devices are listed only
     // Deciding first spares a stat of every file that no stage wants.
     StagePlan plan = planStages(readers_, context, settings);
@@ -74,7 +74,7 @@ void DescriptionPipeline::GetFileDescriptions(const std::filesystem::path& file,
     }
 }
 
-void DescriptionPipeline::runStages(const std::filesystem::path& file, const scan::WalkContext& context,
+void DescriptionPipeline::runStages(const std::filesystem::path& file, const FileFacts& context,
                                     const store::Settings& settings, const StagePlan& plan, int& stage)
 {
     std::string& stream = store_.stream();
@@ -102,10 +102,10 @@ void DescriptionPipeline::runStages(const std::filesystem::path& file, const sca
     SaveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_);
 }
 
-void DescriptionPipeline::SaveExeIcons(const std::filesystem::path& file, const scan::WalkContext& context,
+void DescriptionPipeline::SaveExeIcons(const std::filesystem::path& file, const FileFacts& context,
                                        const store::Settings& settings)
 {
-    if (!readers_.exeIcons || context.kind != scan::EntryKind::Regular || context.lowerExtension != ".exe"
+    if (!readers_.exeIcons || context.kind != EntryKind::Regular || context.lowerExtension != ".exe"
         || !settings.isOn(store::kSaveIcoInBase))
         return;
     try {
@@ -121,10 +121,10 @@ void DescriptionPipeline::SaveExeIcons(const std::filesystem::path& file, const 
     }
 }
 
-void DescriptionPipeline::SaveEXEInfo(const std::filesystem::path& file, const scan::WalkContext& context,
+void DescriptionPipeline::SaveEXEInfo(const std::filesystem::path& file, const FileFacts& context,
                                       const store::Settings& settings)
 {
-    if (!readers_.versionInfo || context.kind != scan::EntryKind::Regular || !settings.isOn(store::kScanExe)
+    if (!readers_.versionInfo || context.kind != EntryKind::Regular || !settings.isOn(store::kScanExe)
         || !extensionInList(context.lowerExtension, kExecutableExtensions))
         return;
     try {

@@ -5,7 +5,7 @@
 
 #include "extract/description_store.h"
 #include "extract/file_readers.h"
-#include "scan/walk_context.h"
+#include "extract/file_facts.h"
 #include "store/settings.h"
 
 #include <filesystem>
@@ -29,17 +29,17 @@ public:
     DescriptionPipeline(const FileReaders& readers, DescriptionStore& store, std::filesystem::path programFolder);
 
     // Runs the stages on one file; `settings` are the scan settings as they are now.
-    void GetFileDescriptions(const std::filesystem::path& file, const scan::WalkContext& context,
+    void GetFileDescriptions(const std::filesystem::path& file, const FileFacts& context,
                              const store::Settings& settings);
     // The executable steps the walk runs itself for files not listed as archives: the
     // icons of an ".exe" (SaveICOInBD), then the version data (ScanExe).
-    void SaveExeIcons(const std::filesystem::path& file, const scan::WalkContext& context,
+    void SaveExeIcons(const std::filesystem::path& file, const FileFacts& context,
                       const store::Settings& settings);
-    void SaveEXEInfo(const std::filesystem::path& file, const scan::WalkContext& context,
+    void SaveEXEInfo(const std::filesystem::path& file, const FileFacts& context,
                      const store::Settings& settings);
 
 private:
-    void runStages(const std::filesystem::path& file, const scan::WalkContext& context,
+    void runStages(const std::filesystem::path& file, const FileFacts& context,
                    const store::Settings& settings, const StagePlan& plan, int& stage);
 
     const FileReaders& readers_;

@@ -1,5 +1,7 @@
 #include "scan/folder_walk.h"
 
+#include "archive/archive_kind.h"
+
 #include "extract/text_descriptions.h"
 #include "scan/entry_date.h"
 #include "text/catalogue_name.h"
@@ -40,11 +42,17 @@ std::string memberSeparator(const ArchiveListingEntry& archiveFolder)
 {
     if (lowerExtensionOf(archiveFolder.name) == ".exe")
         return {};
-    if (archiveFolder.archiveKind == 2)
+    if (archiveFolder.archiveKind == archive::kZipArchive)
         return "/";
-    if (archiveFolder.archiveKind == 1)
+    if (archiveFolder.archiveKind == archive::kRarArchive)
         return "\\";
     return {};
+}
+
+// Description members are taken out of ZIP and RAR archives only.
+bool readsMembers(const ArchiveListingEntry& archiveFolder)
+{
+    return archiveFolder.archiveKind == archive::kRarArchive || archiveFolder.archiveKind == archive::kZipArchive;
 }
 
 } // namespace
@@ -234,7 +242,7 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
 {
     TScanInfo& info = s_.info;
     std::int64_t folderNumber = folder.number;
-    const ArchiveListingEntry* archive = nullptr;
+    const ArchiveListingEntry* current = nullptr;
     std::vector<std::string> components; // folder names inside the archive, by relative level
     std::string prefix;
     std::vector<PendingMember> pending;
@@ -244,10 +252,10 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
         const store::Settings& settings = s_.settings.current();
         const std::int64_t number = info.FileCounter.load(std::memory_order_relaxed);
         if (line.type == ArchiveListingEntry::Type::ArchiveFolder) {
-            if (archive)
-                readMemberDescriptions(folder, *archive, pending);
+            if (current)
+                readMemberDescriptions(folder, *current, pending);
             folderNumber = number;
-            archive = &line;
+            current = &line;
             components.clear();
             prefix.clear();
             // A self-extracting archive keeps its icon and version data.
@@ -269,17 +277,17 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
             listing_.appendFile(line.name, line.size, line.date);
         }
 
-        if (archive && archive->archiveKind > 0 && line.type == ArchiveListingEntry::Type::Folder) {
+        if (current && current->archiveKind > 0 && line.type == ArchiveListingEntry::Type::Folder) {
             folderNumber = number;
-            size_t relative = static_cast<size_t>(std::max(1, line.level - archive->level));
+            size_t relative = static_cast<size_t>(std::max(1, line.level - current->level));
             components.resize(relative);
             components[relative - 1] = line.name;
             prefix.clear();
-            std::string separator = memberSeparator(*archive);
+            std::string separator = memberSeparator(*current);
             if (!separator.empty())
                 for (const std::string& c : components)
                     prefix += c + separator;
-        } else if (archive && (archive->archiveKind == 1 || archive->archiveKind == 2)
+        } else if (current && readsMembers(*current)
                    && line.type == ArchiveListingEntry::Type::File && s_.archives.ExtractMembers
                    && extract::IsDescriptionExt(lowerExtensionOf(line.name), settings)) {
             PendingMember member{prefix + line.name, contextFor(folder, line.name, line.size, EntryKind::Regular)};
@@ -288,8 +296,8 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
         }
         info.FileCounter.fetch_add(1, std::memory_order_relaxed);
     }
-    if (archive && !cancelled())
-        readMemberDescriptions(folder, *archive, pending);
+    if (current && !cancelled())
+        readMemberDescriptions(folder, *current, pending);
     folder.archiveLines.clear();
 }
 

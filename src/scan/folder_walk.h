@@ -5,7 +5,7 @@
 // the archives that could not be listed, its subfolders recursively, then its listed
 // archives. Only the folder sizes and one folder's archive lines are held in memory.
 
-#include "archive/archive_seam.h"
+#include "scan/archive_seam.h"
 #include "extract/description_pipeline.h"
 #include "scan/folder_source.h"
 #include "scan/raw_listing.h"
@@ -24,7 +24,7 @@ struct WalkServices {
     TScanInfo& info;
     LiveScanSettings& settings;
     extract::DescriptionPipeline& pipeline;
-    const archive::ArchiveSeam& archives;
+    const ArchiveSeam& archives;
     FolderSource& source;
     // A read of the medium failed with this errno: true to stop the scan (the caller
     // has then set the cancel flag), false to repeat the read.

@@ -9,7 +9,7 @@
 // until after finish(). The engine never asks the user anything itself: medium errors
 // reach the caller's ScanQuestions.
 
-#include "archive/archive_seam.h"
+#include "scan/archive_seam.h"
 #include "extract/file_readers.h"
 #include "scan/folder_source.h"
 #include "scan/scan_info.h"
@@ -44,7 +44,7 @@ struct ScanRequest {
 struct ScanServices {
     ScanQuestions* questions = nullptr; // required
     extract::FileReaders readers;
-    archive::ArchiveSeam archives;
+    ArchiveSeam archives;
     VolumeReader volumeReader;          // disc scans: re-read after "insert disk"
     FolderSource* source = nullptr;     // the real file system when empty
     store::FaultHook fault;             // tests: stop or fail between the steps of storing

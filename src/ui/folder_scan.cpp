@@ -1,6 +1,6 @@
 #include "ui/folder_scan.h"
 
-#include "archive/archive_readers_seam.h"
+#include "scan/archive_readers.h"
 #include "extract/standard_readers.h"
 #include "scan/scan_session.h"
 #include "ui/scan_progress_dialog.h"
@@ -69,7 +69,7 @@ void FolderScan::start()
     questions_ = std::make_unique<WorkerScanQuestions>(*prompts_, this);
     scan::ScanServices services;
     services.questions = questions_.get();
-    services.archives = archive::archiveReadersSeam();
+    services.archives = scan::archiveReadersSeam();
     services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
     session_ = std::make_unique<scan::ScanSession>(*lock_, context_.disks, request, services);
     if (!session_->ready()) {

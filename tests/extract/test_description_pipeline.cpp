@@ -37,11 +37,11 @@ struct PipelineFixture {
     }
     void run(const std::string& name, std::int64_t fileNumber = 20, std::int64_t folderNumber = 12)
     {
-        scan::WalkContext c;
+        extract::FileFacts c;
         c.fileNumber = fileNumber;
         c.folderNumber = folderNumber;
         c.storedName = name;
-        c.lowerExtension = scan::lowerExtensionOf(name);
+        c.lowerExtension = extract::lowerExtensionOf(name);
         c.size = fs::exists(dir / name) ? static_cast<std::int64_t>(fs::file_size(dir / name)) : 0;
         pipeline.GetFileDescriptions(dir / name, c, settings);
     }
@@ -78,7 +78,7 @@ TEST(TextDescriptions, WhichFilesAreDescriptions)
         store::Settings s;
         s[store::kSaveDescription] = k.saveDescription;
         s[store::kSaveAllTxtDescr] = k.allTxt;
-        EXPECT_EQ(extract::isTextDescription(k.name, scan::lowerExtensionOf(k.name), s), k.expected);
+        EXPECT_EQ(extract::isTextDescription(k.name, extract::lowerExtensionOf(k.name), s), k.expected);
     }
     store::Settings s;
     s[store::kSaveDescription] = 1;

@@ -69,9 +69,9 @@ double kFeb2004Date() { return *text::parseDateTime(kDate); }
 
 // B.ZIP lists as a ZIP with a member, a folder and a member in it; C.RAR cannot be
 // listed. Both are opened by their real, upper-case names.
-archive::ArchiveSeam fakeArchives(std::vector<std::string>& extracted)
+scan::ArchiveSeam fakeArchives(std::vector<std::string>& extracted)
 {
-    archive::ArchiveSeam seam;
+    scan::ArchiveSeam seam;
     seam.GetArchiveKind = [](std::string_view ext, const store::Settings& s) {
         if (!s.isOn(store::kScanArchive))
             return -1;
@@ -91,7 +91,7 @@ archive::ArchiveSeam fakeArchives(std::vector<std::string>& extracted)
     };
     seam.ExtractMembers = [&extracted](const std::filesystem::path& archive, int kind,
                                        const std::vector<std::string>& members, const std::filesystem::path& target,
-                                       std::int64_t maxBytes, const archive::ArchiveSeam::MemberReader& read) {
+                                       std::int64_t maxBytes, const scan::ArchiveSeam::MemberReader& read) {
         for (size_t i = 0; i < members.size(); ++i) {
             extracted.push_back(archive.filename().string() + ":" + std::to_string(kind) + ":" + members[i] + ":"
                                 + std::to_string(maxBytes));

@@ -1,8 +1,8 @@
-#include "scan/walk_context.h"
+#include "extract/file_facts.h"
 
 #include "text/codepage.h"
 
-namespace verolith::scan {
+namespace verolith::extract {
 
 std::string lowerExtensionOf(const std::string& storedName)
 {
@@ -10,4 +10,4 @@ std::string lowerExtensionOf(const std::string& storedName)
     return dot == std::string::npos ? std::string() : text::toLowerCp1251(std::string_view(storedName).substr(dot));
 }
 
-} // namespace verolith::scan
+} // namespace verolith::extract

@@ -1,12 +1,12 @@
 #pragma once
-// The archive readers bound to the walk's archive seam.
+// The archive readers bound to the walk's archive seam: the scan adapts them.
 
-#include "archive/archive_seam.h"
+#include "scan/archive_seam.h"
 
-namespace verolith::archive {
+namespace verolith::scan {
 
 // GetArchiveKind, ListArchive (member lines into the walk's archive listing, members
 // counted) and the single-member extraction of ZIP and RAR members, errors ignored.
 ArchiveSeam archiveReadersSeam();
 
-} // namespace verolith::archive
+} // namespace verolith::scan

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace verolith::archive {
+namespace verolith::scan {
 
 struct ArchiveSeam {
     // The kind (0 SFX, 1 RAR, 2 ZIP, 3 CAB, 4 ARJ) a file with this lower-cased
@@ -23,7 +23,7 @@ struct ArchiveSeam {
     // its members and folders) and adds its members to *context.memberCount. For kind 0
     // `kind` comes back as the kind actually found. False, with nothing added, when the
     // file cannot be read or holds no member: the walk then writes a plain file line.
-    std::function<bool(const std::filesystem::path& file, int& kind, scan::WalkContext& context)> ListArchive;
+    std::function<bool(const std::filesystem::path& file, int& kind, WalkContext& context)> ListArchive;
 
     // Reads descriptions from members of one archive (their paths inside it, stored
     // catalogue text), in one pass over the archive: each member's first maxBytes
@@ -41,4 +41,4 @@ struct ArchiveSeam {
     }
 };
 
-} // namespace verolith::archive
+} // namespace verolith::scan

@@ -1,0 +1,64 @@
+#include "scan/archive_readers.h"
+
+#include "archive/archive_kind.h"
+#include "archive/list_archive.h"
+#include "archive/member_extraction.h"
+
+namespace verolith::scan {
+namespace {
+
+ArchiveListingEntry::Type listingType(archive::ArchiveTreeLine::Type type)
+{
+    switch (type) {
+    case archive::ArchiveTreeLine::Type::ArchiveFolder: return ArchiveListingEntry::Type::ArchiveFolder;
+    case archive::ArchiveTreeLine::Type::Folder: return ArchiveListingEntry::Type::Folder;
+    case archive::ArchiveTreeLine::Type::File: break;
+    }
+    return ArchiveListingEntry::Type::File;
+}
+
+bool listIntoWalk(const std::filesystem::path& file, int& kind, WalkContext& context)
+{
+    if (context.kind != EntryKind::Regular || !context.archiveListing)
+        return false;
+    archive::ArchiveTree tree;
+    const archive::ArchiveFileFacts facts{context.storedName, context.size, context.folderDate, context.folderLevel};
+    if (!archive::ListArchive(file, kind, facts, tree))
+        return false;
+    for (archive::ArchiveTreeLine& line : tree.lines) {
+        ArchiveListingEntry entry;
+        entry.type = listingType(line.type);
+        entry.archiveKind = line.type == archive::ArchiveTreeLine::Type::ArchiveFolder ? tree.kind : -1;
+        entry.level = line.level;
+        entry.name = std::move(line.name);
+        entry.size = line.size;
+        entry.date = line.date;
+        context.archiveListing->push_back(std::move(entry));
+    }
+    if (context.memberCount)
+        *context.memberCount += tree.memberCount;
+    return true;
+}
+
+void extractForDescriptions(const std::filesystem::path& archive, int kind, const std::vector<std::string>& memberPaths,
+                            const std::filesystem::path& targetFolder, std::int64_t maxBytes,
+                            const ArchiveSeam::MemberReader& read)
+{
+    if (kind == archive::kZipArchive)
+        archive::ExtractMemberHeads(archive::ArchiveFamily::Zip, archive, memberPaths, targetFolder, maxBytes, read);
+    else if (kind == archive::kRarArchive)
+        archive::ExtractMemberHeads(archive::ArchiveFamily::Rar, archive, memberPaths, targetFolder, maxBytes, read);
+}
+
+} // namespace
+
+ArchiveSeam archiveReadersSeam()
+{
+    ArchiveSeam seam;
+    seam.GetArchiveKind = archive::GetArchiveKind;
+    seam.ListArchive = listIntoWalk;
+    seam.ExtractMembers = extractForDescriptions;
+    return seam;
+}
+
+} // namespace verolith::scan
