@@ -22,8 +22,8 @@
 namespace {
 
 // An unexpected failure inside an event handler ends that operation, never the
-// program: the exception is dropped without a message, as the catalogue has always
-// behaved.
+// program. The user sees no message, as the catalogue has always behaved, but the
+// failure goes to standard error so that it can be found.
 class VerolithApplication : public QApplication {
 public:
     using QApplication::QApplication;
@@ -32,8 +32,10 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            qWarning("Verolith: %s in an event for %s", e.what(), receiver->metaObject()->className());
         } catch (...) {
+            qWarning("Verolith: unknown failure in an event for %s", receiver->metaObject()->className());
         }
         return false;
     }

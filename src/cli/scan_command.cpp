@@ -139,6 +139,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     std::signal(SIGINT, previous);
 
     const auto& info = session.info();
+    for (const std::string& folder : info.unreadableFolders())
+        std::cerr << "Не удалось прочитать папку " << folder << '\n';
     if (info.UnreadableFolders > 0 || info.VanishedFiles > 0)
         std::cerr << "Не прочитано папок: " << info.UnreadableFolders << ", исчезло файлов: " << info.VanishedFiles
                   << '\n';

@@ -7,6 +7,20 @@
 
 namespace verolith::extract {
 
+namespace {
+
+void appendLogLine(const std::filesystem::path& programFolder, const std::string& line)
+{
+    // O_APPEND keeps each line whole even if two programs log at once.
+    int fd = ::open((programFolder / kDescriptionLogName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return; // a log that cannot be written must not stop the scan
+    [[maybe_unused]] ssize_t written = ::write(fd, line.data(), line.size());
+    ::close(fd);
+}
+
+} // namespace
+
 void logDescriptionFailure(const std::filesystem::path& programFolder, const std::filesystem::path& diskFolder,
                            const std::filesystem::path& file, int stage)
 {
@@ -19,12 +33,12 @@ void logDescriptionFailure(const std::filesystem::path& programFolder, const std
     line += '|';
     line += std::to_string(stage);
     line += '\n';
-    // O_APPEND keeps each line whole even if two programs log at once.
-    int fd = ::open((programFolder / kDescriptionLogName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return; // a log that cannot be written must not stop the scan
-    [[maybe_unused]] ssize_t written = ::write(fd, line.data(), line.size());
-    ::close(fd);
+    appendLogLine(programFolder, line);
+}
+
+void logUnreadableFolder(const std::filesystem::path& programFolder, const std::filesystem::path& folder)
+{
+    appendLogLine(programFolder, "Не удалось прочитать папку " + folder.native() + "\n");
 }
 
 } // namespace verolith::extract

@@ -1,6 +1,7 @@
 #pragma once
 // "verolith.log" beside the program: one line per file whose information could not be
-// read during a scan. Opened, appended and closed for each line.
+// read during a scan, and per folder that could not be listed. Opened, appended and
+// closed for each line.
 
 #include <filesystem>
 #include <string_view>
@@ -13,5 +14,8 @@ inline constexpr char kDescriptionLogName[] = "verolith.log";
 // + stage. The log is UTF-8, as the file-system paths in it are.
 void logDescriptionFailure(const std::filesystem::path& programFolder, const std::filesystem::path& diskFolder,
                            const std::filesystem::path& file, int stage);
+
+// "Не удалось прочитать папку " + folder: a folder the walk could not list.
+void logUnreadableFolder(const std::filesystem::path& programFolder, const std::filesystem::path& folder);
 
 } // namespace verolith::extract

@@ -99,7 +99,8 @@ void DescriptionPipeline::runStages(const std::filesystem::path& file, const Fil
             store_.storeThumbnail(number);
     }
     stage = kStageText;
-    SaveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_);
+    if (!SaveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_))
+        logDescriptionFailure(programFolder_, store_.diskFolder(), file, stage);
 }
 
 void DescriptionPipeline::SaveExeIcons(const std::filesystem::path& file, const FileFacts& context,

@@ -69,24 +69,25 @@ TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t 
     return TextReadStatus::Read;
 }
 
-void SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
+bool SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                          std::string_view lowerExtension, std::int64_t folderNumber,
                          const store::Settings& settings, DescriptionStore& store)
 {
     if (!isTextDescription(storedName, lowerExtension, settings))
-        return;
+        return true;
     std::int64_t limit = std::int64_t{settings[store::kMaxDescrSize]} * 1024;
     switch (readLeadingBytes(file, limit, store.stream())) {
     case TextReadStatus::NotOpened:
-        return;
+        return true;
     case TextReadStatus::Failed:
-        throw std::runtime_error("description read failed");
+        return false;
     case TextReadStatus::Read:
         break;
     }
     std::string suffix = "_";
     suffix += storedName;
     store.storeDescription(folderNumber, suffix);
+    return true;
 }
 
 } // namespace verolith::extract

@@ -29,10 +29,9 @@ enum class TextReadStatus {
 // The first min(file size, limit) bytes of the file into `out`.
 TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out);
 
-// Stores the file's description entry when it is a description. Throws
-// std::runtime_error when the file was opened but could not be read, so the pipeline
-// logs it like any other stage failure.
-void SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
+// Stores the file's description entry when it is a description. False when the file
+// was opened but could not be read, which the pipeline logs like any stage failure.
+bool SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                          std::string_view lowerExtension, std::int64_t folderNumber,
                          const store::Settings& settings, DescriptionStore& store);
 

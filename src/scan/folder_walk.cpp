@@ -108,7 +108,7 @@ std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const
         if (fd >= 0)
             break;
         if (!isMediumError(-fd)) {
-            info.UnreadableFolders.fetch_add(1, std::memory_order_relaxed);
+            info.noteUnreadableFolder(path);
             recordSize(folder);
             return 0;
         }
@@ -119,7 +119,7 @@ std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const
     }
 
     std::vector<FolderEntry> entries;
-    bool goOn = readEntries(fd, entries);
+    bool goOn = readEntries(fd, path, entries);
     // One read serves both passes: the files in directory order first, the subfolders
     // after them, as the listing orders them.
     listFiles(folder, entries);
@@ -146,7 +146,7 @@ std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const
     return folder.size;
 }
 
-bool FolderWalk::readEntries(int fd, std::vector<FolderEntry>& entries)
+bool FolderWalk::readEntries(int fd, const std::string& path, std::vector<FolderEntry>& entries)
 {
     for (;;) {
         std::int64_t vanished = 0;
@@ -157,7 +157,7 @@ bool FolderWalk::readEntries(int fd, std::vector<FolderEntry>& entries)
         }
         if (!isMediumError(error)) {
             // Whatever was read is kept; the rest of the folder cannot be had.
-            s_.info.UnreadableFolders.fetch_add(1, std::memory_order_relaxed);
+            s_.info.noteUnreadableFolder(path);
             return true;
         }
         if (s_.stopOnMediumError(error))

@@ -76,7 +76,7 @@ private:
                             double date);
     // One read of the folder, repeated while the user answers to go on. False when the
     // scan is to stop.
-    bool readEntries(int fd, std::vector<FolderEntry>& entries);
+    bool readEntries(int fd, const std::string& path, std::vector<FolderEntry>& entries);
     void listFiles(FolderState& folder, const std::vector<FolderEntry>& entries);
     void listDeferredArchives(FolderState& folder);
     void writeArchiveLines(FolderState& folder);

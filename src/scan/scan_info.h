@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace verolith::scan {
 
@@ -41,6 +42,21 @@ struct TScanInfo {
     store::TSortArray IcoIndex;
     store::TSortArray DescrIndex;
 
+    // A folder the walk could not read (file-system bytes): counted, and kept for the
+    // log and the end of the scan (the first thousand; the count goes on).
+    void noteUnreadableFolder(const std::string& path)
+    {
+        UnreadableFolders.fetch_add(1, std::memory_order_relaxed);
+        std::lock_guard lock(currentFolderMutex_);
+        if (unreadable_.size() < kKeptUnreadable)
+            unreadable_.push_back(path);
+    }
+    std::vector<std::string> unreadableFolders() const
+    {
+        std::lock_guard lock(currentFolderMutex_);
+        return unreadable_;
+    }
+
     // The folder being walked (file-system bytes), for display.
     void setCurrentFolder(const std::string& path)
     {
@@ -54,8 +70,10 @@ struct TScanInfo {
     }
 
 private:
-    mutable std::mutex currentFolderMutex_;
+    static constexpr size_t kKeptUnreadable = 1000;
+    mutable std::mutex currentFolderMutex_; // also guards unreadable_
     std::string currentFolder_;
+    std::vector<std::string> unreadable_;
 };
 
 // Milliseconds as the progress displays write them: whole minutes (at least two

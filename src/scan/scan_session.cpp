@@ -1,5 +1,6 @@
 #include "scan/scan_session.h"
 
+#include "extract/description_log.h"
 #include "extract/description_pipeline.h"
 #include "scan/folder_walk.h"
 #include "scan/raw_listing.h"
@@ -143,6 +144,8 @@ void ScanSession::execute()
             failWrite(store::writeErrorFromErrno(staging_ / store::kListingFileName));
     }
     listingWritten_ = finished;
+    for (const std::string& folder : info_.unreadableFolders())
+        extract::logUnreadableFolder(request_.programFolder, folder);
     done_ = true;
 }
 
