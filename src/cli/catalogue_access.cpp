@@ -8,6 +8,7 @@
 #include "store/listing_lookup.h"
 #include "store/path_case.h"
 #include "text/catalogue_name.h"
+#include "text/printed_name.h"
 
 #include <iostream>
 
@@ -25,7 +26,7 @@ std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, st
 {
     std::error_code ec;
     if (!std::filesystem::is_directory(catalogue.dataFolder, ec)) {
-        error = "Каталог не найден: " + catalogue.dataFolder.string();
+        error = "Каталог не найден: " + printableArgument(catalogue.dataFolder.native());
         return std::nullopt;
     }
     store::DiskList list;
@@ -33,7 +34,7 @@ std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, st
     if (std::filesystem::exists(file, ec)) {
         auto bytes = store::readWholeFile(file);
         if (!bytes) {
-            error = "Не удалось прочитать " + file.string();
+            error = "Не удалось прочитать " + printableArgument(file.native());
             return std::nullopt;
         }
         list = store::parseDiskList(*bytes);
@@ -58,18 +59,20 @@ std::optional<std::filesystem::path> requireDiskFolder(const CatalogueAccess& ca
         std::cerr << error << '\n';
         return std::nullopt;
     }
-    const store::TCDInfo* disk = store::findDiskById(*list, diskId);
+    const store::TCDInfo* disk = store::findDiskById(*list, storedArgument(diskId));
     auto folder = disk ? store::diskFolderPath(catalogue.dataFolder, disk->DiskId) : std::nullopt;
     if (!folder)
-        std::cerr << "Диск не найден: " << diskId << '\n';
+        std::cerr << "Диск не найден: " << printableArgument(diskId) << '\n';
     return folder;
 }
 
-std::string printable(std::string_view stored)
+std::string printable(std::string_view stored) { return text::printedText(stored); }
+
+std::string printableArgument(std::string_view typed) { return printable(storedArgument(typed)); }
+
+std::string storedArgument(std::string_view typed)
 {
-    std::string out;
-    text::appendDisplayUtf8(out, stored);
-    return out;
+    return text::toCatalogueName(text::fromPrintedText(typed));
 }
 
 } // namespace verolith::cli

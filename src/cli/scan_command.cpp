@@ -78,11 +78,11 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     std::error_code ec;
     auto root = normalRoot(o.folder);
     if (!std::filesystem::is_directory(root, ec)) {
-        std::cerr << "Нет такой папки: " << root.native() << '\n';
+        std::cerr << "Нет такой папки: " << printableArgument(root.native()) << '\n';
         return 1;
     }
     if (store::prepareDataFolder(catalogue.dataFolder).status != store::DataFolderStatus::Ready) {
-        std::cerr << "Нет доступа на запись в каталог " << catalogue.dataFolder.native() << '\n';
+        std::cerr << "Нет доступа на запись в каталог " << printableArgument(catalogue.dataFolder.native()) << '\n';
         return 1;
     }
     std::string error;
@@ -116,7 +116,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
     scan::ScanSession session(*list, request, services);
     if (!session.ready()) {
-        std::cerr << "Не удалось подготовить папку диска в " << catalogue.dataFolder.native() << '\n';
+        std::cerr << "Не удалось подготовить папку диска в " << printableArgument(catalogue.dataFolder.native()) << '\n';
         return 1;
     }
     auto previous = std::signal(SIGINT, onInterrupt);
