@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace verolith::ui {
 
 FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* parent)
@@ -69,6 +71,12 @@ FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* pare
             [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(selection, &QItemSelectionModel::selectionChanged, this,
             [this] { emit selectionCountChanged(selectedCount()); });
+    // A rebuilt folder drops the selection without a selection signal.
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        emit selectionCountChanged(selectedCount());
+        if (!columnsSized_ && model_.rowCount() > 0 && table_->isVisible())
+            sizeColumnsToContents();
+    });
     connect(icons_, &FileIconView::viewportResized, this, &FileListPane::updateTileCapacity);
     setViewStyle(ViewStyle::Table);
 }
@@ -126,6 +134,20 @@ void FileListPane::setViewStyle(ViewStyle style)
     icons_->setResizeMode(QListView::Adjust);
     stack_->setCurrentWidget(icons_);
     icons_->doItemsLayout();
+}
+
+void FileListPane::sizeColumnsToContents()
+{
+    // The widths set above are the least a column gets; longer type names and dates
+    // widen theirs once, when the first folder is shown, and stay as the user drags
+    // them. One very long name must not push the other columns out of sight.
+    constexpr int kWidest = 360;
+    columnsSized_ = true;
+    for (int column = 0; column < FileListModel::ColumnCount; ++column) {
+        const int least = table_->columnWidth(column);
+        table_->resizeColumnToContents(column);
+        table_->setColumnWidth(column, std::max(least, std::min(table_->columnWidth(column), kWidest)));
+    }
 }
 
 void FileListPane::updateTileCapacity()

@@ -55,6 +55,7 @@ private:
     void activateCurrent();
     void activateRow(int row);
     void updateTileCapacity();
+    void sizeColumnsToContents();
 
     FileListModel& model_;
     TileCache& tiles_;
@@ -67,6 +68,7 @@ private:
     FileItemDelegate* iconDelegate_ = nullptr;
     ViewStyle style_ = ViewStyle::Table;
     int thumbnailSide_ = 128;
+    bool columnsSized_ = false;
 };
 
 } // namespace verolith::ui

@@ -8,9 +8,11 @@
 #include "text/catalogue_name.h"
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
+#include "ui/display_format.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/tool_icons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,8 +107,12 @@ void MainWindow::selectFolder(const store::TDiskTreeNode* node)
 
 void MainWindow::goToParent()
 {
-    if (shownFolder_ && shownFolder_->parent)
-        selectFolder(shownFolder_->parent);
+    if (!shownFolder_ || !shownFolder_->parent)
+        return;
+    const store::TDiskTreeNode* left = shownFolder_;
+    selectFolder(left->parent);
+    // The folder just left is the current row, so that going back in is one key away.
+    fileList_->setCurrentRow(fileModel_->listing().rowOf(left));
 }
 
 void MainWindow::enterFolderRow(int row)
@@ -140,7 +146,10 @@ void MainWindow::setViewStyle(ViewStyle style)
 
 void MainWindow::updateViewStyleButton()
 {
-    viewStyleButton_->setToolTip(viewStyleName(nextViewStyle(fileList_->viewStyle())));
+    // The image and the hint both show what a click changes to.
+    const ViewStyle next = nextViewStyle(fileList_->viewStyle());
+    viewStyleButton_->setToolTip(viewStyleName(next));
+    viewStyleButton_->setIcon(viewStyleIcon(next));
 }
 
 void MainWindow::fillDiskChooser()
@@ -160,7 +169,7 @@ void MainWindow::deleteSelectedDisk()
     const QString caption = list->currentItem()->text(0);
     const auto answer = QMessageBox::question(
         this, QString::fromLatin1(kApplicationTitle),
-        QStringLiteral("Вы действительно хотите удалить всю информацию о диске %1?").arg(caption),
+        QStringLiteral("Вы действительно хотите удалить всю информацию о диске %1?").arg(unbrokenHtml(caption)),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
