@@ -50,9 +50,10 @@ shoot() {
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     set -u
     openbox >/dev/null 2>&1 &
+    sleep 1 # the window manager is up before the window maps
     "$0/verolith" & pid=$!
     win=""
-    for _ in $(seq 50); do
+    for _ in $(seq 150); do
       win=$(xdotool search --onlyvisible --name "^Tarnwell Verolith$" 2>/dev/null | head -1) && [ -n "$win" ] && break
       kill -0 $pid 2>/dev/null || break
       sleep 0.2
@@ -64,9 +65,9 @@ shoot() {
     xdotool windowmove --sync "$win" 0 0 windowsize --sync "$win" 1200 820 windowactivate --sync "$win"
     sleep 1
     # The first disk of the list, then the root of its tree, then the keys.
-    xdotool mousemove --window "$win" 100 110 click 1
+    xdotool mousemove --window "$win" 100 133 click 1
     sleep 0.8
-    xdotool mousemove --window "$win" 300 70 click 1
+    xdotool mousemove --window "$win" 300 92 click 1
     sleep 0.5
     xdotool key --delay 300 $2
     sleep 1.5
@@ -81,11 +82,15 @@ shoot() {
 # Table view, descriptions off: the first disk, then the folder list.
 printf 'ShowDescription = 0\r\nBrowseViewStyle = 3\r\n' > "$program/Verolith.ini"
 shoot disk-page-table "Tab Down Down"
-# Back out of a folder: the folder left is the current row.
-shoot disk-page-back "Tab Down Down Right Return BackSpace"
+# Into the documents (their type names), and back out: the folder left is current.
+shoot disk-page-folder "Tab Return"
+shoot disk-page-back "Tab Down Return BackSpace"
 # Large icons: no row shade behind the icons.
 printf 'ShowDescription = 0\r\nBrowseViewStyle = 0\r\n' > "$program/Verolith.ini"
 shoot disk-page-large-icons "Tab"
+# Thumbnails of the root: the archive's tile shows its type's icon.
+printf 'ShowDescription = 0\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
+shoot disk-page-thumbnails-root "Tab"
 # Thumbnail view with the description panel: into the picture folder, a picture chosen.
 printf 'ShowDescription = 1\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
 shoot disk-page-thumbnails "Down Down Right Down Tab Home Right"

@@ -64,6 +64,10 @@ FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* pare
     stack_->addWidget(icons_);
 
     connect(table_->header(), &QHeaderView::sectionClicked, this, &FileListPane::sortColumnClicked);
+    connect(table_->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!growingColumns_)
+            userSizedColumns_.insert(column);
+    });
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(icons_)})
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
     auto* selection = table_->selectionModel();
@@ -74,8 +78,8 @@ FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* pare
     // A rebuilt folder drops the selection without a selection signal.
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
         emit selectionCountChanged(selectedCount());
-        if (!columnsSized_ && model_.rowCount() > 0 && table_->isVisible())
-            sizeColumnsToContents();
+        if (model_.rowCount() > 0 && table_->isVisible())
+            growColumnsToContents();
     });
     connect(icons_, &FileIconView::viewportResized, this, &FileListPane::updateTileCapacity);
     setViewStyle(ViewStyle::Table);
@@ -136,18 +140,21 @@ void FileListPane::setViewStyle(ViewStyle style)
     icons_->doItemsLayout();
 }
 
-void FileListPane::sizeColumnsToContents()
+void FileListPane::growColumnsToContents()
 {
-    // The widths set above are the least a column gets; longer type names and dates
-    // widen theirs once, when the first folder is shown, and stay as the user drags
-    // them. One very long name must not push the other columns out of sight.
+    // The widths set above are the least a column gets; a folder with longer type
+    // names or dates widens its columns when shown. A column the user has dragged
+    // keeps its width, and one very long name must not push the others out of sight.
     constexpr int kWidest = 360;
-    columnsSized_ = true;
+    growingColumns_ = true;
     for (int column = 0; column < FileListModel::ColumnCount; ++column) {
+        if (userSizedColumns_.contains(column))
+            continue;
         const int least = table_->columnWidth(column);
         table_->resizeColumnToContents(column);
         table_->setColumnWidth(column, std::max(least, std::min(table_->columnWidth(column), kWidest)));
     }
+    growingColumns_ = false;
 }
 
 void FileListPane::updateTileCapacity()

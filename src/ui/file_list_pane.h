@@ -6,6 +6,7 @@
 #include "ui/file_list_views.h"
 #include "ui/view_style.h"
 
+#include <QSet>
 #include <QWidget>
 
 class QStackedWidget;
@@ -55,7 +56,7 @@ private:
     void activateCurrent();
     void activateRow(int row);
     void updateTileCapacity();
-    void sizeColumnsToContents();
+    void growColumnsToContents();
 
     FileListModel& model_;
     TileCache& tiles_;
@@ -68,7 +69,8 @@ private:
     FileItemDelegate* iconDelegate_ = nullptr;
     ViewStyle style_ = ViewStyle::Table;
     int thumbnailSide_ = 128;
-    bool columnsSized_ = false;
+    bool growingColumns_ = false;
+    QSet<int> userSizedColumns_;
 };
 
 } // namespace verolith::ui

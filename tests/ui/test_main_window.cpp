@@ -111,6 +111,13 @@ private slots:
 
         enterFolder(*window, QStringLiteral("docs"));
         QCOMPARE(column(model, 0), (QStringList{"big.bin", "readme.txt", "zz.dat"}));
+        // The type column widens to the type names it shows.
+        auto* table = qobject_cast<QTreeView*>(window->fileList()->activeView());
+        QVERIFY(table);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QString type = model.index(r, 2).data().toString();
+            QVERIFY2(table->columnWidth(2) > table->fontMetrics().horizontalAdvance(type), qPrintable(type));
+        }
         // The row selected above went with the old folder.
         QCOMPARE(window->statusPanel(2)->text(), QStringLiteral("Выделено объектов: 0"));
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("4 883 Кб"));
