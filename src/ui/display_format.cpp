@@ -53,9 +53,4 @@ std::string_view extensionOf(std::string_view name)
     return name.substr(dot);
 }
 
-QString unbrokenHtml(const QString& text)
-{
-    return QStringLiteral("<span style=\"white-space:pre\">%1</span>").arg(text.toHtmlEscaped());
-}
-
 } // namespace verolith::ui

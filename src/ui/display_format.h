@@ -17,10 +17,6 @@ QString formatSize(SizeUnit unit, std::int64_t bytes);
 // "dd.mm.yy hh:nn" of a catalogue date-time.
 QString formatListDate(double dateTime);
 
-// Rich text that keeps the text on one line (a path would wrap at every "/"), its
-// characters escaped.
-QString unbrokenHtml(const QString& text);
-
 // The extension of a stored name, dot included: the text from the last "." on, or
 // empty when no "." follows the last backslash or colon.
 std::string_view extensionOf(std::string_view name);

@@ -8,7 +8,6 @@
 #include "text/catalogue_name.h"
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
-#include "ui/display_format.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
@@ -169,7 +168,9 @@ void MainWindow::deleteSelectedDisk()
     const QString caption = list->currentItem()->text(0);
     const auto answer = QMessageBox::question(
         this, QString::fromLatin1(kApplicationTitle),
-        QStringLiteral("Вы действительно хотите удалить всю информацию о диске %1?").arg(unbrokenHtml(caption)),
+        // The name (a folder disk's path) starts a line of its own, so that it is not
+        // broken after the sentence's first words.
+        QStringLiteral("Вы действительно хотите удалить всю информацию о диске\n%1?").arg(caption),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
