@@ -9,6 +9,8 @@ packages=(
   libcli11-dev libgtest-dev libjemalloc-dev
   xvfb xauth fonts-dejavu-core adwaita-icon-theme
   zip arj gcab lame
+  # scripts/screenshot.sh
+  openbox xdotool imagemagick
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Scans a small fixture folder (descriptions, pictures, an archive) into a demo
-# catalogue, starts Verolith on it under Xvfb and saves two screenshots of the disk
-# page: the table view, and the thumbnail view with the description panel down.
+# catalogue, starts Verolith on it under Xvfb (with openbox, driven by xdotool) and
+# saves screenshots of the disk page: the table view, the table after going back out
+# of a folder, the large-icon view, and the thumbnail view with the description panel.
 # Usage: scripts/screenshot.sh [output folder]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,8 +11,8 @@ build=${BUILD_DIR:-build}
 out=$(realpath -m "${1:-screenshots}")
 mkdir -p "$out"
 
-for tool in xvfb-run xdotool zip iconv /usr/bin/convert /usr/bin/import; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install xvfb xdotool zip imagemagick)"; exit 1; }
+for tool in xvfb-run openbox xdotool zip iconv /usr/bin/convert /usr/bin/import; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target verolith verolith-cli
@@ -41,30 +42,55 @@ done
 
 export XDG_CONFIG_HOME="$work/config"
 
-# One run: start the program, open the disk with the keyboard, go into the folder of
-# pictures, shoot the root window.
+# One run under Xvfb with openbox: start the program, place its window, give the keys,
+# shoot the root window. Fails when the program does not come up or ends early (a
+# program already running on the same folder would take the start over).
 shoot() {
   local name=$1 keys=$2
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    set -u
+    openbox >/dev/null 2>&1 &
+    sleep 1 # the window manager is up before the window maps
     "$0/verolith" & pid=$!
-    for _ in $(seq 50); do xdotool search --name "Tarnwell Verolith" >/dev/null 2>&1 && break; sleep 0.2; done
+    win=""
+    for _ in $(seq 150); do
+      win=$(xdotool search --onlyvisible --name "^Tarnwell Verolith$" 2>/dev/null | head -1) && [ -n "$win" ] && break
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.2
+    done
+    if [ -z "$win" ] || ! kill -0 $pid 2>/dev/null; then
+      echo "screenshot: verolith did not show its window (exited early?)" >&2
+      kill $pid 2>/dev/null; exit 1
+    fi
+    xdotool windowmove --sync "$win" 0 0 windowsize --sync "$win" 1200 820 windowactivate --sync "$win"
     sleep 1
-    # No window manager runs here: clicks give the focus. The first disk of the list,
-    # then the root of its tree, then the keys.
-    xdotool mousemove 100 133 click 1
+    # The first disk of the list, then the root of its tree, then the keys.
+    xdotool mousemove --window "$win" 100 133 click 1
     sleep 0.8
-    xdotool mousemove 300 92 click 1
+    xdotool mousemove --window "$win" 300 92 click 1
     sleep 0.5
     xdotool key --delay 300 $2
     sleep 1.5
+    if ! kill -0 $pid 2>/dev/null; then
+      echo "screenshot: verolith ended before the screenshot" >&2; exit 1
+    fi
     /usr/bin/import -window root "$1"
     kill $pid; wait $pid 2>/dev/null || true
-  ' "$program" "$out/$name.png" "$keys"
+  ' "$program" "$out/$name.png" "$keys" || { echo "screenshot $name failed" >&2; exit 1; }
 }
 
 # Table view, descriptions off: the first disk, then the folder list.
 printf 'ShowDescription = 0\r\nBrowseViewStyle = 3\r\n' > "$program/Verolith.ini"
 shoot disk-page-table "Tab Down Down"
+# Into the documents (their type names), and back out: the folder left is current.
+shoot disk-page-folder "Tab Return"
+shoot disk-page-back "Tab Down Return BackSpace"
+# Large icons: no row shade behind the icons.
+printf 'ShowDescription = 0\r\nBrowseViewStyle = 0\r\n' > "$program/Verolith.ini"
+shoot disk-page-large-icons "Tab"
+# Thumbnails of the root: the archive's tile shows its type's icon.
+printf 'ShowDescription = 0\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
+shoot disk-page-thumbnails-root "Tab"
 # Thumbnail view with the description panel: into the picture folder, a picture chosen.
 printf 'ShowDescription = 1\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
 shoot disk-page-thumbnails "Down Down Right Down Tab Home Right"

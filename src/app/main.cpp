@@ -1,4 +1,4 @@
-// The desktop program: one instance per user, Russian texts, the main window over the
+// The desktop program: one instance per program folder, Russian texts, the main window over the
 // catalogue beside the executable.
 
 #include "platform/executable_folder.h"
@@ -62,7 +62,8 @@ int main(int argc, char* argv[])
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 
-    verolith::ui::SingleInstance instance(verolith::ui::SingleInstance::defaultName());
+    const std::filesystem::path programFolder = verolith::platform::executableFolder();
+    verolith::ui::SingleInstance instance(verolith::ui::SingleInstance::nameFor(programFolder));
     if (instance.notifyRunning())
         return 0;
 
@@ -71,7 +72,6 @@ int main(int argc, char* argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 
-    const std::filesystem::path programFolder = verolith::platform::executableFolder();
     verolith::ui::StartupPaths paths{
         programFolder,
         verolith::store::dataFolderOf(programFolder),

@@ -4,6 +4,7 @@
 #include "store/catalogue_location.h"
 #include "store/disk_id.h"
 #include "text/catalogue_name.h"
+#include "text/printed_name.h"
 
 #include <iostream>
 
@@ -21,12 +22,12 @@ std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, st
 {
     std::error_code ec;
     if (!std::filesystem::is_directory(catalogue.dataFolder, ec)) {
-        error = "Каталог не найден: " + catalogue.dataFolder.string();
+        error = "Каталог не найден: " + printableArgument(catalogue.dataFolder.native());
         return std::nullopt;
     }
     store::DiskList list;
     if (store::readDiskList(catalogue.dataFolder, list).status != store::LoadStatus::Loaded) {
-        error = "Не удалось прочитать " + (catalogue.dataFolder / store::kDiskListFileName).string();
+        error = "Не удалось прочитать " + printableArgument((catalogue.dataFolder / store::kDiskListFileName).native());
         return std::nullopt;
     }
     return list;
@@ -40,18 +41,20 @@ std::optional<std::filesystem::path> requireDiskFolder(const CatalogueAccess& ca
         std::cerr << error << '\n';
         return std::nullopt;
     }
-    const store::TCDInfo* disk = store::findDiskById(*list, diskId);
+    const store::TCDInfo* disk = store::findDiskById(*list, storedArgument(diskId));
     auto folder = disk ? store::diskFolderPath(catalogue.dataFolder, disk->DiskId) : std::nullopt;
     if (!folder)
-        std::cerr << "Диск не найден: " << diskId << '\n';
+        std::cerr << "Диск не найден: " << printableArgument(diskId) << '\n';
     return folder;
 }
 
-std::string printable(std::string_view stored)
+std::string printable(std::string_view stored) { return text::printedText(stored); }
+
+std::string printableArgument(std::string_view typed) { return printable(storedArgument(typed)); }
+
+std::string storedArgument(std::string_view typed)
 {
-    std::string out;
-    text::appendDisplayUtf8(out, stored);
-    return out;
+    return text::toCatalogueName(text::fromPrintedText(typed));
 }
 
 } // namespace verolith::cli

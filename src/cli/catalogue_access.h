@@ -26,7 +26,12 @@ std::optional<store::DiskList> readDiskList(const CatalogueAccess& catalogue, st
 // when the catalogue cannot be read or holds no such disk.
 std::optional<std::filesystem::path> requireDiskFolder(const CatalogueAccess& catalogue, const std::string& diskId);
 
-// UTF-8 text of a stored catalogue text, for printing.
+// A stored catalogue text in the printed form (text/printed_name.h).
 std::string printable(std::string_view stored);
+// An argument as typed, for an error message: decoded and printed again, so that it
+// cannot reach the terminal as control characters.
+std::string printableArgument(std::string_view typed);
+// An argument as stored catalogue text: the printed form (or plain UTF-8) decoded.
+std::string storedArgument(std::string_view typed);
 
 } // namespace verolith::cli

@@ -1,5 +1,6 @@
 #pragma once
-// The read-only catalogue commands: disks, groups, ls.
+// The read-only catalogue commands: disks, groups, ls. With `json` each line is one
+// JSON object (cli/output_record.h).
 
 #include "cli/catalogue_access.h"
 
@@ -8,8 +9,8 @@
 
 namespace verolith::cli {
 
-int listDisks(const CatalogueAccess& catalogue, const std::optional<std::string>& group);
-int listGroups(const CatalogueAccess& catalogue);
-int listFolder(const CatalogueAccess& catalogue, const std::string& diskId, const std::string& path);
+int listDisks(const CatalogueAccess& catalogue, const std::optional<std::string>& group, bool json);
+int listGroups(const CatalogueAccess& catalogue, bool json);
+int listFolder(const CatalogueAccess& catalogue, const std::string& diskId, const std::string& path, bool json);
 
 } // namespace verolith::cli

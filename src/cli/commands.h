@@ -20,6 +20,9 @@ struct CommandContext {
     std::function<int(const CatalogueAccess&)> action;
 };
 
+// "--json" on a command that can print JSON lines.
+void addJsonFlag(CLI::App& command, bool& json);
+
 void addCatalogueCommands(CLI::App& app, CommandContext& context); // disks, groups, ls
 void addScanCommands(CLI::App& app, CommandContext& context);      // scan
 void addSearchCommands(CLI::App& app, CommandContext& context);    // search, report, find-disk

@@ -55,7 +55,7 @@ int writeReport(const CatalogueAccess& catalogue, const ReportOptions& o)
         return status;
     const std::filesystem::path file(o.out);
     if (!search::CanCreateFile(file)) {
-        std::cerr << "Ошибка создания файла! " << o.out << '\n';
+        std::cerr << "Ошибка создания файла! " << printableArgument(o.out) << '\n';
         return 1;
     }
     const store::TReportParam param = reportParameters(catalogue, o);
@@ -69,7 +69,7 @@ int writeReport(const CatalogueAccess& catalogue, const ReportOptions& o)
         written = search::WriteTextReport(file, run.results, layout, prepared->list);
     }
     if (!written) {
-        std::cerr << "Ошибка создания файла! " << o.out << '\n';
+        std::cerr << "Ошибка создания файла! " << printableArgument(o.out) << '\n';
         return 1;
     }
     return 0;

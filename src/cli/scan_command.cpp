@@ -80,11 +80,11 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     std::error_code ec;
     auto root = normalRoot(o.folder);
     if (!std::filesystem::is_directory(root, ec)) {
-        std::cerr << "Нет такой папки: " << root.native() << '\n';
+        std::cerr << "Нет такой папки: " << printableArgument(root.native()) << '\n';
         return 1;
     }
     if (store::prepareDataFolder(catalogue.dataFolder).status != store::DataFolderStatus::Ready) {
-        std::cerr << "Нет доступа на запись в каталог " << catalogue.dataFolder.native() << '\n';
+        std::cerr << "Нет доступа на запись в каталог " << printableArgument(catalogue.dataFolder.native()) << '\n';
         return 1;
     }
     // One writer at a time; the lock is held until the disk is stored.
@@ -97,7 +97,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     store::removeInterruptedWriteLeftovers(lock);
     auto list = std::make_optional<store::DiskList>();
     if (store::loadDiskList(lock, *list, false).status != store::LoadStatus::Loaded) {
-        std::cerr << "Не удалось прочитать " << (catalogue.dataFolder / store::kDiskListFileName).native() << '\n';
+        std::cerr << "Не удалось прочитать " << printableArgument((catalogue.dataFolder / store::kDiskListFileName).native())
+                  << '\n';
         return 1;
     }
 
@@ -126,8 +127,9 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     scan::ScanSession session(lock, *list, request, services);
     if (!session.ready()) {
         std::cerr << (session.preparationError()
-                          ? store::describeWriteError(session.preparationError())
-                          : "Не удалось подготовить папку диска в " + catalogue.dataFolder.native())
+                          ? store::describeWriteError(session.preparationError(),
+                                                      printableArgument(session.preparationError().path.native()))
+                          : "Не удалось подготовить папку диска в " + printableArgument(catalogue.dataFolder.native()))
                   << '\n';
         return 1;
     }
@@ -140,7 +142,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
 
     const auto& info = session.info();
     for (const std::string& folder : info.unreadableFolders())
-        std::cerr << "Не удалось прочитать папку " << folder << '\n';
+        std::cerr << "Не удалось прочитать папку " << printableArgument(folder) << '\n';
     if (info.UnreadableFolders > 0 || info.VanishedFiles > 0)
         std::cerr << "Не прочитано папок: " << info.UnreadableFolders << ", исчезло файлов: " << info.VanishedFiles
                   << '\n';
@@ -158,7 +160,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     case scan::ScanResult::Failed:
         break;
     }
-    std::cerr << (outcome.writeError ? store::describeWriteError(outcome.writeError)
+    std::cerr << (outcome.writeError ? store::describeWriteError(outcome.writeError, printableArgument(outcome.writeError.path.native()))
                                      : std::string("Не удалось записать список файлов диска"))
               << "\nСканирование остановлено, каталог не изменён\n";
     return 1;

@@ -1,5 +1,6 @@
 #include "cli/search_command.h"
 
+#include "cli/output_record.h"
 #include "store/disk_id.h"
 #include "store/indexed_container.h"
 #include "store/path_case.h"
@@ -7,7 +8,6 @@
 #include "text/codepage.h"
 #include "text/datetime.h"
 
-#include <charconv>
 #include <iostream>
 #include <memory>
 
@@ -19,9 +19,9 @@ constexpr int kUsageError = 2;
 
 std::optional<std::int32_t> groupNumberNamed(const store::DiskList& list, const std::string& name)
 {
-    QString wanted = QString::fromStdString(name);
+    const std::string wanted = storedArgument(name);
     for (const auto& g : list.groups)
-        if (text::displayText(g.name) == wanted)
+        if (text::currentStoredForm(g.name) == wanted)
             return g.number;
     return std::nullopt;
 }
@@ -32,7 +32,7 @@ std::optional<double> dateOption(const std::optional<std::string>& value, bool& 
         return std::nullopt;
     auto date = text::parseDateTime(*value);
     if (!date) {
-        std::cerr << "Неверная дата: " << *value << " (ожидается дд.мм.гггг [ч:мм[:сс]])\n";
+        std::cerr << "Неверная дата: " << printableArgument(*value) << " (ожидается дд.мм.гггг [ч:мм[:сс]])\n";
         bad = true;
     }
     return date;
@@ -101,22 +101,24 @@ std::optional<PreparedSearch> prepareSearch(const CatalogueAccess& catalogue, co
     if (o.group) {
         auto number = groupNumberNamed(prepared.list, *o.group);
         if (!number) {
-            std::cerr << "Группа не найдена: " << *o.group << '\n';
+            std::cerr << "Группа не найдена: " << printableArgument(*o.group) << '\n';
             status = 1;
             return std::nullopt;
         }
         group = *number;
     }
-    for (const auto& id : o.disks)
-        if (!store::findDiskById(prepared.list, storedText(id))) {
-            std::cerr << "Диск не найден: " << id << '\n';
+    std::vector<std::string> named;
+    for (const auto& id : o.disks) {
+        named.push_back(storedArgument(id));
+        if (!store::findDiskById(prepared.list, named.back())) {
+            std::cerr << "Диск не найден: " << printableArgument(id) << '\n';
             status = 1;
             return std::nullopt;
         }
+    }
     for (const auto& disk : prepared.list.disks) {
-        bool named = o.disks.empty()
-                     || std::find(o.disks.begin(), o.disks.end(), printable(disk->DiskId)) != o.disks.end();
-        if (named && store::isGroupMember(*disk, group)) {
+        bool chosen = named.empty() || std::find(named.begin(), named.end(), disk->DiskId) != named.end();
+        if (chosen && store::isGroupMember(*disk, group)) {
             if (prepared.query.used(search::kDescriptionCriterion))
                 loadDescriptionIndex(catalogue.dataFolder, *disk);
             prepared.disks.push_back(disk.get());
@@ -135,25 +137,23 @@ search::SearchRun runSearch(const CatalogueAccess& catalogue, PreparedSearch& pr
 
 namespace {
 
-// One line per result, tab-separated, written a piece at a time: a search may find
-// millions of files.
+// One line per result, written a piece at a time: a search may find millions of
+// files.
 class ResultPrinter {
 public:
-    ResultPrinter() { out_.reserve(kPiece + 4096); }
+    explicit ResultPrinter(bool json) : json_(json) { out_.reserve(kPiece + 4096); }
 
     void print(const store::TFileInfo& f)
     {
-        text::appendDisplayUtf8(out_, f.DiskId);
-        out_ += '\t';
-        text::appendDisplayUtf8(out_, f.Path);
-        out_ += '\t';
-        text::appendDisplayUtf8(out_, f.Name);
-        out_ += '\t';
-        char digits[24];
-        out_.append(digits, std::to_chars(digits, digits + sizeof digits, f.Size).ptr);
-        out_ += '\t';
-        text::appendDateTime(out_, f.Date);
-        out_ += '\n';
+        date_.clear();
+        text::appendDateTime(date_, f.Date);
+        OutputRecord(out_, json_)
+            .text("disk", f.DiskId)
+            .text("path", f.Path)
+            .text("name", f.Name)
+            .number("size", f.Size)
+            .word("date", date_)
+            .end();
         ++printed_;
         if (out_.size() >= kPiece)
             flush();
@@ -170,11 +170,13 @@ public:
 
 private:
     static constexpr size_t kPiece = 256 * 1024;
+    const bool json_;
     std::string out_;
+    std::string date_;
     size_t printed_ = 0;
 };
 
-int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& options)
+int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& options, bool json)
 {
     int status = 0;
     auto prepared = prepareSearch(catalogue, options, status);
@@ -184,7 +186,7 @@ int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& option
         std::cerr << "Не заданы критерии поиска!\n";
         return kUsageError;
     }
-    ResultPrinter printer;
+    ResultPrinter printer(json);
     runSearch(catalogue, *prepared, search::SearchMode::Search,
               [&printer](const store::TFileInfo& file) { printer.print(file); });
     if (printer.printed() == 0) {
@@ -202,8 +204,10 @@ void addSearchCommands(CLI::App& app, CommandContext& context)
     auto options = std::make_shared<SearchOptions>();
     auto* search = app.add_subcommand("search", "search files over the catalogued disks");
     addSearchOptions(*search, *options);
-    search->callback([&context, options] {
-        context.action = [options](const CatalogueAccess& c) { return searchAndPrint(c, *options); };
+    auto json = std::make_shared<bool>(false);
+    addJsonFlag(*search, *json);
+    search->callback([&context, options, json] {
+        context.action = [options, json](const CatalogueAccess& c) { return searchAndPrint(c, *options, *json); };
     });
     addReportCommand(app, context);
     addFindDiskCommand(app, context);

@@ -2,9 +2,10 @@
 
 #include "cli/commands.h"
 
+#include "cli/output_record.h"
 #include "store/indexed_container.h"
 #include "store/path_case.h"
-#include "text/codepage.h"
+#include "text/printed_name.h"
 
 #include <iostream>
 #include <memory>
@@ -12,10 +13,10 @@
 namespace verolith::cli {
 namespace {
 
-// Prints every entry of the file number in one container; text entries with their
-// text, binary ones (thumbnails, icons) with their size.
-void showEntries(const std::filesystem::path& diskFolder, const char* containerName, std::int32_t number,
-                 bool text)
+// Every entry of the file number in one container: text entries with their text,
+// binary ones (thumbnails, icons) with their size.
+void showEntries(std::string& out, const std::filesystem::path& diskFolder, const char* containerName,
+                 std::int32_t number, bool text, bool json)
 {
     auto container = store::findEntryIgnoringCase(diskFolder, containerName);
     if (!container)
@@ -25,25 +26,39 @@ void showEntries(const std::filesystem::path& diskFolder, const char* containerN
         std::string data;
         if (!store::ReadEntry(index, *container, name, data))
             continue;
-        std::cout << containerName << '\t' << printable(name);
+        if (json) {
+            OutputRecord record(out, true);
+            record.word("container", containerName).text("entry", name);
+            if (text)
+                record.plainText("text", data);
+            else
+                record.number("bytes", static_cast<std::int64_t>(data.size()));
+            record.end();
+            continue;
+        }
+        out += containerName;
+        out += '\t';
+        out += printable(name);
         if (text) {
-            std::string shown = text::fromCp1251(data).toStdString();
-            std::cout << '\n' << shown;
-            if (!shown.empty() && shown.back() != '\n')
-                std::cout << '\n';
+            out += '\n';
+            text::appendPrintedPlainText(out, data);
+            if (!data.empty() && out.back() != '\n')
+                out += '\n';
         } else {
-            std::cout << '\t' << data.size() << " байт\n";
+            out += '\t' + std::to_string(data.size()) + " байт\n";
         }
     }
 }
 
-int showEntry(const CatalogueAccess& catalogue, const std::string& diskId, std::int32_t number)
+int showEntry(const CatalogueAccess& catalogue, const std::string& diskId, std::int32_t number, bool json)
 {
     auto folder = requireDiskFolder(catalogue, diskId);
     if (!folder)
         return 1;
-    showEntries(*folder, "descr.fld", number, true);
-    showEntries(*folder, "ico.fld", number, false);
+    std::string out;
+    showEntries(out, *folder, "descr.fld", number, true, json);
+    showEntries(out, *folder, "ico.fld", number, false, json);
+    std::cout << out;
     return 0;
 }
 
@@ -56,8 +71,12 @@ void addShowCommands(CLI::App& app, CommandContext& context)
     auto* show = app.add_subcommand("show", "the descriptions, thumbnails and icons stored for one entry");
     show->add_option("DISK", *diskId, "disk id")->required();
     show->add_option("NUMBER", *number, "file number (as ls prints it)")->required()->check(CLI::PositiveNumber);
-    show->callback([&context, diskId, number] {
-        context.action = [diskId, number](const CatalogueAccess& c) { return showEntry(c, *diskId, *number); };
+    auto json = std::make_shared<bool>(false);
+    addJsonFlag(*show, *json);
+    show->callback([&context, diskId, number, json] {
+        context.action = [diskId, number, json](const CatalogueAccess& c) {
+            return showEntry(c, *diskId, *number, *json);
+        };
     });
 }
 

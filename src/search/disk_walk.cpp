@@ -61,8 +61,10 @@ void placeFolder(std::string& path, int level, int lastLevel, std::string_view n
 // millions of files): the names in one buffer, each folder path once.
 struct DiskFinds {
     struct Find {
-        std::uint64_t nameStart : 48;
-        std::uint64_t nameSize : 16; // lines are cut to 255 bytes
+        // Names run to a few kilobytes at most (escapes of a 64 KiB archive member
+        // name); add() cuts the rare monster of a damaged listing to the field.
+        std::uint64_t nameStart : 40;
+        std::uint64_t nameSize : 24;
         std::uint32_t path;
         std::int32_t number;
         std::int64_t size;
@@ -73,11 +75,13 @@ struct DiskFinds {
 
     void add(const store::TFileInfo& record)
     {
+        constexpr size_t kLongestName = (size_t{1} << 24) - 1;
         if (paths.empty() || paths.back() != record.Path)
             paths.push_back(record.Path);
-        finds.push_back({names.size(), record.Name.size(), static_cast<std::uint32_t>(paths.size() - 1),
-                         record.Number, record.Size, record.Date});
-        names += record.Name;
+        const std::string_view name = std::string_view(record.Name).substr(0, kLongestName);
+        finds.push_back({names.size(), name.size(), static_cast<std::uint32_t>(paths.size() - 1), record.Number,
+                         record.Size, record.Date});
+        names += name;
     }
 
     const store::TCDInfo* disk = nullptr;

@@ -1,6 +1,6 @@
 #include "search/found_order.h"
 
-#include "search/name_order.h"
+#include "store/name_order.h"
 #include "store/disk_order.h"
 #include "text/catalogue_name.h"
 
@@ -97,7 +97,7 @@ private:
     }
 
     const QCollator& collator_;
-    NameOrder order_;
+    store::NameOrder order_;
     std::vector<Text> texts_;
     mutable std::vector<std::optional<QString>> displays_; // made when a text is not plain
 };

@@ -146,6 +146,17 @@ bool endsInTail(std::string_view name, std::string_view tail, bool hasDot)
 
 MaskSet::MaskSet(std::vector<std::string> masks) : masks_(std::move(masks))
 {
+    // Listings written before "[" was stored as itself hold it as "<5B>" (lower-cased
+    // "<5b>" by the matcher): a mask with "[" fits those names too.
+    const size_t typed = masks_.size();
+    for (size_t k = 0; k < typed; ++k) {
+        if (!text::containsByte(masks_[k], '['))
+            continue;
+        std::string old;
+        for (char c : masks_[k])
+            old += c == '[' ? std::string("<5b>") : std::string(1, c);
+        masks_.push_back(std::move(old));
+    }
     for (const auto& mask : masks_) {
         Quick q;
         q.usable = mask.size() > 1 && mask[0] == '*' && mask.find_first_of("*?", 1) == std::string::npos;

@@ -160,8 +160,10 @@ TCDInfo parseDiskLine(std::string_view line)
             if (text::toLowerCp1251(disk.DiskId).find("fld") != std::string::npos)
                 disk.Kind = kFolderKind;
             break;
-        case 2: disk.Name = field; break;
-        case 3: disk.VolLabel = field; break;
+        // "[" is escaped here only for this file's sake; in memory it is the
+        // name's own character, as the scan and the listings give it.
+        case 2: disk.Name = text::currentStoredForm(field); break;
+        case 3: disk.VolLabel = text::currentStoredForm(field); break;
         case 4: disk.DiskSize = parseKilobytesAsBytes(field); break;
         case 5: disk.FolderCount = text::parseInt32(field).value_or(0); break;
         case 6: disk.FileCount = text::parseInt32(field).value_or(0); break;

@@ -1,6 +1,6 @@
 #pragma once
-// The two orders of the disk list. Names compare as a Russian user expects: the
-// display text, ignoring case, through the Russian collation.
+// The two orders of the disk list. Names compare by their display text, ignoring
+// case, through the one name collation of the whole program.
 
 #include <QCollator>
 
@@ -15,8 +15,10 @@ struct TCDInfo;
 struct DiskGroup;
 struct DiskList;
 
-// The common collation order of names: Latin before Cyrillic, each alphabetical, "ё"
-// beside "е", as the disk names have always sorted on Russian systems.
+// The one order of names everywhere (disk list, folder tree, file lists, search
+// results): Latin before Cyrillic, each alphabetical and ignoring case, "ё" beside
+// "е", as catalogues have always sorted on Windows. A Russian collation would put
+// Cyrillic first.
 QCollator nameCollator();
 
 // <0, 0, >0 for two stored names.

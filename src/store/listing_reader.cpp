@@ -3,7 +3,6 @@
 #include "text/byte_scan.h"
 #include "text/fields.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -15,8 +14,6 @@ namespace {
 
 std::string_view asCatalogueLine(std::string_view whole)
 {
-    if (whole.size() > text::kMaxLine)
-        whole = whole.substr(0, text::kMaxLine);
     // Most lines have nothing to trim.
     if (!whole.empty() && static_cast<unsigned char>(whole.front()) > ' '
         && static_cast<unsigned char>(whole.back()) > ' ')
@@ -101,8 +98,7 @@ std::string_view ListingReader::carryLine()
     carry_.clear();
     for (;;) {
         size_t stop = lineEnd(pos_);
-        if (carry_.size() < text::kMaxLine)
-            carry_.append(buffer_.get() + pos_, std::min(stop - pos_, text::kMaxLine - carry_.size()));
+        carry_.append(buffer_.get() + pos_, stop - pos_);
         pos_ = stop;
         if (stop < end_)
             break;

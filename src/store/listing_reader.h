@@ -3,8 +3,8 @@
 // that loading and the lookups by position see the same lines with the same numbers.
 //
 // A line ends at CR LF, a lone LF or a lone CR (the rule of text::LineReader). A line
-// is given as the catalogue reads it: cut to text::kMaxLine bytes, then trimmed of
-// blanks; the rest of a longer line is skipped without being kept.
+// is given whole, trimmed of blanks: a long name (or one with many escapes) must keep
+// the size and date that follow it.
 
 #include <cstdint>
 #include <filesystem>

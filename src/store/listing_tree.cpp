@@ -1,8 +1,9 @@
 #include "store/listing_tree.h"
 
+#include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_reader.h"
-#include "text/codepage.h"
+#include "store/name_order.h"
 #include "text/datetime.h"
 
 #include <algorithm>
@@ -10,11 +11,11 @@
 namespace verolith::store {
 namespace {
 
-int compareColumn(const TDiskTreeNode& a, const TDiskTreeNode& b, int column)
+int compareColumn(const TDiskTreeNode& a, const TDiskTreeNode& b, int column, const NameOrder& names)
 {
     switch (column) {
     case 0:
-        return text::compareIgnoreCase(a.name, b.name);
+        return names.compare(a.name, b.name);
     case 1:
         return a.info.Size < b.info.Size ? -1 : a.info.Size > b.info.Size ? 1 : 0;
     case 3:
@@ -24,17 +25,17 @@ int compareColumn(const TDiskTreeNode& a, const TDiskTreeNode& b, int column)
     }
 }
 
-void sortNodes(std::vector<std::unique_ptr<TDiskTreeNode>>& nodes, TreeOrder order)
+void sortNodes(std::vector<std::unique_ptr<TDiskTreeNode>>& nodes, TreeOrder order, const NameOrder& names)
 {
     // Kind first in either direction, so plain folders always lead archives.
-    std::stable_sort(nodes.begin(), nodes.end(), [order](const auto& a, const auto& b) {
+    std::stable_sort(nodes.begin(), nodes.end(), [&](const auto& a, const auto& b) {
         if (a->info.Kind != b->info.Kind)
             return a->info.Kind < b->info.Kind;
-        int c = compareColumn(*a, *b, order.column);
+        int c = compareColumn(*a, *b, order.column, names);
         return order.descending ? c > 0 : c < 0;
     });
     for (auto& node : nodes)
-        sortNodes(node->children, order);
+        sortNodes(node->children, order, names);
 }
 
 // Builds the tree from folder lines in listing order.
@@ -78,7 +79,11 @@ private:
 
 } // namespace
 
-void sortDiskTree(TDiskTree& tree, TreeOrder order) { sortNodes(tree.roots, order); }
+void sortDiskTree(TDiskTree& tree, TreeOrder order)
+{
+    const QCollator collator = nameCollator();
+    sortNodes(tree.roots, order, NameOrder(collator));
+}
 
 ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgress& progress, TreeOrder order)
 {

@@ -31,9 +31,11 @@ bool isFatalWriteError(int code)
     return code == ENOSPC || code == EDQUOT || code == EROFS || code == EIO || code == EFBIG;
 }
 
-std::string describeWriteError(const WriteError& error)
+std::string describeWriteError(const WriteError& error) { return describeWriteError(error, error.path.native()); }
+
+std::string describeWriteError(const WriteError& error, std::string_view shownPath)
 {
-    return "Не удалось записать файл " + error.path.string() + ": " + reasonOf(error.code);
+    return "Не удалось записать файл " + std::string(shownPath) + ": " + reasonOf(error.code);
 }
 
 } // namespace verolith::store

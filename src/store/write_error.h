@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace verolith::store {
 
@@ -20,7 +21,9 @@ WriteError writeErrorFromErrno(const std::filesystem::path& path);
 // Whether an errno says that writing cannot go on (no space, quota, read-only, I/O).
 bool isFatalWriteError(int code);
 
-// UTF-8: "Не удалось записать файл <path>: <reason>".
+// UTF-8: "Не удалось записать файл <path>: <reason>"; `shownPath` replaces the path
+// where the caller prints names in a form of its own.
 std::string describeWriteError(const WriteError& error);
+std::string describeWriteError(const WriteError& error, std::string_view shownPath);
 
 } // namespace verolith::store

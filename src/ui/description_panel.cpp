@@ -1,5 +1,6 @@
 #include "ui/description_panel.h"
 
+#include "store/disk_order.h"
 #include "store/indexed_container.h"
 #include "text/codepage.h"
 #include "ui/disk_images.h"
@@ -79,8 +80,7 @@ void DescriptionPanel::showObject(const DescriptionSource& source, std::int32_t 
                 names.push_back(text::fromCp1251(std::string_view(name).substr(prefix.size())));
         }
         if (names.size() > 1) {
-            QCollator collator;
-            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            const QCollator collator = store::nameCollator();
             std::sort(names.begin(), names.end(),
                       [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
         }

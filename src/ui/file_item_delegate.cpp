@@ -4,6 +4,7 @@
 #include "ui/row_shade.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QPainter>
 
 namespace verolith::ui {
@@ -15,7 +16,11 @@ constexpr int kTileMargin = 4;
 void FileItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (twoColor_ && !thumbnailMode() && index.row() % 2 == 0)
+    // Only items laid out as rows are shaded: in the icon layouts (large icons,
+    // thumbnails) the shade would be a box behind every other icon.
+    const auto* list = qobject_cast<const QListView*>(option->widget);
+    const bool iconLayout = list && list->viewMode() == QListView::IconMode;
+    if (twoColor_ && !iconLayout && index.row() % 2 == 0)
         option->backgroundBrush = shadeColor(option->palette.color(QPalette::Base), kAlternateRowPercent);
 }
 

@@ -202,14 +202,10 @@ QPixmap FileListModel::tile(const FolderListing::Row& row) const
         picture = images_->thumbnail(number);
     if (picture.isNull() && lookUp && (executable || archiveRow))
         icon = images_->ownIcon(number, true);
-    if (picture.isNull() && icon.isNull()) {
-        if (row.node && !archiveRow)
-            icon = icons_.icon(kClosedFolderIcon);
-        else if (executable || archiveRow)
-            icon = icons_.icon(kApplicationIcon);
-        else
-            icon = this->icon(row);
-    }
+    // The row's own list icon: an archive shows its type's icon as in the table,
+    // an executable without a stored icon the application icon.
+    if (picture.isNull() && icon.isNull())
+        icon = this->icon(row);
     const QPixmap rendered =
         renderTile(picture, icon, thumbnailSide_, interpolate_, QApplication::palette().color(QPalette::Base));
     tiles_.insert(number, rendered);

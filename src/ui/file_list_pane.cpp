@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace verolith::ui {
 
 FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* parent)
@@ -62,6 +64,10 @@ FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* pare
     stack_->addWidget(icons_);
 
     connect(table_->header(), &QHeaderView::sectionClicked, this, &FileListPane::sortColumnClicked);
+    connect(table_->header(), &QHeaderView::sectionResized, this, [this](int column) {
+        if (!growingColumns_)
+            userSizedColumns_.insert(column);
+    });
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(icons_)})
         connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
     auto* selection = table_->selectionModel();
@@ -69,6 +75,12 @@ FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* pare
             [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(selection, &QItemSelectionModel::selectionChanged, this,
             [this] { emit selectionCountChanged(selectedCount()); });
+    // A rebuilt folder drops the selection without a selection signal.
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] {
+        emit selectionCountChanged(selectedCount());
+        if (model_.rowCount() > 0 && table_->isVisible())
+            growColumnsToContents();
+    });
     connect(icons_, &FileIconView::viewportResized, this, &FileListPane::updateTileCapacity);
     setViewStyle(ViewStyle::Table);
 }
@@ -126,6 +138,23 @@ void FileListPane::setViewStyle(ViewStyle style)
     icons_->setResizeMode(QListView::Adjust);
     stack_->setCurrentWidget(icons_);
     icons_->doItemsLayout();
+}
+
+void FileListPane::growColumnsToContents()
+{
+    // The widths set above are the least a column gets; a folder with longer type
+    // names or dates widens its columns when shown. A column the user has dragged
+    // keeps its width, and one very long name must not push the others out of sight.
+    constexpr int kWidest = 360;
+    growingColumns_ = true;
+    for (int column = 0; column < FileListModel::ColumnCount; ++column) {
+        if (userSizedColumns_.contains(column))
+            continue;
+        const int least = table_->columnWidth(column);
+        table_->resizeColumnToContents(column);
+        table_->setColumnWidth(column, std::max(least, std::min(table_->columnWidth(column), kWidest)));
+    }
+    growingColumns_ = false;
 }
 
 void FileListPane::updateTileCapacity()

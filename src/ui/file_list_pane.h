@@ -6,6 +6,7 @@
 #include "ui/file_list_views.h"
 #include "ui/view_style.h"
 
+#include <QSet>
 #include <QWidget>
 
 class QStackedWidget;
@@ -55,6 +56,7 @@ private:
     void activateCurrent();
     void activateRow(int row);
     void updateTileCapacity();
+    void growColumnsToContents();
 
     FileListModel& model_;
     TileCache& tiles_;
@@ -67,6 +69,8 @@ private:
     FileItemDelegate* iconDelegate_ = nullptr;
     ViewStyle style_ = ViewStyle::Table;
     int thumbnailSide_ = 128;
+    bool growingColumns_ = false;
+    QSet<int> userSizedColumns_;
 };
 
 } // namespace verolith::ui

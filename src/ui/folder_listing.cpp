@@ -1,11 +1,12 @@
 #include "ui/folder_listing.h"
 
+#include "store/disk_order.h"
+#include "store/name_order.h"
 #include "text/catalogue_name.h"
 #include "ui/display_format.h"
 #include "ui/file_type_names.h"
 
 #include <QCollator>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -82,25 +83,37 @@ QString FolderListing::caption(int r) const
     return text::displayText(rowName(found));
 }
 
+int FolderListing::rowOf(const store::TDiskTreeNode* child) const
+{
+    for (int r = 0; r < folderBoundary_; ++r)
+        if (children_[static_cast<size_t>(r)] == child)
+            return r;
+    for (size_t k = 0; k < sorted_.size(); ++k)
+        if (sorted_[k].key == kChildRow && children_[static_cast<size_t>(sorted_[k].value)] == child)
+            return folderBoundary_ + static_cast<int>(k);
+    return -1;
+}
+
 void FolderListing::sortRows(ListSort sort, FileTypeNames& types)
 {
     if (sort.column < 0 || sort.column > 3 || sorted_.size() < 2)
         return;
     struct Keyed {
         store::TSortPair pair;
-        QString text;
+        std::string_view name; // stored, for the name column
+        QString type;
         std::int64_t size = 0;
         double date = 0;
     };
     std::vector<Keyed> rows;
     rows.reserve(sorted_.size());
     for (const auto& pair : sorted_) {
-        Keyed keyed{pair, {}, 0, 0};
+        Keyed keyed{pair, {}, {}, 0, 0};
         const Row found = pair.key == kChildRow ? Row{children_[pair.value], nullptr}
                                                 : Row{nullptr, &tree_->files[static_cast<size_t>(pair.value)]};
         switch (sort.column) {
         case 0:
-            keyed.text = text::displayText(rowName(found));
+            keyed.name = rowName(found);
             break;
         case 1:
             keyed.size = found.node ? found.node->info.Size : found.file->Size;
@@ -108,7 +121,7 @@ void FolderListing::sortRows(ListSort sort, FileTypeNames& types)
         case 2:
             // Archive nodes keep their name without the marker, so both kinds give
             // the extension of the archive or file name.
-            keyed.text = types.typeName(extensionOf(rowName(found)));
+            keyed.type = types.typeName(extensionOf(rowName(found)));
             break;
         default:
             keyed.date = found.node ? found.node->info.Date : found.file->Date;
@@ -116,13 +129,15 @@ void FolderListing::sortRows(ListSort sort, FileTypeNames& types)
         }
         rows.push_back(std::move(keyed));
     }
-    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // The program's one name order, the same as the tree's and the disk list's.
+    const QCollator collator = store::nameCollator();
+    const store::NameOrder names(collator);
     auto ascending = [&](const Keyed& a, const Keyed& b) {
         switch (sort.column) {
         case 0:
+            return names.compare(a.name, b.name) < 0;
         case 2:
-            return collator.compare(a.text, b.text) < 0;
+            return collator.compare(a.type, b.type) < 0;
         case 1:
             return a.size < b.size;
         default:

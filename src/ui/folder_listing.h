@@ -38,6 +38,8 @@ public:
     // An empty row for an index outside the rows.
     Row row(int r) const;
     QString caption(int r) const;
+    // The row of a child folder or archive of the shown folder; -1 for any other node.
+    int rowOf(const store::TDiskTreeNode* child) const;
 
     // The first row at or after `start` whose caption begins with the text, letter
     // case ignored, wrapping round to the top; `start` itself when nothing matches.

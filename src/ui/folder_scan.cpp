@@ -157,9 +157,10 @@ void FolderScan::threadDone()
     emit runningChanged(false);
 
     const bool stored = outcome.result == scan::ScanResult::Stored;
+    // The list is refilled first: it stays empty while a message waits otherwise.
+    emit diskListChanged(outcome.diskId, stored);
     if (stored && !outcome.cancelled)
         prompts_->showCompleted(elapsed);
-    emit diskListChanged(outcome.diskId, stored);
     if (outcome.result == scan::ScanResult::Failed)
         prompts_->showError(
             (outcome.writeError ? QString::fromStdString(store::describeWriteError(outcome.writeError))

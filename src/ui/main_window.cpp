@@ -7,6 +7,7 @@
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
 #include "ui/folder_tree_model.h"
+#include "ui/tool_icons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -193,7 +194,7 @@ void MainWindow::buildActions()
     tools->setObjectName(QStringLiteral("MainToolBar"));
     tools->setMovable(false);
     tools->setIconSize({20, 20});
-    showDiskListAction_->setIcon(icons_.icon(kDiscIcon));
+    showDiskListAction_->setIcon(diskListIcon());
     showDiskListAction_->setToolTip(QStringLiteral("Список дисков"));
     tools->addAction(scanFolderAction_);
     tools->addAction(showDiskListAction_);
@@ -201,7 +202,6 @@ void MainWindow::buildActions()
                                  QStringLiteral("Перейти к родительской папке"), this, &MainWindow::goToParent);
     viewStyleButton_ = new QToolButton(tools);
     viewStyleButton_->setObjectName(QStringLiteral("vs_Icon_TBtn"));
-    viewStyleButton_->setIcon(QIcon::fromTheme(QStringLiteral("view-grid"), style()->standardIcon(QStyle::SP_FileDialogListView)));
     viewStyleButton_->setMenu(styleMenu);
     viewStyleButton_->setPopupMode(QToolButton::MenuButtonPopup);
     connect(viewStyleButton_, &QToolButton::clicked, this,

@@ -11,6 +11,7 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/tool_icons.h"
 
 #include <QAction>
 #include <algorithm>
@@ -106,8 +107,12 @@ void MainWindow::selectFolder(const store::TDiskTreeNode* node)
 
 void MainWindow::goToParent()
 {
-    if (shownFolder_ && shownFolder_->parent)
-        selectFolder(shownFolder_->parent);
+    if (!shownFolder_ || !shownFolder_->parent)
+        return;
+    const store::TDiskTreeNode* left = shownFolder_;
+    selectFolder(left->parent);
+    // The folder just left is the current row, so that going back in is one key away.
+    fileList_->setCurrentRow(fileModel_->listing().rowOf(left));
 }
 
 void MainWindow::enterFolderRow(int row)
@@ -141,7 +146,10 @@ void MainWindow::setViewStyle(ViewStyle style)
 
 void MainWindow::updateViewStyleButton()
 {
-    viewStyleButton_->setToolTip(viewStyleName(nextViewStyle(fileList_->viewStyle())));
+    // The image and the hint both show what a click changes to.
+    const ViewStyle next = nextViewStyle(fileList_->viewStyle());
+    viewStyleButton_->setToolTip(viewStyleName(next));
+    viewStyleButton_->setIcon(viewStyleIcon(next));
 }
 
 void MainWindow::fillDiskChooser()
@@ -162,7 +170,9 @@ void MainWindow::deleteSelectedDisk()
     const QString caption = list->currentItem()->text(0);
     const auto answer = QMessageBox::question(
         this, QString::fromLatin1(kApplicationTitle),
-        QStringLiteral("Вы действительно хотите удалить всю информацию о диске %1?").arg(caption),
+        // The name (a folder disk's path) starts a line of its own, so that it is not
+        // broken after the sentence's first words.
+        QStringLiteral("Вы действительно хотите удалить всю информацию о диске\n%1?").arg(caption),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace verolith::ui {
 namespace {
 
@@ -122,7 +124,18 @@ ScanProgressDialog::ScanProgressDialog(QWidget* parent) : QDialog(parent)
     currentLabel_ = addLabel("ScannedDir_Lbl", group_);
     strip_ = new MovingStrip(group_);
 
+    // Room for seven-digit counts, so that the columns never run together.
+    const QString digits = QStringLiteral(" 0000000");
+    const QFontMetrics metrics = foldersLabel_->fontMetrics();
+    const std::pair<QLabel*, QString> counterTexts[] = {
+        {foldersLabel_, QStringLiteral("Папок:")},     {filesLabel_, QStringLiteral("Файлов:")},
+        {membersLabel_, QStringLiteral("В архивах:")}, {descriptionsLabel_, QStringLiteral("Описаний:")},
+        {timeLabel_, QStringLiteral("Время: 000:00")},
+    };
+    for (const auto& [label, text] : counterTexts)
+        label->setMinimumWidth(metrics.horizontalAdvance(label == timeLabel_ ? text : text + digits));
     auto* counters = new QGridLayout;
+    counters->setHorizontalSpacing(12);
     counters->addWidget(foldersLabel_, 0, 0);
     counters->addWidget(filesLabel_, 0, 1);
     counters->addWidget(timeLabel_, 0, 2);

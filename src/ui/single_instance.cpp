@@ -1,5 +1,6 @@
 #include "ui/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QLocalSocket>
 
 #include <unistd.h>
@@ -13,9 +14,16 @@ const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {}
 
-QString SingleInstance::defaultName()
+QString SingleInstance::nameFor(const std::filesystem::path& programFolder)
 {
-    return QStringLiteral("Verolith-%1").arg(::getuid());
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(programFolder, ec);
+    if (ec)
+        folder = programFolder;
+    // A digest keeps the name short: socket paths are limited to about a hundred bytes.
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(folder.native()),
+                                                       QCryptographicHash::Sha256);
+    return QStringLiteral("Verolith-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest.toHex().left(16)));
 }
 
 bool SingleInstance::notifyRunning()

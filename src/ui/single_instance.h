@@ -1,10 +1,12 @@
 #pragma once
-// One running program per user: the first start listens on a local socket, a second
-// start connects to it, asks the first to show its window and ends.
+// One running program per catalogue: the first start listens on a local socket, a
+// second start of the same program folder connects to it, asks the first to show its
+// window and ends. A program in another folder has its own catalogue and runs beside.
 
 #include <QLocalServer>
 #include <QObject>
 
+#include <filesystem>
 #include <functional>
 
 namespace verolith::ui {
@@ -12,7 +14,6 @@ namespace verolith::ui {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // The socket name is per user, so two users of one machine each get a program.
     explicit SingleInstance(QString name, QObject* parent = nullptr);
 
     // True when another instance answered and was asked to show itself.
@@ -21,7 +22,9 @@ public:
     // name could not be taken (the program then runs alone regardless).
     bool listen(std::function<void()> activate);
 
-    static QString defaultName();
+    // The socket name for a program folder: per user (a socket of another user cannot
+    // show a window here) and per folder, whichever way the folder is spelt.
+    static QString nameFor(const std::filesystem::path& programFolder);
 
 private:
     QString name_;

@@ -119,3 +119,92 @@ TEST(Cli, ErrorsAndUsage)
     TempDir empty;
     EXPECT_EQ(cli(empty, {"disks"}).status, 1);
 }
+
+namespace {
+
+// A disk whose names hold what a terminal or a tab-separated line must not see raw.
+// Line numbers: 1 root, 2-4 its files, 5 and 6 the control folder and its file, 7
+// and 8 the "\" folder, 9 and 10 the long folder.
+const std::string kLongName(300, 'n');
+
+void writeAwkwardDisk(const TempDir& home)
+{
+    fs::path data = home / "data";
+    fs::create_directories(data / "CDFLD1");
+    writeBytes(data / "CD.lst", "[a,b=2]\r\nFLD1*<5B>2004<5D> <1B>]*/home/u/<5B>2004<5D>*1*4*9*2,*\r\n");
+    writeBytes(data / "CDFLD1" / "Files.Lst",
+               "0\\root*30.12.1899*0\r\n"
+               "bad<%FF>.txt*1*01.02.2004\r\n"
+               "<5B>2004] old.mp3*3*01.02.2004\r\n"
+               "tab<09>name*2*01.02.2004\r\n"
+               "1\\ctrl<01><1B>[31m*01.02.2004*10\r\n"
+               "x.txt*10*01.02.2004\r\n"
+               "1\\back<5C>slash*01.02.2004*5\r\n"
+               "y.txt*5*01.02.2004\r\n"
+               "1\\" + kLongName + "*01.02.2004 10:15:00*7\r\n"
+               "z.txt*7*01.02.2004 10:15:00\r\n");
+}
+
+} // namespace
+
+TEST(Cli, AwkwardNamesPrintEscapedAndAddressBack)
+{
+    TempDir home;
+    writeAwkwardDisk(home);
+    auto root = cli(home, {"ls", "FLD1"});
+    EXPECT_EQ(root.status, 0) << root.err;
+    EXPECT_EQ(root.out, "D\t7\tback<5C>slash\t5\t01.02.2004\n"
+                        "D\t5\tctrl<01><1B>[31m\t10\t01.02.2004\n"
+                        "D\t9\t" + kLongName + "\t7\t01.02.2004 10:15:00\n"
+                        "F\t2\tbad<%FF>.txt\t1\t01.02.2004\n"
+                        "F\t3\t[2004] old.mp3\t3\t01.02.2004\n"
+                        "F\t4\ttab<09>name\t2\t01.02.2004\n");
+    // Every folder can be named back in the printed form, with or without the root "\".
+    struct Case {
+        QString path;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"\\ctrl<01><1B>[31m", "F\t6\tx.txt\t10\t01.02.2004\n"},
+        {"BACK<5C>SLASH", "F\t8\ty.txt\t5\t01.02.2004\n"},
+        {QString::fromStdString("\\" + kLongName + "\\"), "F\t10\tz.txt\t7\t01.02.2004 10:15:00\n"},
+    };
+    for (const Case& c : cases) {
+        auto r = cli(home, {"ls", "FLD1", c.path});
+        EXPECT_EQ(r.status, 0) << c.path.toStdString() << r.err;
+        EXPECT_EQ(r.out, c.out) << c.path.toStdString();
+    }
+    // A "\" typed as itself separates: there is no folder "back".
+    auto split = cli(home, {"ls", "FLD1", "back\\slash"});
+    EXPECT_EQ(split.status, 1);
+    // An error message never carries the control characters typed.
+    auto missing = cli(home, {"ls", "FLD1", QString::fromUtf8("\x1b[31mnone")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.find('\x1b'), std::string::npos) << missing.err;
+
+    auto disks = cli(home, {"disks"});
+    EXPECT_EQ(disks.out, "FLD1\tfolder\t[2004] <1B>]\t/home/u/[2004]\t1024\t4\t9\ta<2C>b\n");
+    auto found = cli(home, {"search", "--mask", "[2004]*"});
+    EXPECT_EQ(found.out, "FLD1\t\t[2004] old.mp3\t3\t01.02.2004\n") << found.err;
+}
+
+TEST(Cli, JsonLines)
+{
+    TempDir home;
+    writeAwkwardDisk(home);
+    auto ls = cli(home, {"ls", "FLD1", "--json", "back<5C>slash"});
+    EXPECT_EQ(ls.out, "{\"kind\":\"F\",\"number\":8,\"name\":\"y.txt\",\"size\":5,\"date\":\"01.02.2004\"}\n") << ls.err;
+    auto root = cli(home, {"ls", "--json", "FLD1"});
+    EXPECT_NE(root.out.find("{\"kind\":\"D\",\"number\":7,\"name\":\"back<5C>slash\",\"size\":5,"), std::string::npos);
+    EXPECT_NE(root.out.find("\"name\":\"tab<09>name\""), std::string::npos);
+    auto disks = cli(home, {"disks", "--json"});
+    EXPECT_EQ(disks.out, "{\"id\":\"FLD1\",\"kind\":\"folder\",\"name\":\"[2004] <1B>]\",\"label\":\"/home/u/[2004]\","
+                         "\"size\":1024,\"folders\":4,\"files\":9,\"groups\":[\"a,b\"]}\n");
+    auto groups = cli(home, {"groups", "--json"});
+    EXPECT_EQ(groups.out, "{\"number\":2,\"name\":\"a,b\"}\n");
+    auto found = cli(home, {"search", "--json", "--mask", "*.txt", "--disk", "FLD1"});
+    EXPECT_EQ(found.out, "{\"disk\":\"FLD1\",\"path\":\"\",\"name\":\"bad<%FF>.txt\",\"size\":1,\"date\":\"01.02.2004\"}\n"
+                         "{\"disk\":\"FLD1\",\"path\":\"\\\\back<5C>slash\",\"name\":\"y.txt\",\"size\":5,\"date\":\"01.02.2004\"}\n"
+                         "{\"disk\":\"FLD1\",\"path\":\"\\\\ctrl<01><1B>[31m\",\"name\":\"x.txt\",\"size\":10,\"date\":\"01.02.2004\"}\n"
+                         "{\"disk\":\"FLD1\",\"path\":\"\\\\" + kLongName + "\",\"name\":\"z.txt\",\"size\":7,\"date\":\"01.02.2004 10:15:00\"}\n");
+}

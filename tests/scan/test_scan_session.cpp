@@ -93,6 +93,8 @@ TEST(ScanSession, LinksFifosUnreadableFoldersAndAwkwardNamesDoNotStopTheScan)
         else
             files.insert(text::toFileSystemName(store::splitFileLine(line).name));
     }
+    // "[" is an ordinary character of a listing, written as itself.
+    EXPECT_NE(listing.find("\r\nstar<2A>[x]<7C>*1*"), std::string::npos);
     std::set<std::string> expected(names.begin(), names.end());
     expected.insert({"fifo", "loop"}); // listed, never opened or entered
     EXPECT_EQ(files, expected);

@@ -223,6 +223,19 @@ TEST(DiskListFormat, TextThatWouldBreakTheFileIsEscaped)
     EXPECT_EQ(usedSlots(*back.disks[0]), std::vector<std::int32_t>{4});
 }
 
+TEST(DiskListFormat, BracketIsEscapedOnlyInTheFile)
+{
+    // In memory "[" is the name's own character, as scans and listings give it; the
+    // file keeps writing "<5B>", where "[" would make a group line.
+    const std::string line = "FLD1*<5B>2004] x*/home/u/<5B>2004]*1*2*3**";
+    DiskList list = parseDiskList(line + "\r\n");
+    ASSERT_EQ(list.disks.size(), 1u);
+    EXPECT_EQ(list.disks[0]->Name, "[2004] x");
+    EXPECT_EQ(list.disks[0]->VolLabel, "/home/u/[2004]");
+    EXPECT_EQ(findDiskByVolLabel(list, text::toCatalogueName("/home/u/[2004]")), list.disks[0].get());
+    EXPECT_EQ(serializeDiskList(list), line + "\r\n");
+}
+
 TEST(DiskListFormat, OverlongNamesAreShortenedSoTheNumbersSurvive)
 {
     TCDInfo disk;

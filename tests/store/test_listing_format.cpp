@@ -115,7 +115,7 @@ TEST(ListingFormat, FileLineFieldsAndSizes)
         EXPECT_EQ(parseListingSize(s.text), s.value) << s.text;
 }
 
-TEST(ListingReader, LineEndsOffsetsAndCutting)
+TEST(ListingReader, LineEndsOffsetsAndWholeLines)
 {
     TempDir dir;
     auto path = dir / "l";
@@ -123,7 +123,7 @@ TEST(ListingReader, LineEndsOffsetsAndCutting)
     testsupport::writeBytes(path, "a\r\nb\nc\rd\r\n\r\n  e \t\r\n" + longLine + "\r\nlast");
     std::vector<ReadLine> expected = {
         {"a", 0}, {"b", 3}, {"c", 5}, {"d", 7}, {"", 10}, {"e", 12},
-        {std::string(253, 'n'), 19}, // cut to 255, then trimmed
+        {longLine.substr(2), 19}, // whole, trimmed
         {"last", 19 + static_cast<std::int64_t>(longLine.size()) + 2},
     };
     EXPECT_EQ(readAll(path), expected);
@@ -164,16 +164,18 @@ TEST(ListingReader, LineEndsAtTheChunkBoundary)
         std::string bytes;
         std::vector<std::string> lines;
     };
+    // Lines are read whole, however long, also across chunks.
     const std::string head(chunk - 1, 'x');
-    const std::string cut(chunk - 2, 'x'); // cut to 255 and read as such
-    const std::string shown(text::kMaxLine, 'x');
+    const std::string across(chunk - 2, 'x');
+    const std::string huge(2 * chunk + 7, 'y');
     const std::vector<Case> cases = {
-        {"lone CR last in the chunk", head + "\rnext\r\n", {shown, "next"}},
-        {"lone CR ends the file there", head + "\r", {shown}},
-        {"CR LF pair ends the file", head + "\r\n", {shown}},
-        {"LF last in the chunk", head + "\nnext", {shown, "next"}},
-        {"line across the boundary ends with a lone CR", cut + "ab\rc", {shown, "c"}},
-        {"empty line opens the next chunk", head + "\r\n\r\nz", {shown, "", "z"}},
+        {"lone CR last in the chunk", head + "\rnext\r\n", {head, "next"}},
+        {"lone CR ends the file there", head + "\r", {head}},
+        {"CR LF pair ends the file", head + "\r\n", {head}},
+        {"LF last in the chunk", head + "\nnext", {head, "next"}},
+        {"line across the boundary ends with a lone CR", across + "ab\rc", {across + "ab", "c"}},
+        {"empty line opens the next chunk", head + "\r\n\r\nz", {head, "", "z"}},
+        {"line over three chunks", huge + "\r\nz", {huge, "z"}},
     };
     for (const Case& c : cases) {
         TempDir dir;

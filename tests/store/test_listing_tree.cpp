@@ -1,3 +1,4 @@
+#include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_tree.h"
 #include "text/datetime.h"
@@ -241,6 +242,46 @@ TEST(ListingTree, SortOrder)
     EXPECT_EQ(childNames(*load.tree.root()), cases[3].names);
 }
 
+TEST(ListingTree, NamesFollowTheOneNameOrder)
+{
+    TempDir dir;
+    // The byte order would put "_" after the digits, "ё" (0xB8) before "е" and "д",
+    // and an escaped name first; the disk list's order puts Latin before Cyrillic.
+    ListingLoad load = loadText(dir,
+                                "0\\R*30.12.1899*0\r\n"
+                                "1\\\xB8\xEB\xEA\xE0*01.01.2000*0\r\n"
+                                "1\\<4E2D>*01.01.2000*0\r\n"
+                                "1\\2004*01.01.2000*0\r\n"
+                                "1\\_tmp*01.01.2000*0\r\n"
+                                "1\\\xC5\xE4\xE0*01.01.2000*0\r\n"
+                                "1\\zeta*01.01.2000*0\r\n");
+    const std::vector<std::string> expected = {"_tmp", "2004", "zeta", "\xC5\xE4\xE0", "\xB8\xEB\xEA\xE0", "<4E2D>"};
+    EXPECT_EQ(childNames(*load.tree.root()), expected);
+    for (size_t k = 1; k < expected.size(); ++k)
+        EXPECT_LT(compareDiskNames(expected[k - 1], expected[k]), 0) << k;
+}
+
+TEST(ListingTree, LongNamesKeepTheirFields)
+{
+    TempDir dir;
+    // A 255-character name and one whose escapes make its line far longer.
+    const std::string longName(255, 'n');
+    std::string escaped;
+    for (int k = 0; k < 200; ++k)
+        escaped += "<4E2D>";
+    ListingLoad load = loadText(dir, "0\\R*30.12.1899*0\r\n"
+                                     "1\\" + escaped + "*02.03.2004 5:06:08*70\r\n"
+                                     + longName + "*70*02.03.2004 5:06:08\r\n");
+    const TDiskTreeNode& folder = *load.tree.root()->children.at(0);
+    EXPECT_EQ(folder.name, escaped);
+    EXPECT_EQ(folder.info.Size, 70);
+    EXPECT_EQ(folder.info.Date, at(2004, 3, 2, 5, 6, 8));
+    ASSERT_EQ(folder.info.FileRange, (TFileRange{0, 0}));
+    EXPECT_EQ(load.tree.files[0].Name, longName);
+    EXPECT_EQ(load.tree.files[0].Size, 70);
+    EXPECT_EQ(load.tree.files[0].Date, at(2004, 3, 2, 5, 6, 8));
+}
+
 TEST(ListingTree, FurtherTopLevelNodesAreKept)
 {
     TempDir dir;
@@ -281,8 +322,11 @@ TEST(ListingTree, DamagedInputNeverBreaksTheTree)
         damaged += "255\\x*y*z\r\nabc\\def\r\n254\\q*1*1\r\n";
     ListingLoad load = loadText(dir, damaged);
     ASSERT_NE(load.tree.root(), nullptr);
-    EXPECT_EQ(load.tree.root()->children.at(0)->name, std::string(253, 'L')); // line cut to 255
-    EXPECT_EQ(load.tree.files.at(0).Name.size(), 255u);
+    // Long lines are read whole, with their fields.
+    EXPECT_EQ(load.tree.root()->children.at(0)->name, std::string(10'000, 'L'));
+    EXPECT_EQ(load.tree.root()->children.at(0)->info.Size, 1);
+    EXPECT_EQ(load.tree.files.at(0).Name.size(), 10'000u);
+    EXPECT_EQ(load.tree.files.at(0).Size, 1);
     expectRangesPartitionFiles(load.tree);
 
     std::mt19937 random(20240501);

@@ -17,7 +17,7 @@ const NameCase kNames[] = {
     {"a*b", "a<2A>b"},
     {"back\\slash", "back<5C>slash"},
     {"pipe|name", "pipe<7C>name"},
-    {"[group=1]", "<5B>group=1]"},
+    {"[2004] album", "[2004] album"},
     {"line\nbreak\r", "line<0A>break<0D>"},
     {"tab\there", "tab<09>here"},
     {" leading blank", "<20>leading blank"},
@@ -47,8 +47,17 @@ TEST(CatalogueName, StoredFormHasNoStructureCharacters)
 {
     for (const auto& c : kNames) {
         std::string stored = toCatalogueName(c.fileSystem);
-        EXPECT_EQ(stored.find_first_of("*\\|[\r\n"), std::string::npos) << stored;
+        EXPECT_EQ(stored.find_first_of("*\\|\r\n"), std::string::npos) << stored;
     }
+}
+
+TEST(CatalogueName, OldBracketEscapeStillReads)
+{
+    // Listings written before "[" was stored as itself.
+    EXPECT_EQ(toFileSystemName("<5B>2004] \xC0"), "[2004] \xD0\x90");
+    EXPECT_EQ(displayText("<5B>2004]"), QString("[2004]"));
+    EXPECT_EQ(currentStoredForm("<5B>a<5B><5C><3C>5B>"), "[a[<5C><3C>5B>");
+    EXPECT_EQ(currentStoredForm(toCatalogueName("[x]")), toCatalogueName("[x]"));
 }
 
 TEST(CatalogueName, WindowsCatalogueTextReadsUnchanged)
@@ -70,6 +79,6 @@ TEST(CatalogueName, DisplayAndUserText)
 {
     EXPECT_EQ(displayText("<4E2D>\xCF"), QString::fromUtf8("中П"));
     EXPECT_EQ(displayText("x<%FF>"), QString("x") + QChar(QChar::ReplacementCharacter));
-    EXPECT_EQ(toCatalogueText(QString::fromUtf8("Мой диск [2004] *")), "\xCC\xEE\xE9 \xE4\xE8\xF1\xEA <5B>2004] <2A>");
+    EXPECT_EQ(toCatalogueText(QString::fromUtf8("Мой диск [2004] *")), "\xCC\xEE\xE9 \xE4\xE8\xF1\xEA [2004] <2A>");
     EXPECT_EQ(displayText(toCatalogueText(QString::fromUtf8("日本 <x>"))), QString::fromUtf8("日本 <x>"));
 }

@@ -15,11 +15,13 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <thread>
 
 using namespace verolith;
@@ -37,6 +39,8 @@ struct ScriptedPrompts : ui::ScanPrompts {
     int stopAsked = 0;
     QStringList completed;
     QStringList errors;
+    // Runs while the completion message would be on the screen.
+    std::function<void()> whileCompleted;
 
     std::optional<std::filesystem::path> chooseFolder(const std::filesystem::path&) override
     {
@@ -49,7 +53,12 @@ struct ScriptedPrompts : ui::ScanPrompts {
     bool keepResults() override { return keep; }
     bool insertDiskReady(const scan::InsertDiskQuestion&) override { return diskBack; }
     bool stopOnSystemError() override { return stop; }
-    void showCompleted(const QString& elapsed) override { completed << elapsed; }
+    void showCompleted(const QString& elapsed) override
+    {
+        completed << elapsed;
+        if (whileCompleted)
+            whileCompleted();
+    }
     void showError(const QString& message) override { errors << message; }
 };
 
@@ -145,6 +154,28 @@ private slots:
         dialog.detach();
     }
 
+    void countersKeepApartAtSevenDigits()
+    {
+        ui::ScanProgressDialog dialog;
+        dialog.show();
+        const char* names[] = {"ProceedFold_Lbl", "ProceedFile_Lbl", "ScanTime_Lbl", "ProceedArh_Lbl", "ProceedDescr_Lbl"};
+        const QString texts[] = {"Папок: 1234567", "Файлов: 3012620", "Время: 125:05", "В архивах: 1234567",
+                                 "Описаний: 1234567"};
+        std::vector<QLabel*> labels;
+        for (size_t k = 0; k < std::size(names); ++k) {
+            labels.push_back(dialog.findChild<QLabel*>(QString::fromLatin1(names[k])));
+            QVERIFY(labels.back());
+            labels.back()->setText(texts[k]);
+        }
+        dialog.layout()->activate();
+        for (QLabel* a : labels) {
+            QVERIFY(a->width() >= a->fontMetrics().horizontalAdvance(a->text()));
+            for (QLabel* b : labels)
+                if (a != b && a->y() == b->y() && a->x() < b->x())
+                    QVERIFY2(a->geometry().right() + 6 < b->x(), qPrintable(a->text() + " / " + b->text()));
+        }
+    }
+
     void longPathsKeepTheirEnd()
     {
         const QFontMetrics metrics(QFont{});
@@ -185,6 +216,9 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(window);
+        // The disk list shows the new disk behind the completion message.
+        int rowsBehindMessage = -1;
+        prompts_.whileCompleted = [&] { rowsBehindMessage = window->diskListPanel()->rowCount(); };
         window->scanFolderAction()->trigger();
         QVERIFY(window->folderScan()->running());
         QVERIFY(!window->scanFolderAction()->isEnabled());
@@ -195,6 +229,7 @@ private slots:
         waitForScanEnd(*window);
 
         QCOMPARE(prompts_.completed.size(), 1);
+        QCOMPARE(rowsBehindMessage, 1);
         QVERIFY(prompts_.errors.isEmpty());
         QVERIFY(window->scanFolderAction()->isEnabled());
         QVERIFY(!window->folderScan()->progressDialog()->isVisible());

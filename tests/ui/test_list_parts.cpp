@@ -125,6 +125,19 @@ private slots:
         QVERIFY(!listing.row(99).node && !listing.row(99).file);
     }
 
+    void namesSortLatinBeforeCyrillic()
+    {
+        // "фото.zip", "Ёлка", "еда" in Windows-1251: the order of the disk list and
+        // the tree, Latin first and "ё" beside "е", whatever the letter case.
+        auto tree = makeTree({"\xF4\xEE\xF2\xEE.zip", "file_id.diz", "\xA8\xEB\xEA\xE0", "Zeta.txt", "\xE5\xE4\xE0"});
+        ui::FileTypeNames types;
+        ui::FolderListing listing;
+        listing.show(tree->root(), tree.get(), {0, false}, types);
+        QCOMPARE(captions(listing), (QStringList{"Beta", "alpha", "cab.zip", "file_id.diz", "Zeta.txt",
+                                                 QString::fromUtf8("еда"), QString::fromUtf8("Ёлка"),
+                                                 QString::fromUtf8("фото.zip")}));
+    }
+
     void damagedFileRangeStaysInside()
     {
         auto tree = makeTree({"a", "b"});
@@ -199,6 +212,21 @@ private slots:
         ui::SingleInstance second(name);
         QVERIFY(second.notifyRunning());
         QTRY_COMPARE(activations, 1);
+    }
+
+    void instanceNamesFollowTheProgramFolder()
+    {
+        testsupport::TempDir dir;
+        std::filesystem::create_directories(dir / "a");
+        std::filesystem::create_directories(dir / "b");
+        using ui::SingleInstance;
+        QCOMPARE(SingleInstance::nameFor(dir / "a"), SingleInstance::nameFor(dir / "b" / ".." / "a"));
+        QVERIFY(SingleInstance::nameFor(dir / "a") != SingleInstance::nameFor(dir / "b"));
+        // A program running on another catalogue does not stop this one.
+        SingleInstance first(SingleInstance::nameFor(dir / "a"));
+        QVERIFY(first.listen([] {}));
+        QVERIFY(!SingleInstance(SingleInstance::nameFor(dir / "b")).notifyRunning());
+        QVERIFY(SingleInstance(SingleInstance::nameFor(dir / "a")).notifyRunning());
     }
 };
 

@@ -11,6 +11,9 @@
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
 #include "ui/main_window.h"
+#include "ui/row_shade.h"
+#include "ui/thumbnail_tile.h"
+#include "ui/tool_icons.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -108,12 +111,23 @@ private slots:
 
         enterFolder(*window, QStringLiteral("docs"));
         QCOMPARE(column(model, 0), (QStringList{"big.bin", "readme.txt", "zz.dat"}));
+        // The type column widens to the type names it shows.
+        auto* table = qobject_cast<QTreeView*>(window->fileList()->activeView());
+        QVERIFY(table);
+        for (int r = 0; r < model.rowCount(); ++r) {
+            const QString type = model.index(r, 2).data().toString();
+            QVERIFY2(table->columnWidth(2) > table->fontMetrics().horizontalAdvance(type), qPrintable(type));
+        }
+        // The row selected above went with the old folder.
+        QCOMPARE(window->statusPanel(2)->text(), QStringLiteral("Выделено объектов: 0"));
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("4 883 Кб"));
         QCOMPARE(model.index(2, 2).data().toString(), QStringLiteral("Файл dat"));
         QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("03.03.05 12:30"));
-        // Backspace goes back to the parent folder.
+        // Backspace goes back to the parent folder, with the folder left as the current row.
         QTest::keyClick(window->fileList()->activeView(), Qt::Key_Backspace);
         QCOMPARE(model.rowCount(), 6);
+        QCOMPARE(window->fileList()->currentRow(), rowOf(model, QStringLiteral("docs")));
+        QCOMPARE(window->statusPanel(2)->text(), QStringLiteral("Выделено объектов: 1"));
         // An empty folder has no rows.
         enterFolder(*window, QStringLiteral("music"));
         QCOMPARE(model.rowCount(), 0);
@@ -177,6 +191,10 @@ private slots:
             QCOMPARE(window->fileList()->viewStyle(), ui::ViewStyle::Thumbnails);
             QVERIFY(window->viewStyleAction(ui::ViewStyle::Thumbnails)->isChecked());
             QCOMPARE(window->viewStyleButton()->toolTip(), QStringLiteral("Крупные значки"));
+            // The button's image shows the style a click gives, like its hint.
+            auto image = [](const QIcon& icon) { return icon.pixmap(20, 20).toImage(); };
+            QCOMPARE(image(window->viewStyleButton()->icon()), image(ui::viewStyleIcon(ui::ViewStyle::LargeIcons)));
+            QVERIFY(image(ui::viewStyleIcon(ui::ViewStyle::LargeIcons)) != image(ui::viewStyleIcon(ui::ViewStyle::Thumbnails)));
             for (auto style : {ui::ViewStyle::LargeIcons, ui::ViewStyle::SmallIcons, ui::ViewStyle::List}) {
                 window->viewStyleButton()->click();
                 QCOMPARE(window->fileList()->viewStyle(), style);
@@ -216,6 +234,30 @@ private slots:
         QCOMPARE(tile.size(), QSize(128, 128));
         QVERIFY(qRed(tile.pixel(64, 64)) > 200 && qBlue(tile.pixel(64, 64)) < 60);
         QCOMPARE(tile.pixelColor(20, 64), QApplication::palette().color(QPalette::Base));
+        // An archive without a stored icon shows its type's icon, as in the table.
+        const QModelIndex archive = model.index(rowOf(model, QStringLiteral("pack.zip")), 0);
+        const QImage archiveTile = archive.data(ui::ThumbnailTileRole).value<QPixmap>().toImage();
+        const QImage expected = ui::renderTile({}, archive.data(Qt::DecorationRole).value<QIcon>(), 128, false,
+                                               QApplication::palette().color(QPalette::Base))
+                                    .toImage();
+        QCOMPARE(archiveTile, expected);
+    }
+
+    void rowShadeOnlyBehindRows()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kDemoId);
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        auto cornerOfThirdItem = [&] {
+            QAbstractItemView* view = window->fileList()->activeView();
+            const QImage shot = view->viewport()->grab().toImage();
+            const QRect item = view->visualRect(window->fileListModel()->index(2, 0));
+            return shot.pixelColor(item.topLeft() + QPoint(1, 1));
+        };
+        QCOMPARE(cornerOfThirdItem(), ui::shadeColor(base, 97)); // the table shades even rows
+        window->setViewStyle(ui::ViewStyle::LargeIcons);
+        QCOMPARE(cornerOfThirdItem(), base);
     }
 
     void descriptionPanelShowsFocusedObject()

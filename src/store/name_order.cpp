@@ -1,4 +1,4 @@
-#include "search/name_order.h"
+#include "store/name_order.h"
 
 #include "store/disk_order.h"
 #include "text/catalogue_name.h"
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace verolith::search {
+namespace verolith::store {
 
 namespace {
 
@@ -32,7 +32,7 @@ std::vector<unsigned char> candidates()
 // characters. Such characters are dropped, and the order is taken again without them.
 std::array<std::uint8_t, 256> buildWeights()
 {
-    QCollator collator = store::nameCollator();
+    QCollator collator = nameCollator();
     std::vector<unsigned char> bytes = candidates();
     auto less = [&](unsigned char a, unsigned char b) { return collator.compare(charText(a), charText(b)) < 0; };
     for (;;) {
@@ -103,4 +103,4 @@ int NameOrder::compare(std::string_view a, std::string_view b) const
     return collator_.compare(text::displayText(a), text::displayText(b));
 }
 
-} // namespace verolith::search
+} // namespace verolith::store

@@ -14,11 +14,11 @@
 #include <cstdint>
 #include <string_view>
 
-namespace verolith::search {
+namespace verolith::store {
 
 class NameOrder {
 public:
-    // The collator must be store::nameCollator() or set up the same way.
+    // The collator must be nameCollator() or set up the same way.
     explicit NameOrder(const QCollator& collator);
 
     bool isPlain(std::string_view stored) const;
@@ -33,4 +33,4 @@ private:
     const std::array<std::uint8_t, 256>& weight_;
 };
 
-} // namespace verolith::search
+} // namespace verolith::store
