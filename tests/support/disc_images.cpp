@@ -80,3 +80,17 @@ std::uint32_t laneSums(const std::string& image, std::int64_t offset, const int 
 }
 
 } // namespace verolith::testsupport
+
+namespace verolith::testsupport {
+
+std::uint32_t expectedIsoSerial(const std::string& image)
+{
+    auto joliet = sectorsWhere(image, [](const std::string& s) {
+        return s.compare(0, 6, "\x02" "CD001") == 0 && s.compare(88, 2, "%/") == 0;
+    });
+    auto primary = sectorsWhere(image, [](const std::string& s) { return s.compare(0, 6, "\x01" "CD001") == 0; });
+    const std::int64_t sector = !joliet.empty() ? joliet.front() : primary.at(0);
+    return laneSums(image, sector * 2048, {0, 1, 2, 3});
+}
+
+} // namespace verolith::testsupport

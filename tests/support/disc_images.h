@@ -32,3 +32,11 @@ std::vector<std::int64_t> sectorsWhere(const std::string& image, bool (*test)(co
 std::uint32_t laneSums(const std::string& image, std::int64_t offset, const int (&laneOrder)[4]);
 
 } // namespace verolith::testsupport
+
+namespace verolith::testsupport {
+
+// The serial Windows (NT) gives an ISO 9660 image: the lane sums of its first Joliet
+// descriptor, else of its primary one, found by scanning the image's sectors.
+std::uint32_t expectedIsoSerial(const std::string& image);
+
+} // namespace verolith::testsupport
