@@ -9,6 +9,7 @@ packages=(
   libcli11-dev libgtest-dev libjemalloc-dev
   xvfb xauth fonts-dejavu-core adwaita-icon-theme
   zip arj gcab lame
+  xorriso udftools dosfstools
   # scripts/screenshot.sh
   openbox xdotool imagemagick
 )

@@ -1,10 +1,12 @@
-// verolith-cli scan FOLDER: a folder scan into the catalogue, with the progress on
-// standard error and the disk id on standard output.
+// verolith-cli scan FOLDER | --disc DRIVE: a folder or disc scan into the catalogue,
+// with the progress on standard error and the disk id on standard output.
 
 #include "scan/archive_readers.h"
 #include "cli/commands.h"
+#include "cli/disc_scan.h"
 #include "cli/scan_terminal.h"
 #include "extract/standard_readers.h"
+#include "platform/linux_drives.h"
 #include "scan/scan_session.h"
 #include "store/catalogue_location.h"
 #include "store/catalogue_lock.h"
@@ -31,6 +33,7 @@ struct ScanOptions {
     std::optional<bool> allText;
     bool yes = false;
     bool keepOnInterrupt = false;
+    DiscScanOptions disc;
 };
 
 volatile std::sig_atomic_t interrupted = 0;
@@ -78,7 +81,11 @@ void followProgress(scan::ScanSession& session, const ScanOptions& o)
 int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
 {
     std::error_code ec;
-    auto root = normalRoot(o.folder);
+    platform::LinuxDrives drives;
+    std::optional<platform::DiscInfo> disc;
+    if (!o.disc.drive.empty() && !(disc = discToScan(drives, o.disc.drive)))
+        return 1;
+    auto root = disc ? *disc->mountPoint : normalRoot(o.folder);
     if (!std::filesystem::is_directory(root, ec)) {
         std::cerr << "Нет такой папки: " << printableArgument(root.native()) << '\n';
         return 1;
@@ -103,19 +110,25 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     }
 
     scan::ScanRequest request;
-    request.mode = scan::ScanMode::Folder;
+    request.mode = disc ? scan::ScanMode::Disc : scan::ScanMode::Folder;
     request.root = root;
     request.volume.totalSize = scan::fileSystemSize(root).value_or(0);
+    if (disc) {
+        request.volume = scanVolume(*disc);
+        request.mediumProperties = discProperties(catalogue.dataFolder, *list, *disc, o.disc);
+    }
     request.programFolder = catalogue.programFolder;
     request.dataFolder = catalogue.dataFolder;
     request.settings = store::InitSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
     applyOptions(o, request.settings);
 
+    // The disc's question has no full stop after "удалены", the folder's has one.
     if (scan::findScannedDisk(*list, request.mode, root, request.volume) && !o.yes
-        && !askYesNo("Информация по данному диску/каталогу уже имеется.\nИмеющиеся данные будут удалены.\n"
-                     "Продолжить?",
+        && !askYesNo(std::string("Информация по данному диску/каталогу уже имеется.\nИмеющиеся данные будут удалены")
+                         + (disc ? "" : ".") + "\nПродолжить?",
                      false)) {
-        std::cerr << "Сканирование отменено: папка уже в каталоге (--yes заменяет её без вопроса)\n";
+        std::cerr << (disc ? "Сканирование отменено: диск уже в каталоге (--yes заменяет его без вопроса)\n"
+                           : "Сканирование отменено: папка уже в каталоге (--yes заменяет её без вопроса)\n");
         return 1;
     }
 
@@ -124,6 +137,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     services.questions = &questions;
     services.archives = scan::archiveReadersSeam();
     services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
+    if (disc)
+        services.volumeReader = driveVolumeReader(drives, disc->drive);
     scan::ScanSession session(lock, *list, request, services);
     if (!session.ready()) {
         std::cerr << (session.preparationError()
@@ -152,6 +167,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
             std::cerr << "Диск сохранён не до конца; его допишет следующий запуск\n";
         if (outcome.cancelled)
             std::cerr << "Сканирование прервано, найденное сохранено\n";
+        else if (disc)
+            ejectAfterScan(drives, disc->drive, o.disc, request.settings);
         std::cout << printable(outcome.diskId) << '\n';
         return 0;
     case scan::ScanResult::Discarded:
@@ -171,14 +188,25 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
 void addScanCommands(CLI::App& app, CommandContext& context)
 {
     auto options = std::make_shared<ScanOptions>();
-    auto* cmd = app.add_subcommand("scan", "scan a folder into the catalogue and print its disk id");
-    cmd->add_option("FOLDER", options->folder, "the folder to scan")->required();
+    auto* cmd = app.add_subcommand("scan", "scan a folder or a disc into the catalogue and print its disk id");
+    auto* folder = cmd->add_option("FOLDER", options->folder, "the folder to scan");
+    auto* disc = cmd->add_option("--disc", options->disc.drive,
+                                 "scan the disc in this drive, named by its device or its mount point");
+    folder->excludes(disc);
+    cmd->add_option("--producer", options->disc.producer, "disc scans: the maker stored with the disc");
+    cmd->add_option("--colour", options->disc.colour, "disc scans: the cover colour stored with the disc");
+    cmd->add_option("--capacity", options->disc.capacity, "disc scans: the capacity class stored with the disc");
+    cmd->add_option("--disc-type", options->disc.discType, "disc scans: the disc type (CD-R, DVD+RW, ...)");
+    cmd->add_option("--eject", options->disc.eject,
+                    "disc scans: open the tray after the scan (on/off; default: the setting EjectAfterScan)");
     cmd->add_option("--archives", options->archives, "list archives as folders (on/off; default: the settings)");
     cmd->add_option("--thumbnails", options->thumbnails, "make thumbnails of pictures (on/off)");
     cmd->add_option("--all-text", options->allText, "store every .txt file as a description (on/off)");
     cmd->add_flag("--yes", options->yes, "replace a folder that is already catalogued without asking");
     cmd->add_flag("--keep-on-interrupt", options->keepOnInterrupt, "on Ctrl-C keep what was scanned so far");
-    cmd->callback([&context, options] {
+    cmd->callback([&context, options, folder, disc] {
+        if (folder->count() == 0 && disc->count() == 0)
+            throw CLI::RequiredError("FOLDER or --disc");
         context.action = [options](const CatalogueAccess& c) { return runScan(c, *options); };
     });
 }

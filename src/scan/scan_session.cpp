@@ -2,6 +2,7 @@
 
 #include "extract/description_log.h"
 #include "extract/description_pipeline.h"
+#include "extract/stored_icons.h"
 #include "scan/folder_walk.h"
 #include "scan/raw_listing.h"
 #include "store/disk_id.h"
@@ -55,6 +56,7 @@ ScanSession::ScanSession(const store::CatalogueLock& lock, const store::DiskList
     if (request_.mode == ScanMode::Disc) {
         info_.DiskId = store::diskIdFromSerial(request_.volume.serial);
         info_.VolLabel = request_.volume.label.empty() ? kNoLabel : request_.volume.label;
+        discIcons_ = extract::GetAutorunIcons(request_.root);
     } else {
         const store::TCDInfo* existing = findScannedDisk(list, request_.mode, request_.root, request_.volume);
         info_.DiskId = existing ? existing->DiskId : store::nextFolderDiskId(list.disks, lock.dataFolder());
@@ -239,6 +241,20 @@ ScanOutcome ScanSession::finish(const store::CatalogueLock& lock, store::DiskLis
     return outcome;
 }
 
+// A disc's icons replace those of an earlier scan of it (an empty entry when the disc
+// names none), so the icon shown is the one the disc has now.
+std::vector<store::NamedEntry> ScanSession::diskInfoEntries() const
+{
+    std::vector<store::NamedEntry> entries;
+    if (request_.mode == ScanMode::Disc) {
+        entries.push_back({store::discIconEntryName(info_.DiskId), discIcons_.large});
+        entries.push_back({store::smallDiscIconEntryName(info_.DiskId), discIcons_.small});
+    }
+    if (request_.mediumProperties)
+        entries.push_back({store::infoEntryName(info_.DiskId), store::formatInfoFile(*request_.mediumProperties)});
+    return entries;
+}
+
 ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
                                std::atomic<std::int32_t>& diskListState, ScanOutcome outcome)
 {
@@ -265,6 +281,8 @@ ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::Disk
     disk.IcoIndex = info_.IcoIndex;
     disk.DescrIndex = info_.DescrIndex;
     disk.DiscTypeIndex = 0;
+    if (request_.mediumProperties)
+        store::applyInfoFile(store::formatInfoFile(*request_.mediumProperties), disk);
     if (request_.selectedGroup > 0)
         store::joinGroup(disk, request_.selectedGroup);
 
@@ -275,7 +293,7 @@ ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::Disk
         rows.push_back(&disk);
     const store::CommitResult commit =
         store::commitDiskFolder(lock, info_.DiskId, staging_, store::serializeDiskList(list.groups, rows),
-                                services_.fault);
+                                services_.fault, diskInfoEntries());
     if (commit.status == store::CommitStatus::Failed) {
         failWrite(commit.error ? commit.error : store::WriteError{EIO, lock.dataFolder() / store::kDiskListFileName});
         return outcome;

@@ -11,12 +11,14 @@
 
 #include "scan/archive_seam.h"
 #include "extract/file_readers.h"
+#include "extract/icon_extraction.h"
 #include "scan/folder_source.h"
 #include "scan/scan_info.h"
 #include "scan/scan_questions.h"
 #include "scan/scan_settings.h"
 #include "scan/volume_info.h"
 #include "store/catalogue_lock.h"
+#include "store/disk_info.h"
 #include "store/disk_list.h"
 #include "store/write_error.h"
 
@@ -39,6 +41,8 @@ struct ScanRequest {
     std::filesystem::path dataFolder;
     store::Settings settings;
     std::int32_t selectedGroup = store::kAllDisksGroup; // a real group: the disk joins it
+    // Stored with the disk as its information entry (maker, colour, capacity, disc type).
+    std::optional<store::DiskProperties> mediumProperties;
 };
 
 struct ScanServices {
@@ -93,6 +97,10 @@ public:
     bool finished() const { return done_.load(); }
     void wait();
 
+    // A disc scan's icons from its "autorun.inf", taken when the scan is prepared; they
+    // are stored with the disk, never before.
+    const extract::IconPair& discIcons() const { return discIcons_; }
+
     TScanInfo& info() { return info_; }
     const TScanInfo& info() const { return info_; }
     LiveScanSettings& settings() { return settings_; }
@@ -116,6 +124,7 @@ private:
     ScanOutcome storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
                       std::atomic<std::int32_t>& diskListState, ScanOutcome outcome);
     bool stopOnMediumError(int error);
+    std::vector<store::NamedEntry> diskInfoEntries() const;
     void waitWhileSuspended();
 
     ScanRequest request_;
@@ -125,6 +134,7 @@ private:
     std::filesystem::path diskFolder_; // "CD" + id
     std::filesystem::path staging_;    // the new disk folder until it is swapped in
     std::unique_ptr<FolderSource> ownSource_;
+    extract::IconPair discIcons_;
     bool ready_ = false;
     std::mutex writeErrorMutex_;
     store::WriteError writeError_;

@@ -2,6 +2,7 @@
 
 #include "store/catalogue_lock.h"
 #include "store/disk_id.h"
+#include "store/disk_info.h"
 #include "store/disk_list.h"
 #include "store/file_io.h"
 #include "text/fields.h"
@@ -18,6 +19,7 @@ namespace {
 
 constexpr char kJournalName[] = ".change";
 constexpr char kNextListName[] = "CD.lst.next";
+constexpr char kNextDisksName[] = "disks.fld.next";
 constexpr char kStagingPrefix[] = ".staging-";
 constexpr char kSetAsidePrefix[] = ".old-";
 constexpr char kNoStaging[] = "-";
@@ -94,6 +96,9 @@ bool finishChange(const fs::path& dataFolder, const Journal& journal, const Faul
         if (fault && !fault("swapped-in"))
             return false;
     }
+    const fs::path nextDisks = dataFolder / kNextDisksName;
+    if (present(nextDisks) && !renamePath(nextDisks, dataFolder / kDisksContainerName))
+        return false;
     const fs::path next = dataFolder / kNextListName;
     if (present(next) && !renamePath(next, dataFolder / kDiskListFileName))
         return false;
@@ -110,13 +115,14 @@ bool finishChange(const fs::path& dataFolder, const Journal& journal, const Faul
 }
 
 CommitResult commit(const fs::path& dataFolder, std::string_view diskId, const std::string& stagingName,
-                    std::string_view diskList, const FaultHook& fault)
+                    std::string_view diskList, const FaultHook& fault, const std::vector<NamedEntry>& diskInfo)
 {
     CommitResult result;
     const fs::path staging = dataFolder / stagingName;
     const bool removal = stagingName == kNoStaging;
     auto forget = [&] {
         ::unlink((dataFolder / kNextListName).c_str());
+        ::unlink((dataFolder / kNextDisksName).c_str());
         if (!removal)
             removeTree(staging);
         return result;
@@ -139,6 +145,16 @@ CommitResult commit(const fs::path& dataFolder, std::string_view diskId, const s
     }
     if (fault && !fault("list-written"))
         return forget();
+    const fs::path nextDisks = dataFolder / kNextDisksName;
+    ::unlink(nextDisks.c_str());
+    if (!diskInfo.empty()) {
+        if (!writeUpdatedContainer(dataFolder / kDisksContainerName, nextDisks, diskInfo)) {
+            result.error = writeErrorFromErrno(nextDisks);
+            return forget();
+        }
+        if (fault && !fault("disk-info-written"))
+            return forget();
+    }
     std::string journal = stagingName + "\r\n" + *folderName + "\r\n";
     if (!writeFileAtomically(dataFolder / kJournalName, journal)) {
         result.error = writeErrorFromErrno(dataFolder / kJournalName);
@@ -176,15 +192,16 @@ std::optional<fs::path> makeStagingFolder(const fs::path& dataFolder, WriteError
 }
 
 CommitResult commitDiskFolder(const CatalogueLock& lock, std::string_view diskId, const fs::path& staging,
-                              std::string_view diskList, const FaultHook& fault)
+                              std::string_view diskList, const FaultHook& fault,
+                              const std::vector<NamedEntry>& diskInfo)
 {
-    return commit(lock.dataFolder(), diskId, staging.filename().native(), diskList, fault);
+    return commit(lock.dataFolder(), diskId, staging.filename().native(), diskList, fault, diskInfo);
 }
 
 CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,
                                const FaultHook& fault)
 {
-    return commit(lock.dataFolder(), diskId, kNoStaging, diskList, fault);
+    return commit(lock.dataFolder(), diskId, kNoStaging, diskList, fault, {});
 }
 
 void recoverInterruptedChange(const fs::path& dataFolder)
@@ -196,6 +213,7 @@ void recoverInterruptedChange(const fs::path& dataFolder)
     // No journal (or one this program never wrote): the change was never decided.
     ::unlink((dataFolder / kJournalName).c_str());
     ::unlink((dataFolder / kNextListName).c_str());
+    ::unlink((dataFolder / kNextDisksName).c_str());
 }
 
 std::vector<fs::path> removeInterruptedWriteLeftovers(const CatalogueLock& lock)

@@ -2,16 +2,18 @@
 // Changing a disk and "CD.lst" together, all or nothing. A scan writes its disk into a
 // staging folder beside the catalogue; deleting a disk sets its folder aside. Either
 // change then runs as one step that a kill cannot split:
-//   1. "CD.lst.next" holds the new disk list (written whole and flushed);
+//   1. "CD.lst.next" holds the new disk list (written whole and flushed), and
+//      "disks.fld.next" the new disk information container when it changes too;
 //   2. the journal ".change" names the staging folder and the disk folder: from here
 //      on the change is decided and will be finished;
 //   3. the old disk folder is set aside, the staging folder takes its name;
-//   4. "CD.lst.next" is renamed over "CD.lst", the journal removed, the old folder
-//      deleted.
+//   4. "disks.fld.next" and "CD.lst.next" are renamed over "disks.fld" and "CD.lst",
+//      the journal removed, the old folder deleted.
 // Taking the catalogue's lock finishes a change whose journal exists and forgets one
 // whose journal was never written, so the catalogue always reads back as before or as
 // after. The folders used on the way start with "." and are never taken for disks.
 
+#include "store/disk_info_update.h"
 #include "store/write_error.h"
 
 #include <filesystem>
@@ -44,10 +46,11 @@ struct CommitResult {
 };
 
 // The staged folder becomes the disk folder of `diskId` (replacing an existing one) and
-// `diskList` the new "CD.lst". The staging folder is gone afterwards in every case.
+// `diskList` the new "CD.lst"; each of `diskInfo` replaces the entries of its name in
+// "disks.fld". The staging folder is gone afterwards in every case.
 CommitResult commitDiskFolder(const CatalogueLock& lock, std::string_view diskId,
                               const std::filesystem::path& staging, std::string_view diskList,
-                              const FaultHook& fault = {});
+                              const FaultHook& fault = {}, const std::vector<NamedEntry>& diskInfo = {});
 
 // The disk folder of `diskId` is deleted and `diskList` becomes the new "CD.lst".
 CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,

@@ -147,13 +147,20 @@ bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view dis
     return ReplaceNamedEntry(disksContainer(dataFolder), notesEntryName(diskId), text);
 }
 
-bool storeDiscIcons(const std::filesystem::path& dataFolder, std::string_view diskId,
-                    std::string_view largeIcon, std::string_view smallIcon)
+DiskProperties offeredProperties(const TCDInfo& disk)
 {
-    auto container = disksContainer(dataFolder);
-    bool large = AppendNamedEntry(container, discIconEntryName(diskId), largeIcon);
-    bool small = AppendNamedEntry(container, smallDiscIconEntryName(diskId), smallIcon);
-    return large && small;
+    DiskProperties p{disk.Producer, disk.DiscColor, {}, {}};
+    const std::int64_t usedMegabytes = disk.DiskSize / 1048576;
+    auto offered = [&](std::size_t i) { return kCapacityClasses[i].limitMegabytes > usedMegabytes; };
+    const auto own = static_cast<std::size_t>(disk.MediaSizeIndex);
+    if (disk.MediaSizeIndex >= 0 && own < kCapacityClasses.size() && offered(own))
+        p.capacityClass = kCapacityClasses[own].name;
+    for (std::size_t i = 0; i < kCapacityClasses.size() && p.capacityClass.empty(); ++i)
+        if (offered(i))
+            p.capacityClass = kCapacityClasses[i].name;
+    if (disk.DiscTypeIndex >= 0 && static_cast<std::size_t>(disk.DiscTypeIndex) < kDiscTypes.size())
+        p.discType = kDiscTypes[static_cast<std::size_t>(disk.DiscTypeIndex)];
+    return p;
 }
 
 std::optional<std::string> readSmallDiscIcon(const std::filesystem::path& dataFolder,

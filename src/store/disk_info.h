@@ -62,10 +62,10 @@ bool saveDiskDescription(const std::filesystem::path& dataFolder, std::string_vi
 bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId,
                    std::string_view text);
 
-// Appends the disc's two icon entries (empty when the disc names no icon). They are
-// appended, not replaced: after a rescan the first of each name is the one read.
-bool storeDiscIcons(const std::filesystem::path& dataFolder, std::string_view diskId,
-                    std::string_view largeIcon, std::string_view smallIcon);
+// The four properties as the properties dialog opens them for a disk: its maker and
+// colour, its capacity class when that is offered for its used size (the first class
+// offered otherwise), its disc type.
+DiskProperties offeredProperties(const TCDInfo& disk);
 // The 16 x 16 disc icon stream; nothing when missing or empty.
 std::optional<std::string> readSmallDiscIcon(const std::filesystem::path& dataFolder,
                                              std::string_view diskId);

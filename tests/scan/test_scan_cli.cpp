@@ -68,3 +68,27 @@ TEST(ScanCommand, MissingFolderIsAnError)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
 }
+
+TEST(ScanCommand, ADiscScanNamesADriveOrStopsBeforeTouchingTheCatalogue)
+{
+    TempDir dir;
+    fs::create_directories(dir / "tree");
+    struct Case {
+        QStringList args;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"scan"}, 2, "FOLDER or --disc"},
+        {{"scan", tree(dir), "--disc", "/dev/sr0"}, 2, "excludes"},
+        {{"scan", "--disc", tree(dir)}, 1, "Нет такого CD-привода"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        CliRun run = cli(dir, c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(dir / "home" / "data" / "CD.lst"));
+    }
+}

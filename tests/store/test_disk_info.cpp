@@ -98,12 +98,33 @@ TEST(DiskInfo, LoadAndSaveThroughTheContainer)
     EXPECT_EQ(info, "");
 }
 
-TEST(DiskInfo, DiscIconsAreAppendedAndTheFirstIsRead)
+TEST(DiskInfo, OfferedPropertiesFollowTheDialogsRules)
 {
-    TempDir dir;
-    ASSERT_TRUE(store::storeDiscIcons(dir.path(), "ab", "", ""));
-    EXPECT_FALSE(store::readSmallDiscIcon(dir.path(), "ab").has_value());
-    ASSERT_TRUE(store::storeDiscIcons(dir.path(), "cd", "LARGE", "SMALL"));
-    ASSERT_TRUE(store::storeDiscIcons(dir.path(), "cd", "LARGE2", "SMALL2"));
-    EXPECT_EQ(store::readSmallDiscIcon(dir.path(), "cd"), "SMALL");
+    struct Case {
+        std::int64_t megabytes;
+        std::int32_t capacity;
+        std::int32_t discType;
+        const char* expectedCapacity;
+        const char* expectedType;
+    };
+    const Case cases[] = {
+        {600, -1, 0, "700 \xCC\xE1", "CD-ROM"},             // nothing chosen: the first class offered
+        {600, 1, 4, "650 \xCC\xE1", "DVD-R"},               // its own class, offered for 600 MB
+        {600, 2, -1, "700 \xCC\xE1", ""},                   // 185 MB is not offered for 600 MB
+        {5000, 0, 99, "\xC1\xEE\xEB\xE5\xE5 4.7 \xC3\xE1", ""}, // only the largest class is left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.megabytes);
+        store::TCDInfo disk;
+        disk.Producer = "Sony";
+        disk.DiscColor = "\xD1\xE8\xED\xE8\xE9$FF0000";
+        disk.DiskSize = c.megabytes * 1048576;
+        disk.MediaSizeIndex = c.capacity;
+        disk.DiscTypeIndex = c.discType;
+        const store::DiskProperties p = store::offeredProperties(disk);
+        EXPECT_EQ(p.producer, "Sony");
+        EXPECT_EQ(p.colour, disk.DiscColor);
+        EXPECT_EQ(p.capacityClass, c.expectedCapacity);
+        EXPECT_EQ(p.discType, c.expectedType);
+    }
 }

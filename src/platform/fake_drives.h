@@ -1,0 +1,87 @@
+#pragma once
+// Drives for tests: each holds an image file read by the real volume reader (or no
+// disc), mounted at a plain folder or not, with fixed sizes; tray commands are recorded
+// and can be refused.
+
+#include "platform/drives.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace verolith::platform {
+
+struct FakeDrive {
+    Drive drive;
+    std::optional<std::filesystem::path> image; // no disc when empty
+    std::optional<std::filesystem::path> mountPoint;
+    VolumeSizes sizes;
+    bool trayOpen = false;
+    int trayError = 0; // what the door commands answer
+};
+
+class FakeDrives : public Drives {
+public:
+    std::vector<Drive> opticalDrives() override
+    {
+        std::vector<Drive> drives;
+        for (const FakeDrive& d : fakes)
+            drives.push_back(d.drive);
+        return drives;
+    }
+    DriveStatus status(const Drive& drive) override
+    {
+        const FakeDrive* d = find(drive);
+        if (!d)
+            return DriveStatus::NoInfo;
+        return d->trayOpen ? DriveStatus::TrayOpen : d->image ? DriveStatus::DiscOk : DriveStatus::NoDisc;
+    }
+    std::optional<std::filesystem::path> mountPoint(const Drive& drive) override
+    {
+        const FakeDrive* d = find(drive);
+        return d && d->image && !d->trayOpen ? d->mountPoint : std::nullopt;
+    }
+    MediumVolumeResult readVolume(const Drive& drive) override
+    {
+        ++volumeReads;
+        if (status(drive) != DriveStatus::DiscOk) {
+            MediumVolumeResult none;
+            none.error = {MediumErrorCode::NoMedium, 0, drive.device};
+            return none;
+        }
+        return readMediumVolume(*find(drive)->image);
+    }
+    std::optional<VolumeSizes> sizes(const std::filesystem::path& mountPoint) override
+    {
+        for (const FakeDrive& d : fakes)
+            if (d.mountPoint == mountPoint)
+                return d.sizes;
+        return std::nullopt;
+    }
+    int openTray(const Drive& drive) override { return door(drive, true); }
+    int closeTray(const Drive& drive) override { return door(drive, false); }
+
+    std::vector<FakeDrive> fakes;
+    std::vector<std::pair<std::filesystem::path, bool>> doorCommands; // device, open
+    int volumeReads = 0;
+
+private:
+    FakeDrive* find(const Drive& drive)
+    {
+        for (FakeDrive& d : fakes)
+            if (d.drive.device == drive.device)
+                return &d;
+        return nullptr;
+    }
+    int door(const Drive& drive, bool open)
+    {
+        doorCommands.emplace_back(drive.device, open);
+        FakeDrive* d = find(drive);
+        if (!d)
+            return ENODEV;
+        if (d->trayError == 0)
+            d->trayOpen = open;
+        return d->trayError;
+    }
+};
+
+} // namespace verolith::platform

@@ -1,0 +1,54 @@
+#pragma once
+// Sectors of a medium read straight from a device or an image file. Medium bytes are
+// untrusted: every read is checked against the medium's size, and the readers built
+// on this class look only at fixed offsets inside a sector they hold whole.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace verolith::platform {
+
+constexpr std::size_t kSectorSize = 2048;
+using Sector = std::array<std::uint8_t, kSectorSize>;
+
+class MediumBlocks {
+public:
+    // `fd` stays owned by the caller.
+    MediumBlocks(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+
+    std::int64_t size() const { return size_; }
+    std::int64_t sectorCount() const { return size_ / static_cast<std::int64_t>(kSectorSize); }
+    // The whole sector, or false: beyond the end, or a failed read (lastError()).
+    bool readSector(std::int64_t sector, Sector& out) const;
+    // Exactly out.size() bytes at the offset, or false.
+    bool readAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+    // errno of the last failed read; 0 when it only ran past the end.
+    int lastError() const { return lastError_; }
+
+private:
+    int fd_;
+    std::int64_t size_;
+    mutable int lastError_ = 0;
+};
+
+// Little-endian fields of a sector, as ECMA-167 and FAT store them.
+inline std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint32_t le32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
+           | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// The serial Windows derives from a volume descriptor: the bytes summed in four lanes
+// (byte i goes to lane i mod 4, each lane an 8-bit sum that wraps). The lanes make the
+// serial high to low as 0, 1, 2, 3 for ISO 9660 on NT systems, and as 3, 2, 1, 0 for UDF.
+enum class LaneOrder { FirstHigh, FirstLow };
+std::uint32_t laneSumSerial(const Sector& descriptor, LaneOrder order);
+
+// Label text as the catalogue stores it, from UCS-2 big-endian or Windows-1251 bytes:
+// cut at the first NUL, trailing blanks dropped.
+std::string labelFromUcs2BigEndian(const std::uint8_t* bytes, std::size_t characters);
+std::string labelFromCp1251(const std::uint8_t* bytes, std::size_t length);
+
+} // namespace verolith::platform

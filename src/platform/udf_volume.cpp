@@ -1,0 +1,157 @@
+// UDF (ECMA-167): recognised by its extended area (BEA01, NSR02/NSR03) after sector 16;
+// the anchor points to the volume descriptor sequence, whose primary descriptor holds
+// the label and whose logical volume and partition descriptors lead to the File Set
+// Descriptor. Windows takes the serial from that descriptor's lane sum. Sectors are
+// 2048 bytes, as on every optical medium.
+
+#include "platform/volume_formats.h"
+
+#include <cstring>
+#include <vector>
+
+namespace verolith::platform {
+namespace {
+
+constexpr std::int64_t kFirstVolumeStructure = 16;
+constexpr std::int64_t kMaxVolumeStructures = 16;
+constexpr std::int64_t kMaxSequenceLength = 64;
+constexpr std::int64_t kMaxFileSetSearch = 256;
+
+enum Tag : std::uint16_t {
+    kPrimaryVolume = 1,
+    kAnchor = 2,
+    kPartition = 5,
+    kLogicalVolume = 6,
+    kTerminating = 8,
+    kFileSet = 256,
+};
+
+// A descriptor tag whose checksum holds and which says it lies where it was read.
+bool hasTag(const Sector& s, std::uint16_t id, std::int64_t sector)
+{
+    if (le16(s.data()) != id)
+        return false;
+    std::uint8_t sum = 0;
+    for (int i = 0; i < 16; ++i)
+        if (i != 4)
+            sum = static_cast<std::uint8_t>(sum + s[i]);
+    return sum == s[4] && le32(s.data() + 12) == static_cast<std::uint32_t>(sector);
+}
+
+bool hasExtendedArea(const MediumBlocks& medium)
+{
+    Sector s;
+    bool begun = false;
+    for (std::int64_t i = 0; i < kMaxVolumeStructures; ++i) {
+        if (!medium.readSector(kFirstVolumeStructure + i, s))
+            return false;
+        const char* id = reinterpret_cast<const char*>(s.data() + 1);
+        if (std::memcmp(id, "BEA01", 5) == 0)
+            begun = true;
+        else if (begun && (std::memcmp(id, "NSR02", 5) == 0 || std::memcmp(id, "NSR03", 5) == 0))
+            return true;
+        else if (std::memcmp(id, "TEA01", 5) == 0)
+            return false;
+    }
+    return false;
+}
+
+// The anchor is at sector 256, else at the last sector or 256 before it, else at 512.
+std::optional<Sector> findAnchor(const MediumBlocks& medium)
+{
+    const std::int64_t last = medium.sectorCount() - 1;
+    Sector s;
+    for (std::int64_t at : {std::int64_t{256}, last, last - 256, std::int64_t{512}})
+        if (medium.readSector(at, s) && hasTag(s, kAnchor, at))
+            return s;
+    return std::nullopt;
+}
+
+// A dstring of `length` bytes: compression 8 (Unicode below 256) or 16 (UCS-2 big-endian),
+// the used length in its last byte.
+std::string dstringLabel(const std::uint8_t* field, std::size_t length)
+{
+    const std::size_t used = field[length - 1];
+    if (used < 2 || used > length - 1)
+        return {};
+    if (field[0] == 16)
+        return labelFromUcs2BigEndian(field + 1, (used - 1) / 2);
+    if (field[0] != 8)
+        return {};
+    std::vector<std::uint8_t> ucs2;
+    for (std::size_t i = 1; i < used; ++i) {
+        ucs2.push_back(0);
+        ucs2.push_back(field[i]);
+    }
+    return labelFromUcs2BigEndian(ucs2.data(), ucs2.size() / 2);
+}
+
+struct VolumeSequence {
+    std::optional<std::string> label;
+    std::optional<std::uint32_t> fileSetBlock; // within the partition
+    std::optional<std::int64_t> partitionStart;
+    std::int64_t partitionLength = 0;
+};
+
+VolumeSequence readSequence(const MediumBlocks& medium, const Sector& anchor)
+{
+    VolumeSequence found;
+    const std::int64_t start = le32(anchor.data() + 20);
+    const std::int64_t length = std::min<std::int64_t>(le32(anchor.data() + 16) / kSectorSize, kMaxSequenceLength);
+    Sector s;
+    for (std::int64_t at = start; at < start + length; ++at) {
+        if (!medium.readSector(at, s) || hasTag(s, kTerminating, at))
+            break;
+        if (hasTag(s, kPrimaryVolume, at) && !found.label)
+            found.label = dstringLabel(s.data() + 24, 32);
+        else if (hasTag(s, kLogicalVolume, at) && !found.fileSetBlock)
+            found.fileSetBlock = le32(s.data() + 248 + 4); // long_ad: length, then block
+        else if (hasTag(s, kPartition, at) && !found.partitionStart) {
+            found.partitionStart = le32(s.data() + 188);
+            found.partitionLength = le32(s.data() + 192);
+        }
+    }
+    return found;
+}
+
+// Where the logical volume says, else the first one at the partition's start; tags of
+// a partition's descriptors carry the block number within the partition.
+std::optional<Sector> findFileSet(const MediumBlocks& medium, const VolumeSequence& sequence)
+{
+    if (!sequence.partitionStart)
+        return std::nullopt;
+    const std::int64_t start = *sequence.partitionStart;
+    Sector s;
+    if (sequence.fileSetBlock) {
+        const std::int64_t block = *sequence.fileSetBlock;
+        if (medium.readSector(start + block, s) && hasTag(s, kFileSet, block))
+            return s;
+    }
+    const std::int64_t search = std::min(sequence.partitionLength, kMaxFileSetSearch);
+    for (std::int64_t block = 0; block < search; ++block)
+        if (medium.readSector(start + block, s) && hasTag(s, kFileSet, block))
+            return s;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium)
+{
+    if (!hasExtendedArea(medium))
+        return std::nullopt;
+    auto anchor = findAnchor(medium);
+    if (!anchor)
+        return std::nullopt;
+    VolumeSequence sequence = readSequence(medium, *anchor);
+    auto fileSet = findFileSet(medium, sequence);
+    if (!fileSet)
+        return std::nullopt;
+    MediumVolume volume;
+    volume.kind = FileSystemKind::Udf;
+    volume.serial = laneSumSerial(*fileSet, LaneOrder::FirstLow);
+    volume.label = sequence.label.value_or(std::string());
+    return volume;
+}
+
+} // namespace verolith::platform

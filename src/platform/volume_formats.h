@@ -1,0 +1,16 @@
+#pragma once
+// The three volume formats a medium is read as, each from the medium's sectors.
+// Nothing when the medium is not of that format (or too damaged to say).
+
+#include "platform/medium_blocks.h"
+#include "platform/medium_volume.h"
+
+#include <optional>
+
+namespace verolith::platform {
+
+std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium);
+std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium);
+std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium);
+
+} // namespace verolith::platform
