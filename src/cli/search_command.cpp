@@ -1,5 +1,6 @@
 #include "cli/search_command.h"
 
+#include "search/disk_search.h"
 #include "store/disk_id.h"
 #include "store/indexed_container.h"
 #include "store/path_case.h"

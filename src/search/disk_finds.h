@@ -1,0 +1,50 @@
+#pragma once
+// One disk's results of a disk search, kept compact until they are handed over (a run
+// may find millions of files): the names in one buffer, each folder path once.
+
+#include "store/catalogue_records.h"
+#include "store/disk_list.h"
+
+#include <QCollator>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verolith::search::disk_walk {
+
+struct DiskFinds {
+    struct Find {
+        std::uint64_t nameStart : 48;
+        std::uint64_t nameSize : 16; // lines are cut to 255 bytes
+        std::uint32_t path;
+        std::int32_t number;
+        std::int64_t size;
+        double date;
+    };
+
+    std::string_view nameOf(const Find& f) const { return std::string_view(names).substr(f.nameStart, f.nameSize); }
+
+    void add(const store::TFileInfo& record)
+    {
+        if (paths.empty() || paths.back() != record.Path)
+            paths.push_back(record.Path);
+        finds.push_back({names.size(), record.Name.size(), static_cast<std::uint32_t>(paths.size() - 1),
+                         record.Number, record.Size, record.Date});
+        names += record.Name;
+    }
+
+    const store::TCDInfo* disk = nullptr;
+    std::string names;
+    std::vector<std::string> paths;
+    std::vector<Find> finds;
+    std::vector<std::size_t> order; // positions of the finds in result order
+};
+
+// The finds of one rank (usually one disk) in result order, as positions over all of
+// them, one disk after the other.
+std::vector<std::size_t> orderFinds(const std::vector<const DiskFinds*>& sameRank, const QCollator& collator);
+
+} // namespace verolith::search::disk_walk
