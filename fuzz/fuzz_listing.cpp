@@ -2,7 +2,7 @@
 // and by search-results names, and the file search must neither crash nor break the
 // tree; the search finds the same files in both its orders, sorted in search order.
 
-#include "search/search_run.h"
+#include "search/disk_search.h"
 #include "store/disk_order.h"
 #include "store/listing_lookup.h"
 #include "store/listing_tree.h"

@@ -2,6 +2,8 @@
 // An archive opened for header reading: positioned reads, the size, and a count of
 // the bytes read, so that listing can be held to headers only.
 
+#include "posix/read_only_file.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,24 +17,22 @@ public:
     // (a FIFO named like an archive must not block the scan).
     static std::optional<ArchiveFile> open(const std::filesystem::path& path);
 
-    ArchiveFile(ArchiveFile&& other) noexcept;
+    ArchiveFile(ArchiveFile&& other) noexcept = default;
     ArchiveFile& operator=(ArchiveFile&&) = delete;
     ArchiveFile(const ArchiveFile&) = delete;
-    ~ArchiveFile();
 
-    std::int64_t size() const { return size_; }
-    // Up to count bytes at the offset; fewer at the end of the file, none on error
-    // or for offsets outside the file.
+    std::int64_t size() const { return file_.size(); }
+    // Up to count bytes at the offset; fewer at the end of the file or after a read
+    // error, none for offsets outside the file.
     size_t readAt(std::int64_t offset, void* buffer, size_t count);
     // The bytes at the offset, at most count of them.
     std::string readString(std::int64_t offset, size_t count);
     std::uint64_t bytesRead() const { return bytesRead_; }
 
 private:
-    ArchiveFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+    explicit ArchiveFile(posix::ReadOnlyFile file) : file_(std::move(file)) {}
 
-    int fd_ = -1;
-    std::int64_t size_ = 0;
+    posix::ReadOnlyFile file_;
     std::uint64_t bytesRead_ = 0;
 };
 

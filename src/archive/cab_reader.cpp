@@ -1,11 +1,15 @@
 #include "archive/cab_reader.h"
 
-#include "archive/little_endian.h"
 #include "archive/member_name.h"
+#include "text/byte_fields.h"
 
 #include <string>
 
 namespace verolith::archive {
+
+// Short headers read as zero-filled, as the readers have always taken them.
+using namespace text::short_as_zeros;
+
 namespace {
 
 constexpr size_t kHeaderSize = 36;

@@ -1,9 +1,6 @@
 #pragma once
 // Copying one member's data out of an archive, whichever reader does it.
 
-#include <cstddef>
-#include <cstdint>
-
 namespace verolith::archive {
 
 enum class DataCopy {
@@ -14,8 +11,5 @@ enum class DataCopy {
     WriteFailed, // the descriptor refused the bytes
     Unsupported, // a compression method no reader here knows
 };
-
-// Writes every byte; false when the descriptor refuses them.
-bool writeAll(int fd, const void* data, size_t size);
 
 } // namespace verolith::archive

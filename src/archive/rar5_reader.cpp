@@ -3,13 +3,17 @@
 
 #include "archive/rar_reader.h"
 
-#include "archive/little_endian.h"
 #include "archive/member_name.h"
+#include "text/byte_fields.h"
 #include "text/datetime.h"
 
 #include <string>
 
 namespace verolith::archive {
+
+// Short headers read as zero-filled, as the readers have always taken them.
+using namespace text::short_as_zeros;
+
 namespace {
 
 constexpr std::uint64_t kFileHeader = 2;
@@ -56,7 +60,7 @@ public:
             at_ = bytes_.size();
             return 0;
         }
-        std::uint64_t value = readLittleEndian(bytes_, at_, width);
+        std::uint64_t value = unsignedAt(bytes_, at_, static_cast<unsigned>(width));
         at_ += width;
         return value;
     }

@@ -1,5 +1,6 @@
 #include "archive/archive_entries.h"
 
+#include "posix/full_io.h"
 #include "text/catalogue_name.h"
 
 #include <archive.h>
@@ -85,14 +86,14 @@ public:
                 while (written_ < offset && left > 0) {
                     const auto gap = static_cast<size_t>(std::min<std::int64_t>(
                         {offset - written_, left, static_cast<std::int64_t>(sizeof zeros)}));
-                    if (!writeAll(fd, zeros, gap))
+                    if (!posix::writeFully(fd, zeros, gap).ok())
                         return DataCopy::WriteFailed;
                     written_ += static_cast<std::int64_t>(gap);
                     left -= static_cast<std::int64_t>(gap);
                 }
             }
             const auto kept = static_cast<size_t>(std::min<std::int64_t>(left, static_cast<std::int64_t>(size)));
-            if (!writeAll(fd, block, kept))
+            if (!posix::writeFully(fd, block, kept).ok())
                 return DataCopy::WriteFailed;
             written_ += static_cast<std::int64_t>(kept);
             left -= static_cast<std::int64_t>(kept);

@@ -1,12 +1,16 @@
 #include "archive/rar_reader.h"
 
-#include "archive/little_endian.h"
 #include "archive/member_name.h"
+#include "text/byte_fields.h"
 
 #include <cstring>
 #include <string>
 
 namespace verolith::archive {
+
+// Short headers read as zero-filled, as the readers have always taken them.
+using namespace text::short_as_zeros;
+
 namespace {
 
 constexpr std::string_view kOldMarker{"RE~^", 4};

@@ -1,10 +1,14 @@
 #include "archive/zip_central_directory.h"
 
-#include "archive/little_endian.h"
+#include "text/byte_fields.h"
 
 #include <string>
 
 namespace verolith::archive {
+
+// Short headers read as zero-filled, as the readers have always taken them.
+using namespace text::short_as_zeros;
+
 namespace {
 
 constexpr std::uint32_t kEndRecord = 0x06054b50;

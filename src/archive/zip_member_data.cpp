@@ -1,5 +1,7 @@
 #include "archive/zip_member_data.h"
 
+#include "posix/full_io.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -22,7 +24,7 @@ public:
     bool take(const unsigned char* data, size_t size)
     {
         const size_t kept = static_cast<size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(size)));
-        if (kept > 0 && !writeAll(fd_, data, kept)) {
+        if (kept > 0 && !posix::writeFully(fd_, data, kept).ok()) {
             writeFailed_ = true;
             return false;
         }

@@ -1,12 +1,16 @@
 #include "archive/zip_name.h"
 
-#include "archive/little_endian.h"
 #include "archive/zip_central_directory.h"
+#include "text/byte_fields.h"
 #include "text/catalogue_name.h"
 
 #include <zlib.h>
 
 namespace verolith::archive {
+
+// Short headers read as zero-filled, as the readers have always taken them.
+using namespace text::short_as_zeros;
+
 namespace {
 
 constexpr std::uint16_t kUtf8NameFlag = 0x0800;

@@ -1,14 +1,18 @@
 #include "archive/zip_reader.h"
 
-#include "archive/little_endian.h"
 #include "archive/member_name.h"
 #include "archive/zip_central_directory.h"
 #include "archive/zip_name.h"
+#include "text/byte_fields.h"
 
 #include <algorithm>
 #include <string>
 
 namespace verolith::archive {
+
+// Short headers read as zero-filled, as the readers have always taken them.
+using namespace text::short_as_zeros;
+
 namespace {
 
 constexpr size_t kLocalHeaderSize = 30;

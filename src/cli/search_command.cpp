@@ -1,6 +1,7 @@
 #include "cli/search_command.h"
 
 #include "cli/output_record.h"
+#include "search/disk_search.h"
 #include "store/disk_id.h"
 #include "store/indexed_container.h"
 #include "store/path_case.h"

@@ -1,8 +1,8 @@
 #include "extract/avi_info.h"
 
-#include "extract/byte_fields.h"
 #include "extract/duration_text.h"
-#include "extract/read_only_file.h"
+#include "posix/read_only_file.h"
+#include "text/byte_fields.h"
 #include "text/codepage.h"
 #include "text/fields.h"
 
@@ -11,6 +11,9 @@
 #include <cstdint>
 
 namespace verolith::extract {
+
+// A field past the end of what was read gives nothing.
+using namespace text::short_as_failure;
 
 namespace {
 
@@ -28,7 +31,7 @@ bool hasAviLayout(std::string_view head)
 
 bool ReadAVIInfo(const std::filesystem::path& file, std::string& stream)
 {
-    ReadOnlyFile in(file);
+    posix::ReadOnlyFile in(file);
     std::string head;
     if (!in.isOpen() || !in.readExactly(0, kHeaderBytes, head) || !hasAviLayout(head))
         return false;

@@ -1,10 +1,14 @@
-#include "extract/byte_fields.h"
+#include "text/byte_fields.h"
 #include "extract/raster_decoder.h"
 
 #include <array>
 #include <bit>
 
 namespace verolith::extract {
+
+// A field past the end of what was read gives nothing.
+using namespace text::short_as_failure;
+
 namespace {
 
 constexpr std::uint32_t kBiRgb = 0;

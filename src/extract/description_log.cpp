@@ -1,5 +1,8 @@
 #include "extract/description_log.h"
 
+#include "posix/full_io.h"
+#include "posix/unique_fd.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,11 +15,11 @@ namespace {
 void appendLogLine(const std::filesystem::path& programFolder, const std::string& line)
 {
     // O_APPEND keeps each line whole even if two programs log at once.
-    int fd = ::open((programFolder / kDescriptionLogName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
+    posix::UniqueFd fd(::open((programFolder / kDescriptionLogName).c_str(),
+                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (!fd.isOpen())
         return; // a log that cannot be written must not stop the scan
-    [[maybe_unused]] ssize_t written = ::write(fd, line.data(), line.size());
-    ::close(fd);
+    [[maybe_unused]] posix::IoResult written = posix::writeFully(fd.get(), line);
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 #include "extract/exif_info.h"
 
-#include "extract/byte_fields.h"
-#include "extract/read_only_file.h"
+#include "posix/read_only_file.h"
+#include "text/byte_fields.h"
 #include "text/fields.h"
 
 #include <algorithm>
 #include <set>
 
 namespace verolith::extract {
+
+// A field past the end of what was read gives nothing.
+using namespace text::short_as_failure;
 
 namespace {
 
@@ -24,7 +27,7 @@ constexpr long kMaxEntries = 100000;
 
 class ExifWalk {
 public:
-    ExifWalk(const ReadOnlyFile& file, std::int64_t tiffHeader, bool bigEndian, char decimalSeparator)
+    ExifWalk(const posix::ReadOnlyFile& file, std::int64_t tiffHeader, bool bigEndian, char decimalSeparator)
         : file_(file), tiff_(tiffHeader), bigEndian_(bigEndian), separator_(decimalSeparator)
     {
     }
@@ -135,7 +138,7 @@ private:
         return text.substr(0, text.find('\0'));
     }
 
-    const ReadOnlyFile& file_;
+    const posix::ReadOnlyFile& file_;
     std::int64_t tiff_;
     bool bigEndian_;
     char separator_;
@@ -152,7 +155,7 @@ struct TiffHeader {
 };
 
 // The EXIF header of the first APP1 segment before the image data.
-std::optional<TiffHeader> findExifHeader(const ReadOnlyFile& file)
+std::optional<TiffHeader> findExifHeader(const posix::ReadOnlyFile& file)
 {
     std::string bytes;
     if (!file.readExactly(0, 2, bytes) || bytes != "\xFF\xD8")
@@ -184,7 +187,7 @@ std::optional<TiffHeader> findExifHeader(const ReadOnlyFile& file)
 
 std::optional<ExifValues> LoadExif(const std::filesystem::path& file, char decimalSeparator)
 {
-    ReadOnlyFile in(file);
+    posix::ReadOnlyFile in(file);
     if (!in.isOpen())
         return std::nullopt;
     auto header = findExifHeader(in);

@@ -1,14 +1,18 @@
 #include "extract/icon_extraction.h"
 
-#include "extract/byte_fields.h"
 #include "extract/icon_scaling.h"
 #include "extract/pe_resources.h"
+#include "text/byte_fields.h"
 
 #include <cstdlib>
 #include <optional>
 #include <vector>
 
 namespace verolith::extract {
+
+// A field past the end of what was read gives nothing.
+using namespace text::short_as_failure;
+
 namespace {
 
 constexpr std::size_t kDirectoryHeaderSize = 6;

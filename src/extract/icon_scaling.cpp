@@ -1,6 +1,6 @@
 #include "extract/icon_scaling.h"
 
-#include "extract/byte_fields.h"
+#include "text/byte_fields.h"
 
 #include <png.h>
 
@@ -9,6 +9,10 @@
 #include <vector>
 
 namespace verolith::extract {
+
+// A field past the end of what was read gives nothing.
+using namespace text::short_as_failure;
+
 namespace {
 
 constexpr int kMaxIconSide = 256;

@@ -3,7 +3,7 @@
 #include "extract/duration_text.h"
 #include "extract/id3v2_tag.h"
 #include "extract/mp3_genres.h"
-#include "extract/read_only_file.h"
+#include "posix/read_only_file.h"
 #include "text/codepage.h"
 #include "text/fields.h"
 
@@ -259,7 +259,7 @@ std::string mp3Text(const TMP3Info& info)
 
 bool ReadMP3Info(const std::filesystem::path& file, std::string& stream)
 {
-    ReadOnlyFile in(file);
+    posix::ReadOnlyFile in(file);
     if (!in.isOpen())
         return false;
     TMP3Info info;

@@ -1,13 +1,16 @@
 #include "extract/pe_resources.h"
 
-#include "extract/byte_fields.h"
-#include "extract/read_only_file.h"
+#include "posix/read_only_file.h"
+#include "text/byte_fields.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
 
 namespace verolith::extract {
+
+// A field past the end of what was read gives nothing.
+using namespace text::short_as_failure;
 
 std::optional<std::string> MemorySource::read(std::uint64_t offset, std::size_t count) const
 {

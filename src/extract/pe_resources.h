@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
-namespace verolith::extract {
-
+namespace verolith::posix {
 class ReadOnlyFile;
+}
+
+namespace verolith::extract {
 
 // Where the image's bytes come from. Programs on a disc can be hundreds of megabytes
 // of which only the headers and a few resources are needed, so a file is read in
@@ -37,11 +39,11 @@ private:
 
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(const ReadOnlyFile& file) : file_(file) {}
+    explicit FileSource(const posix::ReadOnlyFile& file) : file_(file) {}
     std::optional<std::string> read(std::uint64_t offset, std::size_t count) const override;
 
 private:
-    const ReadOnlyFile& file_;
+    const posix::ReadOnlyFile& file_;
 };
 
 inline constexpr std::uint16_t kRtIcon = 3;

@@ -1,12 +1,15 @@
 // The header parsers of the picture description, one per kind. Every field is read
 // through byte_fields, so a header cut short by the sample fails instead of reading on.
 
-#include "extract/byte_fields.h"
+#include "text/byte_fields.h"
 #include "extract/picture_info.h"
 
 #include <cstdlib>
 
 namespace verolith::extract {
+
+// A field past the end of what was read gives nothing.
+using namespace text::short_as_failure;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "extract/picture_info.h"
 
-#include "extract/read_only_file.h"
+#include "posix/read_only_file.h"
 #include "text/codepage.h"
 
 #include <QStringView>
@@ -47,7 +47,7 @@ bool ReadPictInfo(const std::filesystem::path& file, std::string& stream)
     PictureKind kind = pictureKindOfExtension(extensionOf(file));
     if (kind == PictureKind::None)
         return false;
-    ReadOnlyFile in(file);
+    posix::ReadOnlyFile in(file);
     std::string sample;
     if (!in.isOpen() || !in.readUpTo(0, kPictureSampleBytes, sample))
         return false;

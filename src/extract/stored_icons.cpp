@@ -1,7 +1,7 @@
 #include "extract/stored_icons.h"
 
 #include "extract/pe_resources.h"
-#include "extract/read_only_file.h"
+#include "posix/read_only_file.h"
 #include "store/path_case.h"
 #include "text/codepage.h"
 #include "text/fields.h"
@@ -17,7 +17,7 @@ constexpr std::size_t kMaxAutorunSize = 1 << 20;
 
 IconPair iconsOf(const fs::path& file, int index)
 {
-    ReadOnlyFile opened(file);
+    posix::ReadOnlyFile opened(file);
     if (!opened.isOpen())
         return {};
     return extractIcons(FileSource(opened), index);
@@ -107,7 +107,7 @@ IconPair GetAutorunIcons(const fs::path& root)
     auto autorun = store::findEntryIgnoringCase(root, "autorun.inf");
     if (!autorun)
         return {};
-    ReadOnlyFile opened(*autorun);
+    posix::ReadOnlyFile opened(*autorun);
     std::string text;
     if (!opened.isOpen() || !opened.readUpTo(0, kMaxAutorunSize, text))
         return {};

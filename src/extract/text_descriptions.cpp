@@ -1,5 +1,7 @@
 #include "extract/text_descriptions.h"
 
+#include "posix/full_io.h"
+#include "posix/unique_fd.h"
 #include "text/codepage.h"
 
 #include <fcntl.h>
@@ -7,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
 
 namespace verolith::extract {
@@ -40,32 +41,20 @@ TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t 
     out.clear();
     // Non-blocking and without following links: a FIFO or a link put in place of the
     // file since the directory was read must not stall or mislead the scan.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
+    posix::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd.isOpen())
         return TextReadStatus::NotOpened;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return TextReadStatus::NotOpened;
-    }
     std::int64_t wanted = std::min<std::int64_t>(std::max<std::int64_t>(limit, 0), st.st_size);
     out.resize(static_cast<size_t>(wanted));
-    size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            out.clear();
-            return TextReadStatus::Failed;
-        }
-        if (n == 0)
-            break; // the file shrank since: store what is there
-        got += static_cast<size_t>(n);
+    posix::IoResult got = posix::readFully(fd.get(), out.data(), out.size());
+    if (!got.ok()) {
+        out.clear();
+        return TextReadStatus::Failed;
     }
-    out.resize(got);
-    ::close(fd);
+    out.resize(got.bytes); // the file shrank since: store what is there
     return TextReadStatus::Read;
 }
 

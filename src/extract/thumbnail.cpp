@@ -2,8 +2,8 @@
 
 #include "extract/jpeg_encoder.h"
 #include "extract/raster_decoder.h"
-#include "extract/read_only_file.h"
 #include "extract/reduce_bitmap.h"
+#include "posix/read_only_file.h"
 #include "text/codepage.h"
 
 namespace verolith::extract {
@@ -76,7 +76,7 @@ bool MakeThumbnail(const std::filesystem::path& file, const store::ThumbnailPara
     if (dot == std::string::npos)
         return false;
     const std::string extension = text::toLowerCp1251(std::string_view(name).substr(dot));
-    ReadOnlyFile opened(file);
+    posix::ReadOnlyFile opened(file);
     std::string bytes;
     if (!opened.isOpen() || opened.size() > kMaxPictureFile
         || !opened.readExactly(0, static_cast<std::size_t>(opened.size()), bytes))

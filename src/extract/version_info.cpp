@@ -1,8 +1,8 @@
 #include "extract/version_info.h"
 
-#include "extract/byte_fields.h"
 #include "extract/pe_resources.h"
-#include "extract/read_only_file.h"
+#include "posix/read_only_file.h"
+#include "text/byte_fields.h"
 #include "text/codepage.h"
 #include "text/fields.h"
 
@@ -13,6 +13,10 @@
 #include <vector>
 
 namespace verolith::extract {
+
+// A field past the end of what was read gives nothing.
+using namespace text::short_as_failure;
+
 namespace {
 
 constexpr std::uint16_t kVersionResourceId = 1; // VS_VERSION_INFO
@@ -171,7 +175,7 @@ bool readVersionInfo(const ByteSource& image, std::string& stream)
 bool ReadVersionInfo(const std::filesystem::path& file, std::string& stream)
 {
     stream.clear();
-    ReadOnlyFile opened(file);
+    posix::ReadOnlyFile opened(file);
     if (!opened.isOpen())
         return false;
     return readVersionInfo(FileSource(opened), stream);

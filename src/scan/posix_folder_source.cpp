@@ -1,5 +1,7 @@
 #include "scan/folder_source.h"
 
+#include "posix/retry_interrupted.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,9 +28,7 @@ int PosixFolderSource::readFolder(int fd, std::vector<FolderEntry>& entries, std
         return errno;
     alignas(8) char buffer[64 * 1024];
     for (;;) {
-        ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = posix::retryInterrupted([&] { return ::getdents64(fd, buffer, sizeof buffer); });
         if (n < 0)
             return errno;
         if (n == 0)

@@ -1,5 +1,6 @@
 #include "scan/raw_listing.h"
 
+#include "posix/full_io.h"
 #include "store/catalogue_cleanup.h"
 #include "store/file_io.h"
 #include "store/listing_format.h"
@@ -9,34 +10,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 namespace verolith::scan {
 namespace {
 
 constexpr size_t kFlushSize = 256 * 1024;
 
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n == 0)
-            errno = ENOSPC; // a regular file takes nothing more only when the disk is full
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 } // namespace
 
 RawListing::RawListing(const std::filesystem::path& path) : path_(path)
 {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0)
+    fd_.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd_.isOpen())
         fail();
     buffer_.reserve(kFlushSize + 1024);
 }
@@ -76,19 +60,18 @@ void RawListing::appendFile(std::string_view name, std::int64_t size, double dat
 
 void RawListing::flush()
 {
-    if (fd_ >= 0 && ok_ && !writeAll(fd_, buffer_))
+    if (fd_.isOpen() && ok_ && !posix::writeFully(fd_.get(), buffer_).ok())
         fail(); // nothing more is written: the listing is lost either way
     buffer_.clear();
 }
 
 void RawListing::close()
 {
-    if (fd_ < 0)
+    if (!fd_.isOpen())
         return;
     flush();
-    if (::close(fd_) != 0)
+    if (!fd_.close())
         fail();
-    fd_ = -1;
 }
 
 bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes)
@@ -97,14 +80,12 @@ bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<st
     const auto finalPath = diskFolder / store::kListingFileName;
     auto tempPath = finalPath;
     tempPath += store::kAtomicWriteSuffix;
-    int in = ::open(rawPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    posix::UniqueFd in(::open(rawPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.isOpen())
         return false;
-    int out = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        ::close(in);
+    posix::UniqueFd out(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!out.isOpen())
         return false;
-    }
     size_t folderIndex = 0;
     auto finishLine = [&](std::string_view line, std::string& to) {
         // Lines are whole "...\r\n" pieces; a folder line gets its size before the end.
@@ -121,31 +102,28 @@ bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<st
     bool ok = true;
     std::string pending, output;
     char chunk[256 * 1024];
-    for (;;) {
-        ssize_t n = ::read(in, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
+    for (bool more = true; more;) {
+        posix::IoResult got = posix::readFully(in.get(), chunk, sizeof chunk);
+        if (!got.ok()) {
             ok = false;
             break;
         }
-        if (n == 0)
-            break;
-        pending.append(chunk, static_cast<size_t>(n));
+        more = got.bytes == sizeof chunk; // a shorter read met the end of the file
+        pending.append(chunk, got.bytes);
         size_t start = 0;
         for (size_t lf; (lf = pending.find('\n', start)) != std::string::npos; start = lf + 1)
             finishLine(std::string_view(pending).substr(start, lf + 1 - start), output);
         pending.erase(0, start);
-        if (!writeAll(out, output)) {
+        if (!posix::writeFully(out.get(), output).ok()) {
             ok = false;
             break;
         }
         output.clear();
     }
     // The walk ends every line; a piece without an end would be a torn write.
-    ok = ok && pending.empty() && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    ::close(in);
+    ok = ok && pending.empty() && ::fsync(out.get()) == 0;
+    ok = out.close() && ok;
+    in.reset();
     if (!ok || ::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
         ::unlink(tempPath.c_str());
         return false;

@@ -2,6 +2,7 @@
 // "files1.lst": the listing as the walk writes it, folder lines still without their
 // sizes. Written sequentially through a buffer; its presence marks an unfinished scan.
 
+#include "posix/unique_fd.h"
 #include "store/write_error.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ private:
     void fail();
 
     std::filesystem::path path_;
-    int fd_ = -1;
+    posix::UniqueFd fd_;
     bool ok_ = true;
     store::WriteError error_;
     std::string buffer_;

@@ -1,5 +1,6 @@
 #include "search/catalogue_walk.h"
 
+#include "search/position_walk.h"
 #include "store/listing_format.h"
 #include "text/datetime.h"
 #include "text/fields.h"
@@ -108,37 +109,19 @@ SearchRun searchCatalogue(const SearchEnvironment& env, const CatalogueTreeSourc
                           const SearchCallbacks& callbacks)
 {
     SearchRun run;
-    const size_t count = tree.nodeCount();
-    auto isChecked = [&](size_t k) { return k < checked.size() && checked[k]; };
-    size_t total = 0;
-    for (size_t k = 0; k < count; ++k)
-        total += isChecked(k) ? 1 : 0;
-    if (total == 0) {
-        finishRun(run, env.disks, mode);
-        return run;
-    }
-    if (callbacks.itemsDone)
-        callbacks.itemsDone(0, total);
     CatalogueWalk walk(env, query, callbacks, run);
-    size_t done = 0;
-    for (size_t k = 0; k < count; ++k) {
-        if (k % kPositionsPerCheck == 0 && callbacks.stopConfirmed && callbacks.stopConfirmed()) {
-            run.stopped = true;
-            break;
-        }
+    walkCheckedPositions(run, tree.nodeCount(), checked, callbacks, [] {}, [&](size_t k, bool isChecked) {
         const CatalogueNodeData node = tree.node(k);
         walk.trackArchive(node);
-        if (!isChecked(k))
-            continue;
+        if (!isChecked)
+            return;
         if (node.kind == 'F' || node.kind == 'P') {
             if (auto lines = tree.linkLines(k))
                 walk.links(*lines);
         } else {
             walk.folder(tree.folderFiles(k));
         }
-        if (callbacks.itemsDone)
-            callbacks.itemsDone(++done, total);
-    }
+    });
     finishRun(run, env.disks, mode);
     return run;
 }

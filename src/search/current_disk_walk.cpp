@@ -1,5 +1,6 @@
 #include "search/current_disk_walk.h"
 
+#include "search/position_walk.h"
 #include "store/listing_format.h"
 
 #include <algorithm>
@@ -46,29 +47,15 @@ SearchRun searchDiskFolders(const SearchEnvironment& env, const store::TCDInfo& 
 {
     SearchRun run;
     const std::vector<TreePosition> positions = treePositions(tree);
-    auto isChecked = [&](size_t k) { return k < checked.size() && checked[k]; };
-    size_t total = 0;
-    for (size_t k = 0; k < positions.size(); ++k)
-        total += isChecked(k) ? 1 : 0;
-    if (total == 0) {
-        finishRun(run, env.disks, mode);
-        return run;
-    }
-    if (callbacks.itemsDone)
-        callbacks.itemsDone(0, total);
-    run.foundDisks.add(disk.DiskId);
     DiskDescriptions descriptions(env.dataFolder);
-    descriptions.setDisk(&disk);
     MatchState state{query, env.typeNames, descriptions, -1};
-    size_t done = 0;
-
-    for (size_t k = 0; k < positions.size(); ++k) {
-        if (k % kPositionsPerCheck == 0 && callbacks.stopConfirmed && callbacks.stopConfirmed()) {
-            run.stopped = true;
-            break;
-        }
-        if (!isChecked(k))
-            continue;
+    auto begin = [&] {
+        run.foundDisks.add(disk.DiskId);
+        descriptions.setDisk(&disk);
+    };
+    walkCheckedPositions(run, positions.size(), checked, callbacks, begin, [&](size_t k, bool isChecked) {
+        if (!isChecked)
+            return;
         const store::TDiskTreeNode& node = *positions[k].node;
         const int level = positions[k].level;
         store::TFileInfo record;
@@ -98,9 +85,7 @@ SearchRun searchDiskFolders(const SearchEnvironment& env, const store::TCDInfo& 
                     callbacks.foundCount(run.results.size());
             }
         }
-        if (callbacks.itemsDone)
-            callbacks.itemsDone(++done, total);
-    }
+    });
     finishRun(run, env.disks, mode);
     return run;
 }

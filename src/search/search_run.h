@@ -48,14 +48,6 @@ struct SearchRun {
 // from one call to the next.
 using FoundFileSink = std::function<void(const store::TFileInfo&)>;
 
-// Scope 0: the disks, in the order given. A disk without a listing is passed over.
-// With a sink the results go to it once the walk is over (none after a stop) instead
-// of into the run: for callers that only pass them on, so that memory holds them
-// once, compactly.
-SearchRun searchDisks(const SearchEnvironment& env, const std::vector<const store::TCDInfo*>& checkedDisks,
-                      const SearchQuery& query, SearchMode mode, const SearchCallbacks& callbacks = {},
-                      const FoundFileSink& sink = {});
-
 // Ends a run: empties the results when stopped, sorts them in search mode.
 void finishRun(SearchRun& run, const store::DiskList& disks, SearchMode mode);
 

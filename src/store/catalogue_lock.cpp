@@ -1,5 +1,6 @@
 #include "store/catalogue_lock.h"
 
+#include "posix/retry_interrupted.h"
 #include "store/disk_commit.h"
 
 #include <fcntl.h>
@@ -86,9 +87,7 @@ LockAttempt tryLockCatalogue(const std::filesystem::path& dataFolder)
         attempt.error = errno;
         return attempt;
     }
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
+    if (posix::retryInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
         attempt.error = errno == EWOULDBLOCK ? 0 : errno;
         if (errno == EWOULDBLOCK)
             attempt.holder = lockHolderOf(fd);

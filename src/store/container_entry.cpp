@@ -1,9 +1,10 @@
 #include "store/container_entry.h"
 
+#include "posix/full_io.h"
+#include "posix/unique_fd.h"
 #include "store/file_io.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,54 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool preadAll(int fd, std::int64_t offset, char* out, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t got = ::pread(fd, out, n, offset);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (got == 0)
-            return false;
-        out += got;
-        offset += got;
-        n -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-class FdGuard {
-public:
-    explicit FdGuard(int fd) : fd_(fd) {}
-    ~FdGuard()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int get() const { return fd_; }
-    // Closes now so that a failing close can be seen.
-    bool close()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 std::optional<std::int64_t> appendTo(const fs::path& container, std::string_view name,
                                      std::int64_t size, std::int64_t maxEnd, const PieceSource& source)
 {
     if (name.size() > kMaxEntryName || size < 0 || size > INT32_MAX)
         return std::nullopt;
-    FdGuard fd(::open(container.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    if (fd.get() < 0)
+    posix::UniqueFd fd(::open(container.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.isOpen())
         return std::nullopt;
     struct stat st{};
     if (::fstat(fd.get(), &st) != 0)
@@ -98,21 +58,6 @@ void appendLe32(std::string& out, std::int32_t value)
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-bool writeAllAt(int fd, std::int64_t offset, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t put = ::pwrite(fd, data.data(), data.size(), offset);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(put));
-        offset += put;
-    }
-    return true;
-}
-
 std::int32_t entryKey(std::string_view name)
 {
     std::size_t digits = 0;
@@ -130,29 +75,19 @@ std::int32_t entryKey(std::string_view name)
 
 ContainerFile::ContainerFile(const fs::path& path)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        return;
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st{};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
-    }
+    fd_ = std::move(fd);
     size_ = st.st_size;
-}
-
-ContainerFile::~ContainerFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 bool ContainerFile::readAt(std::int64_t offset, char* out, std::size_t n) const
 {
-    if (fd_ < 0 || offset < 0 || offset > size_ || static_cast<std::int64_t>(n) > size_ - offset)
+    if (!fd_.isOpen() || offset < 0 || offset > size_ || static_cast<std::int64_t>(n) > size_ - offset)
         return false;
-    return preadAll(fd_, offset, out, n);
+    return posix::preadFully(fd_.get(), out, n, offset).complete(n);
 }
 
 std::optional<EntryHeader> ContainerFile::readHeader(std::int64_t start) const
@@ -220,13 +155,13 @@ bool writeEntryAt(int fd, std::int64_t at, std::string_view name, std::int64_t s
     std::string head = encodeEntryHeader(name, size);
     if (head.empty())
         return false;
-    bool ok = writeAllAt(fd, at, head);
+    bool ok = posix::pwriteFully(fd, head, at).ok();
     std::int64_t pos = at + static_cast<std::int64_t>(head.size());
     std::string piece;
     for (std::int64_t done = 0; ok && done < size;) {
         auto n = static_cast<std::size_t>(std::min<std::int64_t>(kCopyPiece, size - done));
         piece.resize(n);
-        ok = source(piece.data(), n) && writeAllAt(fd, pos, std::string_view(piece.data(), n));
+        ok = source(piece.data(), n) && posix::pwriteFully(fd, piece.data(), n, pos).ok();
         pos += static_cast<std::int64_t>(n);
         done += static_cast<std::int64_t>(n);
     }
@@ -279,17 +214,17 @@ bool writeContainerWithout(const fs::path& source, const fs::path& target,
     if (static_cast<std::int64_t>(header.size()) > in.size())
         return false;
 
-    FdGuard out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (out.get() < 0)
+    posix::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!out.isOpen())
         return false;
-    bool ok = writeAllAt(out.get(), 0, header);
+    bool ok = posix::pwriteFully(out.get(), header, 0).ok();
     std::int64_t written = static_cast<std::int64_t>(header.size());
     std::string piece;
     auto copy = [&](std::int64_t from, std::int64_t to) {
         while (ok && from < to) {
             auto n = static_cast<std::size_t>(std::min<std::int64_t>(kCopyPiece, to - from));
             piece.resize(n);
-            ok = in.readAt(from, piece.data(), n) && writeAllAt(out.get(), written, std::string_view(piece.data(), n));
+            ok = in.readAt(from, piece.data(), n) && posix::pwriteFully(out.get(), piece.data(), n, written).ok();
             from += static_cast<std::int64_t>(n);
             written += static_cast<std::int64_t>(n);
         }
@@ -302,7 +237,7 @@ bool writeContainerWithout(const fs::path& source, const fs::path& target,
     copy(kept, in.size());
     for (std::size_t done = 0; ok && done < tail.size(); done += kCopyPiece) {
         std::size_t n = std::min(kCopyPiece, tail.size() - done);
-        ok = writeAllAt(out.get(), written, tail.substr(done, n));
+        ok = posix::pwriteFully(out.get(), tail.substr(done, n), written).ok();
         written += static_cast<std::int64_t>(n);
     }
     ok = ok && ::fsync(out.get()) == 0;

@@ -4,6 +4,8 @@
 // gaps. This file reads entry headers, walks entries, appends one entry and rewrites a
 // container without some of its entries; the three container kinds build on it.
 
+#include "posix/unique_fd.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -29,8 +31,6 @@ constexpr std::size_t kMaxEntryName = 255;
 // Little-endian 32-bit fields, as entries and index records store them.
 std::int32_t readLe32(const char* bytes);
 void appendLe32(std::string& out, std::int32_t value);
-// Writes all of the data at the offset; false on a write error.
-bool writeAllAt(int fd, std::int64_t offset, std::string_view data);
 
 // The leading decimal number of a name when at least one other character follows it;
 // -1 for a name that does not start with a digit, is digits only, or whose number does
@@ -53,12 +53,9 @@ class ContainerFile {
 public:
     ContainerFile() = default;
     explicit ContainerFile(const std::filesystem::path& path);
-    ~ContainerFile();
-    ContainerFile(const ContainerFile&) = delete;
-    ContainerFile& operator=(const ContainerFile&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool isOpen() const { return fd_.isOpen(); }
+    int fd() const { return fd_.get(); }
     std::int64_t size() const { return size_; }
 
     // Exactly n bytes at the offset, or false.
@@ -70,7 +67,7 @@ public:
     bool readData(std::int64_t offset, std::int64_t size, std::string& out) const;
 
 private:
-    int fd_ = -1;
+    posix::UniqueFd fd_;
     std::int64_t size_ = 0;
 };
 

@@ -1,5 +1,8 @@
 #include "store/file_io.h"
 
+#include "posix/full_io.h"
+#include "posix/unique_fd.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,47 +13,23 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> readWholeFile(const fs::path& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen())
         return std::nullopt;
     std::string data;
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         data.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
+        posix::IoResult got = posix::readFully(fd.get(), buf, sizeof buf);
+        if (!got.ok())
             return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        data.append(buf, static_cast<size_t>(n));
+        data.append(buf, got.bytes);
+        if (got.bytes < sizeof buf)
+            return data; // the end of the file
     }
-    ::close(fd);
-    return data;
 }
-
-namespace {
-
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-} // namespace
 
 bool syncFolder(const fs::path& folder)
 {
@@ -84,11 +63,12 @@ bool writeFileAtomically(const fs::path& path, std::string_view data)
 {
     fs::path temp = path;
     temp += kAtomicWriteSuffix;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
+    posix::UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.isOpen())
         return false;
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
+    // The layer's calls leave errno as the failing call set it, for the report below.
+    bool ok = posix::writeFully(fd.get(), data).ok() && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
     if (ok)
         ok = ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

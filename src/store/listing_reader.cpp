@@ -1,8 +1,10 @@
 #include "store/listing_reader.h"
 
+#include "posix/full_io.h"
 #include "text/byte_scan.h"
 #include "text/fields.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -48,19 +50,12 @@ bool ListingReader::fill()
     bufferStart_ += static_cast<std::int64_t>(end_);
     pos_ = end_ = 0;
     // Whole chunks, so that lines fall the same way whatever the reads return.
-    while (end_ < kChunkBytes) {
-        ssize_t got = ::read(fd_, buffer_.get() + end_, kChunkBytes - end_);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            failed_ = true;
-            end_ = 0;
-            return false;
-        }
-        if (got == 0)
-            break;
-        end_ += static_cast<size_t>(got);
+    posix::IoResult got = posix::readFully(fd_, buffer_.get(), kChunkBytes);
+    if (!got.ok()) {
+        failed_ = true;
+        return false;
     }
+    end_ = got.bytes;
     return end_ > 0;
 }
 

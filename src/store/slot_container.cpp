@@ -1,9 +1,10 @@
 #include "store/slot_container.h"
 
+#include "posix/full_io.h"
+#include "posix/unique_fd.h"
 #include "store/plain_container.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,22 +54,6 @@ void markSlot(std::string& header, int slot, bool used)
     header[0] = static_cast<char>(count);
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // The header of the container, a fresh one written first when the file is shorter than
 // a header. Nothing when the container cannot be opened or written.
 std::optional<std::string> openHeader(int fd)
@@ -79,18 +64,12 @@ std::optional<std::string> openHeader(int fd)
     std::string header(kSlotHeaderSize, '\0');
     if (st.st_size < kSlotHeaderSize) {
         header = freshHeader();
-        if (::ftruncate(fd, 0) != 0 || !writeAllAt(fd, 0, header))
+        if (::ftruncate(fd, 0) != 0 || !posix::pwriteFully(fd, header, 0).ok())
             return std::nullopt;
         return header;
     }
-    for (std::size_t done = 0; done < header.size();) {
-        ssize_t got = ::pread(fd, header.data() + done, header.size() - done, static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return std::nullopt;
-        done += static_cast<std::size_t>(got);
-    }
+    if (!posix::preadFully(fd, header.data(), header.size(), 0).complete(header.size()))
+        return std::nullopt;
     return header;
 }
 
@@ -102,8 +81,8 @@ enum class Stored { Done, Damaged, Failed };
 // could never be read. On success `used` is the container's new used count.
 Stored storeInSlot(const fs::path& container, int slot, const std::string& data, std::uint8_t& used)
 {
-    Fd out(::open(container.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (out.get() < 0)
+    posix::UniqueFd out(::open(container.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!out.isOpen())
         return Stored::Failed;
     auto header = openHeader(out.get());
     if (!header)
@@ -139,7 +118,7 @@ Stored storeInSlot(const fs::path& container, int slot, const std::string& data,
     };
     if (!writeEntryAt(out.get(), end, name, static_cast<std::int64_t>(data.size()), source))
         return Stored::Failed;
-    if (!writeAllAt(out.get(), 0, *header)) {
+    if (!posix::pwriteFully(out.get(), *header, 0).ok()) {
         if (::ftruncate(out.get(), end) != 0) {
             // The flag was not set, so the tail is never read as the slot's list.
         }

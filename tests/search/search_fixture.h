@@ -1,7 +1,7 @@
 #pragma once
 // Small catalogues for the search tests, written with the store's own writers.
 
-#include "search/search_run.h"
+#include "search/disk_search.h"
 #include "store/disk_list.h"
 #include "store/indexed_container.h"
 #include "store/listing_format.h"

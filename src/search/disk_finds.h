@@ -1,0 +1,54 @@
+#pragma once
+// One disk's results of a disk search, kept compact until they are handed over (a run
+// may find millions of files): the names in one buffer, each folder path once.
+
+#include "store/catalogue_records.h"
+#include "store/disk_list.h"
+
+#include <QCollator>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verolith::search::disk_walk {
+
+struct DiskFinds {
+    struct Find {
+        // Names run to a few kilobytes at most (escapes of a 64 KiB archive member
+        // name); add() cuts the rare monster of a damaged listing to the field.
+        std::uint64_t nameStart : 40;
+        std::uint64_t nameSize : 24;
+        std::uint32_t path;
+        std::int32_t number;
+        std::int64_t size;
+        double date;
+    };
+
+    std::string_view nameOf(const Find& f) const { return std::string_view(names).substr(f.nameStart, f.nameSize); }
+
+    void add(const store::TFileInfo& record)
+    {
+        constexpr size_t kLongestName = (size_t{1} << 24) - 1;
+        if (paths.empty() || paths.back() != record.Path)
+            paths.push_back(record.Path);
+        const std::string_view name = std::string_view(record.Name).substr(0, kLongestName);
+        finds.push_back({names.size(), name.size(), static_cast<std::uint32_t>(paths.size() - 1), record.Number,
+                         record.Size, record.Date});
+        names += name;
+    }
+
+    const store::TCDInfo* disk = nullptr;
+    std::string names;
+    std::vector<std::string> paths;
+    std::vector<Find> finds;
+    std::vector<std::size_t> order; // positions of the finds in result order
+};
+
+// The finds of one rank (usually one disk) in result order, as positions over all of
+// them, one disk after the other.
+std::vector<std::size_t> orderFinds(const std::vector<const DiskFinds*>& sameRank, const QCollator& collator);
+
+} // namespace verolith::search::disk_walk

@@ -1,0 +1,51 @@
+#pragma once
+// One walker of a disk search: takes the next disk of the shared run, reads its
+// listing line by line and keeps the lines that meet the query in the disk's finds.
+
+#include "search/descriptions.h"
+#include "search/search_criteria.h"
+#include "search/shared_run.h"
+
+#include <QCollator>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace verolith::store {
+class ListingReader;
+}
+
+namespace verolith::search::disk_walk {
+
+class ListingWalk {
+public:
+    // Only the caller's walker gets the callbacks.
+    ListingWalk(SharedRun& shared, TypeNameLookup& typeNames, const SearchCallbacks* callbacks);
+
+    enum class Take { Walked, NoneLeft, Stopped };
+
+    // Walks the next disk in the walk order.
+    Take takeOne();
+    // Takes disks until none is left or the run was stopped.
+    void takeDisks();
+
+private:
+    // False when the run was stopped. A disk without a listing is passed over.
+    bool walkDisk(std::size_t index);
+    bool stopAsked();
+    void countFound();
+    bool walk(const store::TCDInfo& disk, store::ListingReader& reader, DiskFinds& results);
+    void folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel);
+    void fileLine(std::string_view line, std::string_view name, store::TFileInfo& record, DiskFinds& results);
+
+    SharedRun& shared_;
+    const SearchCallbacks* callbacks_;
+    DiskDescriptions descriptions_;
+    MatchState state_;
+    std::optional<QCollator> collator_;
+    std::size_t unreported_ = 0;
+};
+
+} // namespace verolith::search::disk_walk
