@@ -121,6 +121,8 @@ std::size_t frameLength(std::string_view head, std::size_t p, const TMP3Info& fr
 bool isFollowedByFrame(std::string_view head, std::size_t p, const TMP3Info& frame, bool headReachesEnd)
 {
     const std::size_t next = p + frameLength(head, p, frame);
+    if (next > head.size())
+        return false; // a frame that claims more than the file holds is no frame
     if (headReachesEnd && (next == head.size() || head.substr(next, 3) == "TAG"))
         return true;
     if (next + 4 > head.size())

@@ -198,6 +198,15 @@ TEST(Mp3Info, UnreadableFilesGiveNothing)
     EXPECT_EQ(stream, "kept");
 }
 
+TEST(Mp3Info, AFrameLongerThanTheFileIsNoFrame)
+{
+    // A header whose frame would run past the end of a six-byte file.
+    TempDir dir;
+    writeBytes(dir / "short.mp3", std::string("\xFF\xFF\x21\x2E\xFF\x97", 6));
+    std::string stream;
+    EXPECT_NO_THROW(extract::ReadMP3Info(dir / "short.mp3", stream));
+}
+
 namespace {
 
 // ID3v2 frames: 2.2 has three-letter ids and sizes; 2.3 four and plain sizes; 2.4
