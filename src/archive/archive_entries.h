@@ -39,7 +39,7 @@ public:
     virtual ~ArchiveEntries() = default;
 
     // False at the end of the archive or when a header cannot be read.
-    virtual bool next(ArchiveEntry& entry) = 0;
+    [[nodiscard]] virtual bool next(ArchiveEntry& entry) = 0;
     // Writes at most maxBytes of the current member's data to the descriptor.
     virtual DataCopy copyData(int fd, std::int64_t maxBytes) = 0;
 };

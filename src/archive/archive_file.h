@@ -15,7 +15,7 @@ class ArchiveFile {
 public:
     // Nothing when the path is not a regular file or cannot be opened for reading
     // (a FIFO named like an archive must not block the scan).
-    static std::optional<ArchiveFile> open(const std::filesystem::path& path);
+    [[nodiscard]] static std::optional<ArchiveFile> open(const std::filesystem::path& path);
 
     ArchiveFile(ArchiveFile&& other) noexcept = default;
     ArchiveFile& operator=(ArchiveFile&&) = delete;

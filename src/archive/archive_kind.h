@@ -23,7 +23,7 @@ constexpr int kArchiveKindCount = 5;
 extern const std::array<std::string_view, kArchiveKindCount> kArchiveKindItems;
 
 // The extension test of one kind; the extension is lower-cased, with its dot.
-bool matchesArchiveExtension(int kind, std::string_view lowerExtension);
+[[nodiscard]] bool matchesArchiveExtension(int kind, std::string_view lowerExtension);
 
 // The first kind, in order 0 to 4, whose extension test holds and whose item is
 // marked in the settings' archive kinds list; kNotArchive when none or when archive

@@ -16,7 +16,7 @@ enum class NameCharset { Oem, Utf8 };
 std::string memberPathToCatalogue(std::string_view raw, NameCharset charset, bool backslashIsSeparator = true,
                                   char outSeparator = '\0');
 
-inline bool isMemberSeparator(char c) { return c == '\\' || c == '/'; }
+[[nodiscard]] inline bool isMemberSeparator(char c) { return c == '\\' || c == '/'; }
 
 // An MS-DOS date (high word) and time (low word); the current moment when invalid.
 double dosTimeOrNow(std::uint32_t packed);

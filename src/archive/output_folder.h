@@ -15,7 +15,7 @@ namespace verolith::archive {
 class OutputFolder {
 public:
     // Creates the folder with its parents when missing (the caller chose it).
-    static std::optional<OutputFolder> open(const std::filesystem::path& folder);
+    [[nodiscard]] static std::optional<OutputFolder> open(const std::filesystem::path& folder);
 
     OutputFolder(OutputFolder&& other) noexcept;
     OutputFolder& operator=(OutputFolder&&) = delete;
@@ -32,7 +32,7 @@ public:
     // name (an old file or a link; never its target). The filler writes the data to
     // the descriptor and returns true to keep it; Discarded when it did not, or when
     // the written file could not be closed.
-    WriteResult writeFile(const std::string& name, const std::function<bool(int fd)>& fill) const;
+    [[nodiscard]] WriteResult writeFile(const std::string& name, const std::function<bool(int fd)>& fill) const;
 
     // Removes a file of the folder (a link itself, never its target).
     void remove(const std::string& name) const;
@@ -51,6 +51,6 @@ private:
 
 // A single file-system name a member may be written under: not empty, ".", ".."
 // and without "/".
-bool isPlainName(const std::string& name);
+[[nodiscard]] bool isPlainName(const std::string& name);
 
 } // namespace verolith::archive

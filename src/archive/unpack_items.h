@@ -22,7 +22,7 @@ struct ArchiveItemPath {
     std::string insidePath;  // catalogue text, after the "|" and its separator
 };
 // Nothing when the path holds no archive marker.
-std::optional<ArchiveItemPath> splitArchiveItemPath(std::string_view storedPath);
+[[nodiscard]] std::optional<ArchiveItemPath> splitArchiveItemPath(std::string_view storedPath);
 
 struct UnpackItem {
     std::filesystem::path archiveFile; // the archive on the medium
@@ -43,13 +43,13 @@ struct UnpackStep {
 
 struct UnpackResult {
     MessageList messages; // of every item, in order
-    bool ok() const { return messages.empty(); }
+    [[nodiscard]] bool ok() const { return messages.empty(); }
 };
 
 // Extracts each item in order: ZIP members (".zip", or a self-extracting ".exe"
 // holding a ZIP) and RAR members (a RAR extension, or an ".exe" holding a RAR).
 // Items of other archives cannot be extracted and are reported.
-UnpackResult UnpackArchiveItems(const std::vector<UnpackItem>& items, const std::filesystem::path& destination,
+[[nodiscard]] UnpackResult UnpackArchiveItems(const std::vector<UnpackItem>& items, const std::filesystem::path& destination,
                                 const std::function<void(const UnpackStep&)>& progress = {});
 
 } // namespace verolith::archive

@@ -24,7 +24,7 @@ using ZipCentralDirectory = std::unordered_map<std::int64_t, ZipCentralEntry>;
 
 // Nothing when no end record is found or the directory does not lie inside the file.
 // Offsets are corrected for a stub before the archive whose offsets were not adjusted.
-std::optional<ZipCentralDirectory> readZipCentralDirectory(ArchiveFile& file);
+[[nodiscard]] std::optional<ZipCentralDirectory> readZipCentralDirectory(ArchiveFile& file);
 
 // The ZIP64 extended information field (id 1) of an extra field: the 8-byte values
 // present for each of the given 32-bit fields that holds 0xFFFFFFFF, in order.
@@ -33,8 +33,8 @@ struct Zip64Fields {
 };
 Zip64Fields readZip64Extra(std::string_view extra, std::uint32_t unpacked, std::uint32_t packed,
                            std::uint32_t localOffset);
-bool hasZip64Extra(std::string_view extra);
+[[nodiscard]] bool hasZip64Extra(std::string_view extra);
 // The data of the extra field record with the id; nothing when there is none.
-std::optional<std::string_view> zipExtraRecord(std::string_view extra, std::uint16_t id);
+[[nodiscard]] std::optional<std::string_view> zipExtraRecord(std::string_view extra, std::uint16_t id);
 
 } // namespace verolith::archive

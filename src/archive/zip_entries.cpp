@@ -75,7 +75,8 @@ std::unique_ptr<ArchiveEntries> openZipEntries(const std::filesystem::path& path
     if (!file)
         return nullptr;
     ArchiveMembers members;
-    ReadZipItems(*file, *start, members);
+    // A damaged directory still offers the members read before the damage.
+    static_cast<void>(ReadZipItems(*file, *start, members));
     return std::make_unique<ZipEntries>(std::move(*file), std::move(members));
 }
 

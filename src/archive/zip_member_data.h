@@ -8,7 +8,7 @@
 
 namespace verolith::archive {
 
-bool isEncryptedZipMember(const TArcInfoItem& member);
+[[nodiscard]] bool isEncryptedZipMember(const TArcInfoItem& member);
 
 // Writes at most maxBytes of the member's data to the descriptor. The checksum is
 // checked when all of it was read.

@@ -32,7 +32,7 @@ struct Bitmap24 {
 // refused rather than allocated (100 megapixels, 300 MB).
 inline constexpr std::int64_t kMaxDecodedPixels = 100'000'000;
 
-inline bool decodableSize(std::int64_t width, std::int64_t height)
+[[nodiscard]] inline bool decodableSize(std::int64_t width, std::int64_t height)
 {
     return width > 0 && height > 0 && width * height <= kMaxDecodedPixels;
 }

@@ -49,6 +49,6 @@ private:
 
 // The substring test of the joined extension lists: the lower-cased extension must occur
 // in the list; an empty extension never does.
-bool extensionInList(std::string_view lowerExtension, std::string_view joinedList);
+[[nodiscard]] bool extensionInList(std::string_view lowerExtension, std::string_view joinedList);
 
 } // namespace verolith::extract

@@ -13,7 +13,7 @@ namespace verolith::extract {
 constexpr std::size_t kExifTagCount = 37;
 
 // The row of the tag table for a tag number.
-std::optional<std::size_t> exifTagRow(std::uint16_t tag);
+[[nodiscard]] std::optional<std::size_t> exifTagRow(std::uint16_t tag);
 
 // The row's caption in Windows-1251.
 std::string exifCaption(std::size_t row);

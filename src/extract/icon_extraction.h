@@ -11,7 +11,7 @@ class ByteSource;
 struct IconPair {
     std::string small; // 16 × 16, a complete .ico file image; empty when none
     std::string large; // 32 × 32
-    bool empty() const { return small.empty() && large.empty(); }
+    [[nodiscard]] bool empty() const { return small.empty() && large.empty(); }
 };
 
 // Icon `index`: from 0 the index-th group icon resource in directory order, below 0

@@ -12,6 +12,6 @@ namespace verolith::extract {
 // each target pixel averages the source pixels it covers, weighted by their opacity.
 // The result is a 32-bit DIB with alpha and a mask. Nothing when the image cannot be
 // decoded or is larger than an icon image can be (256 × 256).
-std::optional<std::string> scaledIconImage(std::string_view image, int side);
+[[nodiscard]] std::optional<std::string> scaledIconImage(std::string_view image, int side);
 
 } // namespace verolith::extract

@@ -14,7 +14,7 @@ constexpr std::size_t kId3v2HeaderSize = 10;
 
 // The whole tag's size in bytes (header, body and footer) from its first ten bytes;
 // nothing when they are not an ID3v2 header.
-std::optional<std::int64_t> id3v2TagSize(std::string_view header);
+[[nodiscard]] std::optional<std::int64_t> id3v2TagSize(std::string_view header);
 
 // Fills the fields an ID3v1 tag would give (title, artist, album, year, comment,
 // genre, track) from the tag's bytes, header included (the tag may be cut short).

@@ -9,6 +9,6 @@
 namespace verolith::extract {
 
 // A complete JPEG file image at quality 0 to 100; nothing for an empty bitmap.
-std::optional<std::string> encodeJpeg(const Bitmap24& bitmap, int quality);
+[[nodiscard]] std::optional<std::string> encodeJpeg(const Bitmap24& bitmap, int quality);
 
 } // namespace verolith::extract

@@ -25,13 +25,13 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Exactly `count` bytes from `offset`, or nothing.
-    virtual std::optional<std::string> read(std::uint64_t offset, std::size_t count) const = 0;
+    [[nodiscard]] virtual std::optional<std::string> read(std::uint64_t offset, std::size_t count) const = 0;
 };
 
 class MemorySource final : public ByteSource {
 public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
-    std::optional<std::string> read(std::uint64_t offset, std::size_t count) const override;
+    [[nodiscard]] std::optional<std::string> read(std::uint64_t offset, std::size_t count) const override;
 
 private:
     std::string_view bytes_;
@@ -40,7 +40,7 @@ private:
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const posix::ReadOnlyFile& file) : file_(file) {}
-    std::optional<std::string> read(std::uint64_t offset, std::size_t count) const override;
+    [[nodiscard]] std::optional<std::string> read(std::uint64_t offset, std::size_t count) const override;
 
 private:
     const posix::ReadOnlyFile& file_;
@@ -61,17 +61,17 @@ class PeResources {
 public:
     // Nothing when the source is no PE image (an NE or DOS program, say) or has no
     // resource directory.
-    static std::optional<PeResources> open(const ByteSource& source);
+    [[nodiscard]] static std::optional<PeResources> open(const ByteSource& source);
 
     // The resources of a type in directory order: named ones first, then ids rising,
     // the order in which Windows enumerates them.
     std::vector<ResourceRef> resources(std::uint16_t type) const;
-    std::optional<ResourceRef> find(std::uint16_t type, std::uint16_t id) const;
+    [[nodiscard]] std::optional<ResourceRef> find(std::uint16_t type, std::uint16_t id) const;
 
     // The data of a resource in the language the loader of a Russian Windows picks:
     // neutral, Russian, the default languages, US English, else the first one.
     // Nothing when it lies outside the image or is larger than `maxSize`.
-    std::optional<std::string> load(const ResourceRef& resource, std::uint32_t maxSize) const;
+    [[nodiscard]] std::optional<std::string> load(const ResourceRef& resource, std::uint32_t maxSize) const;
 
 private:
     struct Section {
@@ -87,9 +87,9 @@ private:
 
     PeResources(const ByteSource& source, std::vector<Section> sections, std::uint32_t rootRva,
                 std::uint32_t rootSize);
-    std::optional<std::uint64_t> fileOffset(std::uint64_t rva, std::uint32_t size) const;
+    [[nodiscard]] std::optional<std::uint64_t> fileOffset(std::uint64_t rva, std::uint32_t size) const;
     std::vector<DirectoryEntry> directory(std::uint32_t offset) const;
-    std::optional<std::string> readData(std::uint32_t dataEntryOffset, std::uint32_t maxSize) const;
+    [[nodiscard]] std::optional<std::string> readData(std::uint32_t dataEntryOffset, std::uint32_t maxSize) const;
 
     const ByteSource* source_;
     std::vector<Section> sections_;

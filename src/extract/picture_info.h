@@ -24,12 +24,12 @@ PictureKind pictureKindOfExtension(std::string_view lowerExtension);
 
 // The header sample is the first bytes of the file (at most kPictureSampleBytes).
 constexpr std::size_t kPictureSampleBytes = 100000;
-std::optional<PictureSize> readPictureHeader(PictureKind kind, std::string_view sample);
+[[nodiscard]] std::optional<PictureSize> readPictureHeader(PictureKind kind, std::string_view sample);
 
 // Replaces `stream` with "Размер изображения: WxH" CR LF "Глубина цвета: B BPP"
 // (Windows-1251, no line end after the last line) and returns true when the file's
 // extension names a known kind and its header was understood; false (stream
 // untouched) otherwise, without opening files of other extensions.
-bool ReadPictInfo(const std::filesystem::path& file, std::string& stream);
+[[nodiscard]] bool ReadPictInfo(const std::filesystem::path& file, std::string& stream);
 
 } // namespace verolith::extract

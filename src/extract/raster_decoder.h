@@ -18,7 +18,7 @@ public:
     // The pixels, at least `atLeast` in both sides: a JPEG is scaled down in the DCT
     // domain as far as that allows, the other formats come at full size. Nothing on
     // a decoding error or when the result would exceed kMaxDecodedPixels.
-    virtual std::optional<Bitmap24> decode(PixelSize atLeast) = 0;
+    [[nodiscard]] virtual std::optional<Bitmap24> decode(PixelSize atLeast) = 0;
 };
 
 // Each gives nothing when the header cannot be read. The bytes must outlive the decoder.

@@ -14,7 +14,7 @@ namespace verolith::extract {
 
 // Icon 0 of a program: the 16 × 16 and the 32 × 32 image, each a one-image .ico file.
 // False when neither exists (no PE image, no icon resources).
-bool ReadExeIcons(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon);
+[[nodiscard]] bool ReadExeIcons(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon);
 
 // The icon line of an "autorun.inf": the first line that, trimmed and lower-cased,
 // contains "icon" anywhere; its value after the first "=" split at the first ",".
@@ -22,12 +22,12 @@ struct AutorunIcon {
     std::string file; // lower-cased, Windows-1251, as written on the line
     int index = 0;    // 0 when absent or not a number
 };
-std::optional<AutorunIcon> parseAutorunIcon(std::string_view autorunText);
+[[nodiscard]] std::optional<AutorunIcon> parseAutorunIcon(std::string_view autorunText);
 
 // A path written on the medium (backslashes, any letter case) as the existing file
 // under the medium's root. "." and ".." are followed as Windows does, never above the
 // root; a name that leads out of the medium through a link is refused.
-std::optional<std::filesystem::path> findOnMedium(const std::filesystem::path& root, std::string_view mediumPath);
+[[nodiscard]] std::optional<std::filesystem::path> findOnMedium(const std::filesystem::path& root, std::string_view mediumPath);
 
 // The disc icon of the medium mounted at `root`: large and small, or an empty pair
 // when "autorun.inf" is missing, names no icon, or the icon cannot be read.

@@ -14,11 +14,11 @@
 namespace verolith::extract {
 
 // Whether a file of this stored name is a text description under the settings.
-bool isTextDescription(std::string_view storedName, std::string_view lowerExtension,
+[[nodiscard]] bool isTextDescription(std::string_view storedName, std::string_view lowerExtension,
                        const store::Settings& settings);
 
 // Whether an archive member with this extension is extracted to read its description.
-bool IsDescriptionExt(std::string_view extension, const store::Settings& settings);
+[[nodiscard]] bool IsDescriptionExt(std::string_view extension, const store::Settings& settings);
 
 enum class TextReadStatus {
     NotOpened, // missing, unreadable or not a regular file: skipped without a word
@@ -27,11 +27,11 @@ enum class TextReadStatus {
 };
 
 // The first min(file size, limit) bytes of the file into `out`.
-TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out);
+[[nodiscard]] TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out);
 
 // Stores the file's description entry when it is a description. False when the file
 // was opened but could not be read, which the pipeline logs like any stage failure.
-bool SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
+[[nodiscard]] bool SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                          std::string_view lowerExtension, std::int64_t folderNumber,
                          const store::Settings& settings, DescriptionStore& store);
 

@@ -42,13 +42,13 @@ DiscQuery queryDisc(Drives& drives, const Drive& drive);
 
 // The optical drive named by its device (or a link to it, "/dev/cdrom") or by the
 // mount point of its disc.
-std::optional<Drive> findDrive(Drives& drives, const std::filesystem::path& deviceOrMountPoint);
+[[nodiscard]] std::optional<Drive> findDrive(Drives& drives, const std::filesystem::path& deviceOrMountPoint);
 
 // A disc to scan: the named drive's disc, which must be mounted.
 DiscQuery discToScan(Drives& drives, const std::filesystem::path& deviceOrMountPoint);
 
 // The first drive, in drive order, whose disc has this disk id.
-std::optional<Drive> findDiscDrive(Drives& drives, std::string_view diskId);
+[[nodiscard]] std::optional<Drive> findDiscDrive(Drives& drives, std::string_view diskId);
 
 // UTF-8 message for the user.
 std::string describeDiscError(const DiscError& error);

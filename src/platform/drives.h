@@ -37,11 +37,11 @@ public:
     virtual ~Drives() = default;
     // In device order (sr0, sr1, ..., sr10), found when asked.
     virtual std::vector<Drive> opticalDrives() = 0;
-    virtual DriveStatus status(const Drive& drive) = 0;
+    [[nodiscard]] virtual DriveStatus status(const Drive& drive) = 0;
     // Where its disc is mounted; nothing when it is not.
-    virtual std::optional<std::filesystem::path> mountPoint(const Drive& drive) = 0;
+    [[nodiscard]] virtual std::optional<std::filesystem::path> mountPoint(const Drive& drive) = 0;
     virtual MediumVolumeResult readVolume(const Drive& drive) = 0;
-    virtual std::optional<VolumeSizes> sizes(const std::filesystem::path& mountPoint) = 0;
+    [[nodiscard]] virtual std::optional<VolumeSizes> sizes(const std::filesystem::path& mountPoint) = 0;
     // 0, or the errno of a refused door command.
     virtual int openTray(const Drive& drive) = 0;
     virtual int closeTray(const Drive& drive) = 0;

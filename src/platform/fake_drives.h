@@ -28,19 +28,19 @@ public:
             drives.push_back(d.drive);
         return drives;
     }
-    DriveStatus status(const Drive& drive) override
+    [[nodiscard]] DriveStatus status(const Drive& drive) override
     {
         const FakeDrive* d = find(drive);
         if (!d)
             return DriveStatus::NoInfo;
         return d->trayOpen ? DriveStatus::TrayOpen : d->image ? DriveStatus::DiscOk : DriveStatus::NoDisc;
     }
-    std::optional<std::filesystem::path> mountPoint(const Drive& drive) override
+    [[nodiscard]] std::optional<std::filesystem::path> mountPoint(const Drive& drive) override
     {
         const FakeDrive* d = find(drive);
         return d && d->image && !d->trayOpen ? d->mountPoint : std::nullopt;
     }
-    MediumVolumeResult readVolume(const Drive& drive) override
+    [[nodiscard]] MediumVolumeResult readVolume(const Drive& drive) override
     {
         ++volumeReads;
         if (status(drive) != DriveStatus::DiscOk) {
@@ -50,7 +50,7 @@ public:
         }
         return readMediumVolume(*find(drive)->image);
     }
-    std::optional<VolumeSizes> sizes(const std::filesystem::path& mountPoint) override
+    [[nodiscard]] std::optional<VolumeSizes> sizes(const std::filesystem::path& mountPoint) override
     {
         for (const FakeDrive& d : fakes)
             if (d.mountPoint == mountPoint)

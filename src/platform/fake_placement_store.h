@@ -9,14 +9,14 @@ namespace verolith::platform {
 
 class FakePlacementStore : public PlacementStore {
 public:
-    std::optional<QString> value(const QString& name) const override
+    [[nodiscard]] std::optional<QString> value(const QString& name) const override
     {
         auto it = values.find(name);
         if (it == values.end())
             return std::nullopt;
         return it->second;
     }
-    bool setValue(const QString& name, const QString& text) override
+    [[nodiscard]] bool setValue(const QString& name, const QString& text) override
     {
         if (failWrites)
             return false;

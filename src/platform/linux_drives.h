@@ -14,9 +14,9 @@ public:
     explicit LinuxDrives(std::filesystem::path sysBlock = "/sys/block", std::filesystem::path devFolder = "/dev");
 
     std::vector<Drive> opticalDrives() override;
-    DriveStatus status(const Drive& drive) override;
+    [[nodiscard]] DriveStatus status(const Drive& drive) override;
     std::optional<std::filesystem::path> mountPoint(const Drive& drive) override;
-    MediumVolumeResult readVolume(const Drive& drive) override;
+    [[nodiscard]] MediumVolumeResult readVolume(const Drive& drive) override;
     std::optional<VolumeSizes> sizes(const std::filesystem::path& mountPoint) override;
     int openTray(const Drive& drive) override;
     int closeTray(const Drive& drive) override;

@@ -20,9 +20,9 @@ public:
     std::int64_t size() const { return size_; }
     std::int64_t sectorCount() const { return size_ / static_cast<std::int64_t>(kSectorSize); }
     // The whole sector, or false: beyond the end, or a failed read (lastError()).
-    bool readSector(std::int64_t sector, Sector& out) const;
+    [[nodiscard]] bool readSector(std::int64_t sector, Sector& out) const;
     // Exactly out.size() bytes at the offset, or false.
-    bool readAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+    [[nodiscard]] bool readAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
     // errno of the last failed read; 0 when it only ran past the end.
     int lastError() const { return lastError_; }
 

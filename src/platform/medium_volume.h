@@ -40,6 +40,6 @@ struct MediumVolumeResult {
 
 // Never waits for a drive that has no disc: the device is opened without blocking and
 // an empty drive comes back as NoMedium.
-MediumVolumeResult readMediumVolume(const std::filesystem::path& deviceOrImage);
+[[nodiscard]] MediumVolumeResult readMediumVolume(const std::filesystem::path& deviceOrImage);
 
 } // namespace verolith::platform

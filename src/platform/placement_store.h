@@ -13,9 +13,9 @@ class PlacementStore {
 public:
     virtual ~PlacementStore() = default;
     // The stored text of a value, or nothing when absent.
-    virtual std::optional<QString> value(const QString& name) const = 0;
+    [[nodiscard]] virtual std::optional<QString> value(const QString& name) const = 0;
     // False when the value could not be stored.
-    virtual bool setValue(const QString& name, const QString& text) = 0;
+    [[nodiscard]] virtual bool setValue(const QString& name, const QString& text) = 0;
 };
 
 // The six values as stored; numbers that are absent or unreadable come back as -1.
@@ -23,7 +23,7 @@ store::StoredPlacement readWindowPlacement(const PlacementStore& store);
 
 // Stores the window's geometry, its maximized state and the panel sizes. Called on
 // closing only after the settings were saved. False when a value was not stored.
-bool writeWindowPlacement(PlacementStore& store, const store::WindowGeometry& geometry, bool maximized,
+[[nodiscard]] bool writeWindowPlacement(PlacementStore& store, const store::WindowGeometry& geometry, bool maximized,
                           const store::ComponentSizes& sizes);
 
 } // namespace verolith::platform

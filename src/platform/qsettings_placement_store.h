@@ -16,9 +16,9 @@ public:
     // An explicit INI file, so tests never touch the user's configuration.
     explicit QSettingsPlacementStore(const QString& filePath);
 
-    std::optional<QString> value(const QString& name) const override;
+    [[nodiscard]] std::optional<QString> value(const QString& name) const override;
     // Written through at once, so a failure is seen by the caller that caused it.
-    bool setValue(const QString& name, const QString& text) override;
+    [[nodiscard]] bool setValue(const QString& name, const QString& text) override;
 
 private:
     std::unique_ptr<QSettings> settings_;

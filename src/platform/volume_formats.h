@@ -9,8 +9,8 @@
 
 namespace verolith::platform {
 
-std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium);
+[[nodiscard]] std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium);
 std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium);
-std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium);
+[[nodiscard]] std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium);
 
 } // namespace verolith::platform

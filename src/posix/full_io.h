@@ -18,24 +18,24 @@ struct [[nodiscard]] IoResult {
     std::size_t bytes = 0; // moved before the end of the file or the failure
     int error = 0;         // errno of the call that failed; 0 when none did
 
-    bool ok() const { return error == 0; }
+    [[nodiscard]] bool ok() const { return error == 0; }
     // No failure and every one of `count` bytes moved: a read that met the end of the
     // file early is not complete.
-    bool complete(std::size_t count) const { return error == 0 && bytes == count; }
+    [[nodiscard]] bool complete(std::size_t count) const { return error == 0 && bytes == count; }
 };
 
 // Reads until `count` bytes arrived, the end of the file was met or a read failed.
 // A pipe or terminal that delivers in pieces is read on until one of these happens.
-IoResult readFully(int fd, void* buffer, std::size_t count);
+[[nodiscard]] IoResult readFully(int fd, void* buffer, std::size_t count);
 // The same at a file offset, leaving the file position alone.
-IoResult preadFully(int fd, void* buffer, std::size_t count, std::int64_t offset);
+[[nodiscard]] IoResult preadFully(int fd, void* buffer, std::size_t count, std::int64_t offset);
 
 // Writes all `count` bytes or fails. A write that takes nothing fails with ENOSPC: a
 // regular file refuses bytes without an error only when its disk is full.
-IoResult writeFully(int fd, const void* data, std::size_t count);
+[[nodiscard]] IoResult writeFully(int fd, const void* data, std::size_t count);
 IoResult pwriteFully(int fd, const void* data, std::size_t count, std::int64_t offset);
 
-inline IoResult writeFully(int fd, std::string_view data) { return writeFully(fd, data.data(), data.size()); }
+[[nodiscard]] inline IoResult writeFully(int fd, std::string_view data) { return writeFully(fd, data.data(), data.size()); }
 inline IoResult pwriteFully(int fd, std::string_view data, std::int64_t offset)
 {
     return pwriteFully(fd, data.data(), data.size(), offset);

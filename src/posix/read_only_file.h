@@ -20,19 +20,19 @@ public:
     // a picture's extension would block or never end. isOpen() tells.
     explicit ReadOnlyFile(const std::filesystem::path& path);
 
-    bool isOpen() const { return fd_.isOpen(); }
+    [[nodiscard]] bool isOpen() const { return fd_.isOpen(); }
     int fd() const { return fd_.get(); }
     // The size when opened.
     std::int64_t size() const { return size_; }
 
     // Up to `count` bytes at `offset`, fewer only at the end of the file. The size
     // seen at the open does not limit it.
-    IoResult readAt(std::int64_t offset, void* buffer, std::size_t count) const;
+    [[nodiscard]] IoResult readAt(std::int64_t offset, void* buffer, std::size_t count) const;
     // Up to `count` bytes from `offset`, no further than the size seen at the open
     // (fewer when the file shrank since); false, `out` empty, on a read error.
-    bool readUpTo(std::int64_t offset, std::size_t count, std::string& out) const;
+    [[nodiscard]] bool readUpTo(std::int64_t offset, std::size_t count, std::string& out) const;
     // Exactly `count` bytes from `offset`, or false.
-    bool readExactly(std::int64_t offset, std::size_t count, std::string& out) const;
+    [[nodiscard]] bool readExactly(std::int64_t offset, std::size_t count, std::string& out) const;
 
 private:
     UniqueFd fd_;

@@ -24,14 +24,14 @@ public:
     ~UniqueFd() { reset(); }
 
     int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
+    [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
 
     // Gives the descriptor up without closing it.
     int release() noexcept { return std::exchange(fd_, -1); }
     // Closes the held descriptor, if any, and holds the new one.
     void reset(int fd = -1) noexcept;
     // Closes now; false, with errno set, when the close failed. Holding none is fine.
-    bool close() noexcept;
+    [[nodiscard]] bool close() noexcept;
 
 private:
     int fd_ = -1;

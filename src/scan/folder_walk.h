@@ -35,7 +35,7 @@ struct WalkServices {
 
 // Errors of a removable medium, which ask the user; anything else (a permission, a
 // folder gone) only makes that folder unreadable.
-bool isMediumError(int error);
+[[nodiscard]] bool isMediumError(int error);
 bool isMissingMedium(int error);
 
 class FolderWalk {
@@ -76,7 +76,7 @@ private:
                             double date);
     // One read of the folder, repeated while the user answers to go on. False when the
     // scan is to stop.
-    bool readEntries(int fd, const std::string& path, std::vector<FolderEntry>& entries);
+    [[nodiscard]] bool readEntries(int fd, const std::string& path, std::vector<FolderEntry>& entries);
     void listFiles(FolderState& folder, const std::vector<FolderEntry>& entries);
     void listDeferredArchives(FolderState& folder);
     void writeArchiveLines(FolderState& folder);
@@ -87,7 +87,7 @@ private:
     WalkContext contextFor(const FolderState& folder, const std::string& storedName, std::int64_t size,
                            EntryKind kind);
     void recordSize(const FolderState& folder);
-    bool cancelled();
+    [[nodiscard]] bool cancelled();
 
     WalkServices s_;
     std::filesystem::path diskFolder_;

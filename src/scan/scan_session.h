@@ -90,11 +90,11 @@ public:
 
     // False when the staging folder could not be made (preparationError says why);
     // nothing is started then.
-    bool ready() const { return ready_; }
+    [[nodiscard]] bool ready() const { return ready_; }
     const store::WriteError& preparationError() const { return writeError_; }
     // Starts the worker thread (TVerolithThread).
     void start();
-    bool finished() const { return done_.load(); }
+    [[nodiscard]] bool finished() const { return done_.load(); }
     void wait();
 
     // A disc scan's icons from its "autorun.inf", taken when the scan is prepared; they
@@ -113,17 +113,17 @@ public:
 
     // ThreadDone and TMain.EndOfScan: waits for the worker, then stores or discards.
     // `diskListState` becomes 1 after a stored disc scan, 3 after a stored folder scan.
-    ScanOutcome finish(const store::CatalogueLock& lock, store::DiskList& list,
+    [[nodiscard]] ScanOutcome finish(const store::CatalogueLock& lock, store::DiskList& list,
                        std::atomic<std::int32_t>& diskListState);
 
 private:
     void execute();
     // The first failed write stops the walk at once; later ones are consequences.
     void failWrite(const store::WriteError& error);
-    bool faultAllows(std::string_view step) const;
+    [[nodiscard]] bool faultAllows(std::string_view step) const;
     ScanOutcome storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
                       std::atomic<std::int32_t>& diskListState, ScanOutcome outcome);
-    bool stopOnMediumError(int error);
+    [[nodiscard]] bool stopOnMediumError(int error);
     std::vector<store::NamedEntry> diskInfoEntries() const;
     void waitWhileSuspended();
 

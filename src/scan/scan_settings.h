@@ -16,9 +16,9 @@ public:
     void setScanArchive(bool on) { scanArchive_.store(on); }
     void setSaveAllTxtDescr(bool on) { saveAllTxt_.store(on); }
     void setScanThumbnails(bool on) { scanThumbnails_.store(on); }
-    bool scanArchive() const { return scanArchive_.load(); }
+    [[nodiscard]] bool scanArchive() const { return scanArchive_.load(); }
     bool saveAllTxtDescr() const { return saveAllTxt_.load(); }
-    bool scanThumbnails() const { return scanThumbnails_.load(); }
+    [[nodiscard]] bool scanThumbnails() const { return scanThumbnails_.load(); }
 
     // The settings with the switches as they are now. Worker thread only.
     const store::Settings& current();

@@ -20,6 +20,6 @@ struct VolumeInfo {
 using VolumeReader = std::function<std::optional<VolumeInfo>(const std::filesystem::path& root)>;
 
 // The total size of the file system holding the path; nothing when it cannot be read.
-std::optional<std::int64_t> fileSystemSize(const std::filesystem::path& path);
+[[nodiscard]] std::optional<std::int64_t> fileSystemSize(const std::filesystem::path& path);
 
 } // namespace verolith::scan

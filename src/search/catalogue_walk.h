@@ -26,7 +26,7 @@ public:
     virtual CatalogueNodeData node(std::size_t position) const = 0;
     // The lines of the link list of an "F" or "P" node ("disk id*name*path*size*date*
     // number"); nothing when it has none or the list cannot be read.
-    virtual std::optional<std::vector<std::string>> linkLines(std::size_t position) const = 0;
+    [[nodiscard]] virtual std::optional<std::vector<std::string>> linkLines(std::size_t position) const = 0;
     // The files of the disk folder that a node of another kind stands for, each with
     // its disk, path, name, size, date and number.
     virtual std::vector<store::TFileInfo> folderFiles(std::size_t position) const = 0;

@@ -12,7 +12,7 @@ namespace verolith::search {
 
 // True when the entry holds the text, lower-cased and trimmed; an empty text is never
 // found.
-bool StreamHasText(std::string_view stream, std::string_view text);
+[[nodiscard]] bool StreamHasText(std::string_view stream, std::string_view text);
 
 // The stored descriptions of one disk at a time: the entries of its "descr.fld" whose
 // names begin with a file number and "_", found through the disk's in-memory index.
@@ -25,7 +25,7 @@ public:
     void setDisk(const store::TCDInfo* disk);
 
     // DescriptionHasText: the text must be lower-cased and trimmed already.
-    bool hasText(std::int32_t number, std::string_view lowerText) const;
+    [[nodiscard]] bool hasText(std::int32_t number, std::string_view lowerText) const;
 
 private:
     std::filesystem::path dataFolder_;

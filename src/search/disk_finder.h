@@ -19,7 +19,7 @@ namespace verolith::search {
 std::vector<std::size_t> diskTrialOrder(std::size_t count, std::optional<std::size_t> selected);
 
 // FindInName: the first disk whose name holds the text, letters folded (Windows-1251).
-std::optional<std::size_t> FindInName(const std::vector<const store::TCDInfo*>& rows,
+[[nodiscard]] std::optional<std::size_t> FindInName(const std::vector<const store::TCDInfo*>& rows,
                                       std::optional<std::size_t> selected, std::string_view text);
 
 // The stored description of a disk ("disks.fld" entry).

@@ -33,10 +33,10 @@ public:
 
 private:
     // False when the run was stopped. A disk without a listing is passed over.
-    bool walkDisk(std::size_t index);
+    [[nodiscard]] bool walkDisk(std::size_t index);
     bool stopAsked();
     void countFound();
-    bool walk(const store::TCDInfo& disk, store::ListingReader& reader, DiskFinds& results);
+    [[nodiscard]] bool walk(const store::TCDInfo& disk, store::ListingReader& reader, DiskFinds& results);
     void folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel);
     void fileLine(std::string_view line, std::string_view name, store::TFileInfo& record, DiskFinds& results);
 

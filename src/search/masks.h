@@ -19,13 +19,13 @@ namespace verolith::search {
 std::vector<std::string> BuildMaskList(std::string_view boxText);
 
 // The mask must come from BuildMaskList (already lower-cased). An empty name never fits.
-bool NameFitsMask(std::string_view name, std::string_view mask);
+[[nodiscard]] bool NameFitsMask(std::string_view name, std::string_view mask);
 
 // True when the name fits one of the masks; an empty list rejects every name.
-bool NameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks);
+[[nodiscard]] bool NameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks);
 
 // A name has an extension when a "." follows its last "\" or ":".
-bool hasExtension(std::string_view name);
+[[nodiscard]] bool hasExtension(std::string_view name);
 
 // The masks of a search, ready for testing every name of a catalogue. A mask that is
 // a star and literal text ("*.mp3") first gets a quick look at the end of the name:
@@ -37,7 +37,7 @@ public:
     explicit MaskSet(std::vector<std::string> masks);
 
     const std::vector<std::string>& masks() const { return masks_; }
-    bool fitsAny(std::string_view name) const;
+    [[nodiscard]] bool fitsAny(std::string_view name) const;
 
 private:
     struct Quick {

@@ -13,6 +13,6 @@ std::filesystem::path UniqueFileName(const std::filesystem::path& folder, std::s
                                      std::string_view ext);
 
 // Creates the file's missing folders, then creates (or empties) the file itself.
-bool CanCreateFile(const std::filesystem::path& file);
+[[nodiscard]] bool CanCreateFile(const std::filesystem::path& file);
 
 } // namespace verolith::search

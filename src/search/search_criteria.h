@@ -51,14 +51,14 @@ struct CriteriaInput {
 struct SearchQuery {
     ConditionTable conditions;
     MaskSet masks; // built from the mask text as typed
-    bool used(CriterionIndex i) const { return conditions[i].Used; }
+    [[nodiscard]] bool used(CriterionIndex i) const { return conditions[i].Used; }
     const std::string& text(CriterionIndex i) const { return std::get<std::string>(conditions[i].Value); }
 };
 
 // Fills the table: the mask text trimmed, type and description texts trimmed and
 // lower-cased; a text criterion is in use only when its text is not empty then.
 SearchQuery ConvertCondition(const CriteriaInput& input);
-bool anyCriterionUsed(const SearchQuery& query);
+[[nodiscard]] bool anyCriterionUsed(const SearchQuery& query);
 
 // What a walk keeps while it tests the records of one disk.
 struct MatchState {
@@ -68,15 +68,15 @@ struct MatchState {
     // Level of the folder whose match is in force; -1 when none. The disk root is 0:
     // its match takes no files untested but waives the description criterion.
     int matchedLevel = -1;
-    bool folderMatchInForce() const { return matchedLevel >= 0; }
+    [[nodiscard]] bool folderMatchInForce() const { return matchedLevel >= 0; }
 };
 
-bool FileFitsConditions(const store::TFileInfo& file, MatchState& state);
+[[nodiscard]] bool FileFitsConditions(const store::TFileInfo& file, MatchState& state);
 // FileFitsConditions for a file whose name already fits the masks.
-bool FileFitsOtherConditions(const store::TFileInfo& file, MatchState& state);
+[[nodiscard]] bool FileFitsOtherConditions(const store::TFileInfo& file, MatchState& state);
 // The record's Path (the folder's own name included) stands for the folder; empty for
 // the disk root. Only the masks, the type and the description can make a folder fit.
-bool FolderFitsConditions(const store::TFileInfo& folder, MatchState& state);
+[[nodiscard]] bool FolderFitsConditions(const store::TFileInfo& folder, MatchState& state);
 
 // The extension of a name with its dot; empty when no "." follows the last "\" or ":".
 std::string_view extensionOf(std::string_view name);

@@ -5,6 +5,8 @@
 #include "store/disk_info.h"
 #include "store/plain_container.h"
 
+#include <tuple>
+
 namespace verolith::store {
 
 bool needsConversion(BaseVersion version) { return version.major == 1 && version.minor < 4; }
@@ -19,11 +21,12 @@ void ConvertDiskInfo(const std::filesystem::path& dataFolder, std::string_view d
     const auto ico = diskFolder / "ico.fld";
     const auto disks = dataFolder / kDisksContainerName;
     const std::string prefix = "CD" + std::string(diskId);
-    MoveEntry(descr, "cdinfo", disks, prefix + "I.TXT");
-    MoveEntry(descr, "CDDescr", disks, prefix + "D.TXT");
-    MoveEntry(descr, "CDNote", disks, prefix + "N.TXT");
-    MoveEntry(ico, "CD.ico", disks, prefix + ".ico");
-    MoveEntry(ico, "CDB.ico", disks, prefix + "B.ico");
+    // Each entry moves on its own: one that cannot be moved stays where it was and
+    // the others still move.
+    for (const auto& [from, oldName, newName] : {std::tuple{&descr, "cdinfo", "I.TXT"}, std::tuple{&descr, "CDDescr", "D.TXT"},
+                                                 std::tuple{&descr, "CDNote", "N.TXT"}, std::tuple{&ico, "CD.ico", ".ico"},
+                                                 std::tuple{&ico, "CDB.ico", "B.ico"}})
+        static_cast<void>(MoveEntry(*from, oldName, disks, prefix + newName));
 }
 
 void convertCatalogue(const std::filesystem::path& dataFolder, DiskList& list,

@@ -13,7 +13,7 @@ namespace verolith::store {
 inline constexpr BaseVersion kCurrentBaseVersion{1, 4};
 
 // Layouts 1.0 to 1.3 need the conversion; the current one and any other do not.
-bool needsConversion(BaseVersion version);
+[[nodiscard]] bool needsConversion(BaseVersion version);
 
 // Moves the five old entries of one disk into "disks.fld" under their new names.
 void ConvertDiskInfo(const std::filesystem::path& dataFolder, std::string_view diskId);

@@ -25,7 +25,7 @@ struct DataFolderResult {
 // Creates the data folder with its parents when missing, proves that it can be
 // written with the probe file "test.txt" (created, then deleted) and creates the
 // folder "Files" on a first run.
-DataFolderResult prepareDataFolder(const std::filesystem::path& dataFolder);
+[[nodiscard]] DataFolderResult prepareDataFolder(const std::filesystem::path& dataFolder);
 
 // Empties the folder "Verolith" in the given temporary path (read-only files
 // included) and creates it again. Returns the folder, or an empty path when it

@@ -40,7 +40,7 @@ struct LockAttempt {
 };
 
 // Never waits: a held lock comes back at once with its holder.
-LockAttempt tryLockCatalogue(const std::filesystem::path& dataFolder);
+[[nodiscard]] LockAttempt tryLockCatalogue(const std::filesystem::path& dataFolder);
 
 // UTF-8 message for a refused writer.
 std::string busyCatalogueMessage(const LockAttempt& attempt);

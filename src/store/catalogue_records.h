@@ -80,6 +80,6 @@ struct TNodeInfo {
     TNodeInfo* Parent = nullptr;
 };
 
-inline bool mayCachePosition(char kind) { return kind == 'A' || kind == 'L'; }
+[[nodiscard]] inline bool mayCachePosition(char kind) { return kind == 'A' || kind == 'L'; }
 
 } // namespace verolith::store

@@ -45,7 +45,7 @@ struct EntryHeader {
 
     std::int64_t end() const { return dataOffset + size; }
     // The whole entry lies inside a file of that size.
-    bool fits(std::int64_t fileSize) const { return size >= 0 && end() <= fileSize; }
+    [[nodiscard]] bool fits(std::int64_t fileSize) const { return size >= 0 && end() <= fileSize; }
 };
 
 // A container opened for reading for the length of one operation.
@@ -54,17 +54,17 @@ public:
     ContainerFile() = default;
     explicit ContainerFile(const std::filesystem::path& path);
 
-    bool isOpen() const { return fd_.isOpen(); }
+    [[nodiscard]] bool isOpen() const { return fd_.isOpen(); }
     int fd() const { return fd_.get(); }
     std::int64_t size() const { return size_; }
 
     // Exactly n bytes at the offset, or false.
-    bool readAt(std::int64_t offset, char* out, std::size_t n) const;
+    [[nodiscard]] bool readAt(std::int64_t offset, char* out, std::size_t n) const;
     // The header of the entry starting at the offset, when its length byte, name and
     // size field lie inside the file. The data is not checked.
-    std::optional<EntryHeader> readHeader(std::int64_t start) const;
+    [[nodiscard]] std::optional<EntryHeader> readHeader(std::int64_t start) const;
     // Replaces `out` with `size` bytes at the offset, read in pieces of kCopyPiece.
-    bool readData(std::int64_t offset, std::int64_t size, std::string& out) const;
+    [[nodiscard]] bool readData(std::int64_t offset, std::int64_t size, std::string& out) const;
 
 private:
     posix::UniqueFd fd_;
@@ -77,7 +77,7 @@ private:
 class EntryWalker {
 public:
     EntryWalker(const ContainerFile& file, std::int64_t start) : file_(file), pos_(start) {}
-    bool next(EntryHeader& header);
+    [[nodiscard]] bool next(EntryHeader& header);
     bool damaged() const { return damaged_; }
 
 private:
@@ -95,16 +95,16 @@ using PieceSource = std::function<bool(char* out, std::size_t n)>;
 
 // Writes one entry at `at` (the end of the open container). When any write fails the
 // file is cut back to `at`, so no damaged tail stays behind.
-bool writeEntryAt(int fd, std::int64_t at, std::string_view name, std::int64_t size,
+[[nodiscard]] bool writeEntryAt(int fd, std::int64_t at, std::string_view name, std::int64_t size,
                   const PieceSource& source);
 
 // Appends an entry to the container, creating it when missing. The entry start, or
 // nothing when the name or size cannot be stored, the entry would end beyond `maxEnd`,
 // or the write failed (the container then keeps its old length).
-std::optional<std::int64_t> appendEntry(const std::filesystem::path& container,
+[[nodiscard]] std::optional<std::int64_t> appendEntry(const std::filesystem::path& container,
                                         std::string_view name, std::string_view data,
                                         std::int64_t maxEnd = INT64_MAX);
-std::optional<std::int64_t> appendEntryFromFile(const std::filesystem::path& container,
+[[nodiscard]] std::optional<std::int64_t> appendEntryFromFile(const std::filesystem::path& container,
                                                 std::string_view name,
                                                 const std::filesystem::path& source,
                                                 std::int64_t maxEnd = INT64_MAX);
@@ -117,13 +117,13 @@ struct ByteRange {
 // Writes to `target` the container `source` without the given ranges (ascending, not
 // overlapping), with `header` over the first bytes of the result and `tail` after its
 // end, and flushes it to the disk. False, and no target left behind, on any failure.
-bool writeContainerWithout(const std::filesystem::path& source, const std::filesystem::path& target,
+[[nodiscard]] bool writeContainerWithout(const std::filesystem::path& source, const std::filesystem::path& target,
                            std::span<const ByteRange> drop, std::string_view header = {},
                            std::string_view tail = {});
 
 // The container rewritten as above: the new container is written beside it and renamed
 // over it, so a full disk or a crash leaves either the old or the new one.
-bool rewriteContainerWithout(const std::filesystem::path& container, std::span<const ByteRange> drop,
+[[nodiscard]] bool rewriteContainerWithout(const std::filesystem::path& container, std::span<const ByteRange> drop,
                              std::string_view header = {}, std::string_view tail = {});
 
 } // namespace verolith::store

@@ -31,7 +31,7 @@ class CatalogueLock;
 using FaultHook = std::function<bool(std::string_view step)>;
 
 // A fresh, empty staging folder in the data folder; nothing when it cannot be made.
-std::optional<std::filesystem::path> makeStagingFolder(const std::filesystem::path& dataFolder,
+[[nodiscard]] std::optional<std::filesystem::path> makeStagingFolder(const std::filesystem::path& dataFolder,
                                                        WriteError* error = nullptr);
 
 enum class CommitStatus {
@@ -48,12 +48,12 @@ struct CommitResult {
 // The staged folder becomes the disk folder of `diskId` (replacing an existing one) and
 // `diskList` the new "CD.lst"; each of `diskInfo` replaces the entries of its name in
 // "disks.fld". The staging folder is gone afterwards in every case.
-CommitResult commitDiskFolder(const CatalogueLock& lock, std::string_view diskId,
+[[nodiscard]] CommitResult commitDiskFolder(const CatalogueLock& lock, std::string_view diskId,
                               const std::filesystem::path& staging, std::string_view diskList,
                               const FaultHook& fault = {}, const std::vector<NamedEntry>& diskInfo = {});
 
 // The disk folder of `diskId` is deleted and `diskList` becomes the new "CD.lst".
-CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,
+[[nodiscard]] CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,
                                const FaultHook& fault = {});
 
 // Finishes a decided change or forgets an undecided one. Run by taking the lock.

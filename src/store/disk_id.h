@@ -36,7 +36,7 @@ std::string formatSerialDiskId(std::string_view diskId);
 // The disk folder's name on the file system ("CD" + id), or nothing when the id
 // cannot name a single folder (it holds "/" or a NUL byte): such a disk has no
 // folder, and nothing outside the data folder may ever be deleted on its behalf.
-std::optional<std::string> diskFolderName(std::string_view diskId);
+[[nodiscard]] std::optional<std::string> diskFolderName(std::string_view diskId);
 std::optional<std::filesystem::path> diskFolderPath(const std::filesystem::path& dataFolder,
                                                     std::string_view diskId);
 

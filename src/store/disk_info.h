@@ -41,7 +41,7 @@ struct DiskProperties {
 // Reads the information file into the record (maker, colour, capacity class index,
 // disc type index); a missing entry leaves the record as it was. Returns the disk
 // description, or nothing when the disk has none (the memo is then emptied).
-std::optional<std::string> LoadCDInfo(const std::filesystem::path& dataFolder, TCDInfo& disk);
+[[nodiscard]] std::optional<std::string> LoadCDInfo(const std::filesystem::path& dataFolder, TCDInfo& disk);
 
 // Applies the lines of an information file to the record.
 void applyInfoFile(std::string_view bytes, TCDInfo& disk);
@@ -50,16 +50,16 @@ std::string formatInfoFile(const DiskProperties& properties);
 
 // Replaces the information file with the four lines; with no properties (the dialog
 // was not the active window) the entry is replaced by an empty one.
-bool SaveCDInfo(const std::filesystem::path& dataFolder, std::string_view diskId,
+[[nodiscard]] bool SaveCDInfo(const std::filesystem::path& dataFolder, std::string_view diskId,
                 const std::optional<DiskProperties>& properties);
 
 // Description and notes: the memo's text as stored (Windows-1251, lines ended by
 // CR LF). A missing entry reads as empty; saving replaces every entry of the name.
 std::string readDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId);
 std::string readDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId);
-bool saveDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId,
+[[nodiscard]] bool saveDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId,
                          std::string_view text);
-bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId,
+[[nodiscard]] bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId,
                    std::string_view text);
 
 // The four properties as the properties dialog opens them for a disk: its maker and
@@ -67,7 +67,7 @@ bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view dis
 // offered otherwise), its disc type.
 DiskProperties offeredProperties(const TCDInfo& disk);
 // The 16 x 16 disc icon stream; nothing when missing or empty.
-std::optional<std::string> readSmallDiscIcon(const std::filesystem::path& dataFolder,
+[[nodiscard]] std::optional<std::string> readSmallDiscIcon(const std::filesystem::path& dataFolder,
                                              std::string_view diskId);
 
 } // namespace verolith::store

@@ -17,7 +17,7 @@ struct NamedEntry {
 // `target` becomes the container with every old entry of each given name removed and
 // the given entries appended in order, written whole and flushed. A missing container
 // counts as empty. False, and no target left behind, on any failure.
-bool writeUpdatedContainer(const std::filesystem::path& container, const std::filesystem::path& target,
+[[nodiscard]] bool writeUpdatedContainer(const std::filesystem::path& container, const std::filesystem::path& target,
                            const std::vector<NamedEntry>& entries);
 
 } // namespace verolith::store

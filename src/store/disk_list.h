@@ -87,7 +87,7 @@ struct DiskList {
 // Of several lines with one disk id the first wins: two records would share one folder.
 DiskList parseDiskList(std::string_view bytes);
 // One trimmed line of each kind. A group line without a readable number gives nothing.
-std::optional<DiskGroup> parseGroupLine(std::string_view line);
+[[nodiscard]] std::optional<DiskGroup> parseGroupLine(std::string_view line);
 TCDInfo parseDiskLine(std::string_view line);
 std::vector<std::int32_t> parseGroupSlots(std::string_view field);
 
@@ -117,21 +117,21 @@ struct LoadResult {
 // (Re)loads "CD.lst" for a writer, creating it empty when missing: groups sorted
 // alphabetically, clean-up of unfinished disks, disk list sorted, loaded flag set. On
 // failure the list is left as it was.
-LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVersionBelow14);
+[[nodiscard]] LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVersionBelow14);
 
 // The same for a reader, which writes nothing: a missing "CD.lst" is an empty list,
 // and disks whose scan never finished are left out, not deleted.
-LoadResult readDiskList(const std::filesystem::path& dataFolder, DiskList& list);
+[[nodiscard]] LoadResult readDiskList(const std::filesystem::path& dataFolder, DiskList& list);
 
 // The stamp of "CD.lst" as it is now.
 DiskList::FileStamp diskListStamp(const std::filesystem::path& dataFolder);
 
 // True when "CD.lst" is no longer the file this list was loaded from or saved as.
-bool diskListChangedOnDisk(const std::filesystem::path& dataFolder, const DiskList& list);
+[[nodiscard]] bool diskListChangedOnDisk(const std::filesystem::path& dataFolder, const DiskList& list);
 
 // Loads the list again (with the disks' container indexes) when another program
 // changed "CD.lst"; true when it did.
-bool reloadIfChanged(const CatalogueLock& lock, DiskList& list);
+[[nodiscard]] bool reloadIfChanged(const CatalogueLock& lock, DiskList& list);
 
 enum class SaveStatus {
     Saved,
@@ -140,7 +140,7 @@ enum class SaveStatus {
 };
 
 // Rewrites "CD.lst" whole (through a temporary file) from the list's groups and disks.
-SaveStatus saveDiskList(const CatalogueLock& lock, DiskList& list, WriteError* error = nullptr);
+[[nodiscard]] SaveStatus saveDiskList(const CatalogueLock& lock, DiskList& list, WriteError* error = nullptr);
 
 // --- Lookups and groups -------------------------------------------------------------
 
@@ -153,7 +153,7 @@ TCDInfo* findDiskByVolLabel(const DiskList& list, std::string_view volLabel);
 int findGroupIndex(const DiskList& list, std::int32_t groupNumber);
 
 // 0 -> every disk, -1 -> none, else the number must be in the disk's Groups.
-bool isGroupMember(const TCDInfo& disk, std::int32_t groupNumber);
+[[nodiscard]] bool isGroupMember(const TCDInfo& disk, std::int32_t groupNumber);
 // Puts the number into the first free slot, growing the slots by 20 when none is
 // free. False when nothing changed (already a member, or not a real group number).
 bool joinGroup(TCDInfo& disk, std::int32_t groupNumber);
@@ -168,7 +168,7 @@ enum class RenameStatus {
 
 // Renames a disk of the list to the text the user typed; the text is stored through
 // the catalogue's escape, so "*", "[" and line breaks cannot break the file.
-RenameStatus renameDisk(const CatalogueLock& lock, DiskList& list, TCDInfo& disk, QStringView newName);
+[[nodiscard]] RenameStatus renameDisk(const CatalogueLock& lock, DiskList& list, TCDInfo& disk, QStringView newName);
 
 enum class DeleteStatus {
     Deleted,  // folder and record gone, "CD.lst" saved (or finished by the next writer)
@@ -183,7 +183,7 @@ struct DeleteResult {
 
 // Deletes the disk folder of the disk with this id, removes the record and saves
 // "CD.lst", as one change. The disk's entries in "disks.fld" are left alone.
-DeleteResult DeleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId,
+[[nodiscard]] DeleteResult DeleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId,
                         const FaultHook& fault = {});
 
 } // namespace verolith::store

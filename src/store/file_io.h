@@ -9,12 +9,12 @@
 namespace verolith::store {
 
 // The whole file, or nothing when it cannot be opened or read.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+[[nodiscard]] std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
 // Writes the data to a temporary file beside the target, flushes it to the disk and
 // renames it over the target, so a crash leaves either the old or the new file.
 // On failure errno tells why.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view data);
+[[nodiscard]] bool writeFileAtomically(const std::filesystem::path& path, std::string_view data);
 
 // The temporary name writeFileAtomically writes first; a kill can leave it behind.
 inline constexpr char kAtomicWriteSuffix[] = ".tmp~";

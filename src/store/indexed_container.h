@@ -26,7 +26,7 @@ struct TIndexedEntry {
 };
 
 // The entry of that name (ignoring case), or for "<key>_*" the first entry of the key.
-std::optional<TIndexedEntry> FindEntry(const TSortArray& index, const std::filesystem::path& container,
+[[nodiscard]] std::optional<TIndexedEntry> FindEntry(const TSortArray& index, const std::filesystem::path& container,
                                        std::string_view name);
 
 // The names of the entries of the name's key, from the first match of the name on.
@@ -35,22 +35,22 @@ std::vector<std::string> ListEntryNames(const TSortArray& index, const std::file
 
 // The data of the entry in `stream`; false (and an empty stream) when it is not found
 // or cannot be read.
-bool ReadEntry(const TSortArray& index, const std::filesystem::path& container, std::string_view name,
+[[nodiscard]] bool ReadEntry(const TSortArray& index, const std::filesystem::path& container, std::string_view name,
                std::string& stream);
 
 // Appends an entry under the trimmed name and its record to the index (unsorted). False
 // when nothing was added: an empty name, a name longer than 255 bytes, an entry that
 // would take the container past the 2 GiB the index records can address, or a failed
 // write (the container keeps its old length).
-bool AddEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
+[[nodiscard]] bool AddEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
               std::string_view stream);
 
 // Removes the entry found for the name, adjusts the index and saves it beside the
 // container. False when nothing was removed.
-bool DeleteEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name);
+[[nodiscard]] bool DeleteEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name);
 
 // Removes every entry of the name (unless it is "-1"), adds the new one, saves the index.
-bool ReplaceEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
+[[nodiscard]] bool ReplaceEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
                   std::string_view stream);
 
 // Sorts the index by key, then start, and writes it. Callers may ignore a failure: the
@@ -65,7 +65,7 @@ std::filesystem::path indexPathOf(const std::filesystem::path& container);
 TSortArray buildIndex(const std::filesystem::path& container);
 
 // The whole records of an index file; nothing when it cannot be read.
-std::optional<TSortArray> loadIndexFile(const std::filesystem::path& path);
+[[nodiscard]] std::optional<TSortArray> loadIndexFile(const std::filesystem::path& path);
 // The index of a container without writing anything: its index file, or built in
 // memory when the file cannot be read. For readers that must leave the catalogue as it is.
 TSortArray readIndexOf(const std::filesystem::path& container);

@@ -21,7 +21,7 @@ inline constexpr char kListingFileName[] = "Files.Lst";
 constexpr int kUnparsableLevel = 255;
 constexpr char kArchiveMarker = '|';
 
-inline bool isFolderLine(std::string_view line) { return text::containsByte(line, '\\'); }
+[[nodiscard]] inline bool isFolderLine(std::string_view line) { return text::containsByte(line, '\\'); }
 
 int parseListingLevel(std::string_view text);
 // Full 64-bit sizes; 0 when the text is not a 64-bit integer.
@@ -36,7 +36,7 @@ struct FolderLineFields {
     std::string_view dateText;
     std::string_view sizeText;
 
-    bool isArchive() const { return !name.empty() && name.back() == kArchiveMarker; }
+    [[nodiscard]] bool isArchive() const { return !name.empty() && name.back() == kArchiveMarker; }
     std::string_view bareName() const { return isArchive() ? name.substr(0, name.size() - 1) : name; }
 };
 

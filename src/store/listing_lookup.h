@@ -18,7 +18,7 @@ namespace verolith::store {
 // data folder / "CD" + disk id / "Files.Lst", each name matched without regard to
 // case (catalogues copied between systems hold "files.lst" as well). Nothing when
 // the disk id is empty or not a plain name, or the file is not there.
-std::optional<std::filesystem::path> findListingFile(const std::filesystem::path& dataFolder,
+[[nodiscard]] std::optional<std::filesystem::path> findListingFile(const std::filesystem::path& dataFolder,
                                                      std::string_view diskId);
 
 // Locates the folder line that node.Path names in the listing of node.DiskId and
@@ -28,11 +28,11 @@ std::optional<std::filesystem::path> findListingFile(const std::filesystem::path
 // at the top. Names compare without regard to case; the root matches any name.
 // When the folder is not in the listing both fields become -1; when the listing
 // cannot be opened the node is left as it was.
-bool FindFolderInListing(const std::filesystem::path& dataFolder, TNodeInfo& node);
+[[nodiscard]] bool FindFolderInListing(const std::filesystem::path& dataFolder, TNodeInfo& node);
 
 // The files directly in the node's folder (the list is emptied first). Locates the
 // folder as FindFolderInListing does; false when it is not found.
-bool ReadFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node, std::vector<TFileInfo>& files);
+[[nodiscard]] bool ReadFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node, std::vector<TFileInfo>& files);
 
 // The file number of the folder that a search-results node stands for. names holds
 // the node's names from the disk (level 0) downwards; an archive's name may come with

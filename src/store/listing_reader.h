@@ -25,22 +25,22 @@ public:
     ListingReader(const ListingReader&) = delete;
     ListingReader& operator=(const ListingReader&) = delete;
 
-    bool isOpen() const { return open_; }
+    [[nodiscard]] bool isOpen() const { return open_; }
     // A read failed; next() then reports the end.
-    bool failed() const { return failed_; }
+    [[nodiscard]] bool failed() const { return failed_; }
     std::int64_t fileSize() const { return size_; }
 
     // Moves to a byte offset within the file.
-    bool seek(std::int64_t offset);
+    [[nodiscard]] bool seek(std::int64_t offset);
     // True when the offset is the start of a line: 0, or the byte before it is CR or LF.
-    bool startsLine(std::int64_t offset);
+    [[nodiscard]] bool startsLine(std::int64_t offset);
     // The next line and the offset of its first byte; false at the end of the file.
     // The view stays valid until the next call: most lines are not copied at all.
-    bool next(std::string_view& line, std::int64_t& offset);
+    [[nodiscard]] bool next(std::string_view& line, std::int64_t& offset);
     bool next(std::string& line, std::int64_t& offset);
 
 private:
-    bool fill();
+    [[nodiscard]] bool fill();
     // Position of the first CR or LF at or after `from` in the buffer; end_ when none.
     size_t lineEnd(size_t from);
     // The rest of a line that runs past the buffer, gathered into carry_.

@@ -21,7 +21,7 @@ public:
     // The collator must be nameCollator() or set up the same way.
     explicit NameOrder(const QCollator& collator);
 
-    bool isPlain(std::string_view stored) const;
+    [[nodiscard]] bool isPlain(std::string_view stored) const;
     // <0, 0, >0: both names must be plain.
     int comparePlain(std::string_view a, std::string_view b) const;
     // <0, 0, >0 for any two stored names.

@@ -11,7 +11,7 @@ namespace verolith::store {
 // folder / name when it exists as spelt; otherwise the entry of the folder whose
 // name equals it with the letters A to Z folded (the first such name in byte order,
 // so the choice does not depend on the directory's order). Nothing when none exists.
-std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder,
+[[nodiscard]] std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder,
                                                            std::string_view name);
 
 } // namespace verolith::store

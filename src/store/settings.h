@@ -120,7 +120,7 @@ struct Settings {
 
     std::int32_t operator[](SettingIndex i) const { return values[static_cast<size_t>(i)]; }
     std::int32_t& operator[](SettingIndex i) { return values[static_cast<size_t>(i)]; }
-    bool isOn(SettingIndex i) const { return (*this)[i] > 0; }
+    [[nodiscard]] bool isOn(SettingIndex i) const { return (*this)[i] > 0; }
 
     bool operator==(const Settings&) const = default;
 };
@@ -129,11 +129,11 @@ struct Settings {
 // 3 table) with its thumbnail flag (4).
 inline std::int32_t packViewStyle(int style, bool thumbnails) { return style + (thumbnails ? 4 : 0); }
 inline int viewStyleOf(std::int32_t setting) { return setting & 3; }
-inline bool viewStyleThumbnails(std::int32_t setting) { return (setting & 4) != 0; }
+[[nodiscard]] inline bool viewStyleThumbnails(std::int32_t setting) { return (setting & 4) != 0; }
 
 // True when the archive kinds list, split at commas, holds a piece equal to the item
 // text, letter case ignored and blanks counted ("Rar  (*.rar)").
-bool archiveKindListed(std::string_view archiveKinds, std::string_view itemText);
+[[nodiscard]] bool archiveKindListed(std::string_view archiveKinds, std::string_view itemText);
 
 // Every default, the report folder being the given documents folder.
 Settings GetDefaultSetting(const std::filesystem::path& documentsFolder);
@@ -161,12 +161,12 @@ std::string dataConfigText(const Settings& settings);
 struct SaveSettingsResult {
     bool dataConfigWritten = false;
     bool settingsFileWritten = false; // false: tell the user; do not save the window placement
-    bool ok() const { return dataConfigWritten && settingsFileWritten; }
+    [[nodiscard]] bool ok() const { return dataConfigWritten && settingsFileWritten; }
 };
 
 // Writes "data.cfg" and "Verolith.ini", each replaced whole. The view style settings
 // are taken as they are in the table: the caller updates them from its lists first.
-SaveSettingsResult SaveSettings(const Settings& settings,
+[[nodiscard]] SaveSettingsResult SaveSettings(const Settings& settings,
                                 const std::filesystem::path& programFolder,
                                 const std::filesystem::path& dataFolder);
 

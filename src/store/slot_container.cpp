@@ -178,8 +178,8 @@ std::vector<TFldMonitor> LoadFldMonitor(const fs::path& filesFolder)
             continue;
         ContainerFile file(it->path());
         char used = 0;
-        if (file.size() > 0)
-            file.readAt(0, &used, 1);
+        if (file.size() > 0 && !file.readAt(0, &used, 1))
+            used = 0; // an unreadable use count counts as unused
         monitor.push_back({static_cast<std::uint8_t>(used), name});
     }
     std::sort(monitor.begin(), monitor.end(), [](const TFldMonitor& a, const TFldMonitor& b) {

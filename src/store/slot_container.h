@@ -35,10 +35,10 @@ std::int32_t StoreList(std::vector<TFldMonitor>& monitor, const std::filesystem:
                        std::int32_t listId);
 
 // The data of the slot's entry in `stream`; false (and an empty stream) when none.
-bool ReadSlotEntry(const std::filesystem::path& container, std::string_view slotName, std::string& stream);
+[[nodiscard]] bool ReadSlotEntry(const std::filesystem::path& container, std::string_view slotName, std::string& stream);
 
 // Removes the slot's first entry and frees the slot; true when an entry was removed.
-bool DeleteSlotEntry(const std::filesystem::path& container, std::string_view slotName);
+[[nodiscard]] bool DeleteSlotEntry(const std::filesystem::path& container, std::string_view slotName);
 
 // "07" for slot 7.
 std::string slotName(int slot);

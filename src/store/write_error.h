@@ -19,7 +19,7 @@ struct WriteError {
 WriteError writeErrorFromErrno(const std::filesystem::path& path);
 
 // Whether an errno says that writing cannot go on (no space, quota, read-only, I/O).
-bool isFatalWriteError(int code);
+[[nodiscard]] bool isFatalWriteError(int code);
 
 // UTF-8: "Не удалось записать файл <path>: <reason>"; `shownPath` replaces the path
 // where the caller prints names in a form of its own.

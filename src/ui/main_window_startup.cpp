@@ -68,12 +68,16 @@ void MainWindow::loadCatalogue()
     // Another program may be writing right now: then the list is only read, and the
     // clean-up and any conversion wait for a start that can take the lock.
     auto lock = writeAccess_.tryAcquire();
-    const bool converting = lock && store::needsConversion(settings_.baseVersion);
-    if (lock) {
-        store::removeInterruptedWriteLeftovers(*lock);
-        store::loadDiskList(*lock, disks_, converting);
-    } else {
-        store::readDiskList(paths_.dataFolder, disks_);
+    bool converting = lock && store::needsConversion(settings_.baseVersion);
+    const store::LoadResult loaded = lock ? (store::removeInterruptedWriteLeftovers(*lock),
+                                             store::loadDiskList(*lock, disks_, converting))
+                                          : store::readDiskList(paths_.dataFolder, disks_);
+    if (loaded.status != store::LoadStatus::Loaded) {
+        // Nothing is written over a list that could not be read (it stays unloaded).
+        converting = false;
+        lock.reset();
+        setStatus(3, QStringLiteral("Не удалось прочитать список дисков CD.lst"));
+    } else if (!lock) {
         setStatus(3, QStringLiteral("Каталог изменяет другая программа"));
     }
     if (converting) {
@@ -86,7 +90,8 @@ void MainWindow::loadCatalogue()
     }
     if (lock) {
         settings_.baseVersion = store::kCurrentBaseVersion;
-        store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder);
+        // A failure here is told when the settings are saved on closing.
+        static_cast<void>(store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder));
     }
     for (auto& disk : disks_.disks)
         if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
@@ -197,7 +202,9 @@ bool MainWindow::saveOnClose()
     }
     const bool maximized = isMaximized();
     const QRect frame = maximized ? normalGeometry() : geometry();
-    platform::writeWindowPlacement(placement_, {frame.x(), frame.y(), frame.width(), frame.height()}, maximized, sizes_);
+    // The placement is a convenience: a store that cannot be written costs only that.
+    static_cast<void>(platform::writeWindowPlacement(placement_, {frame.x(), frame.y(), frame.width(), frame.height()},
+                                                     maximized, sizes_));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "text/datetime.h"
 
+#include "support/missing_tool.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -63,7 +64,7 @@ TEST(ArjListing, ToolMadeArchiveWithUnixTimes)
 {
     const std::string arj = findTool("arj");
     if (arj.empty())
-        GTEST_SKIP() << "arj is not installed";
+        MISSING_TOOL("arj");
     TempDir dir;
     makeInput(dir / "in");
     ASSERT_TRUE(runTool(arj, {"a", "-r", "-y", (dir / "t.arj").string(), "*"}, dir / "in"));
@@ -124,7 +125,7 @@ TEST(CabListing, ToolMadeCabinet)
 {
     const std::string gcab = findTool("gcab");
     if (gcab.empty())
-        GTEST_SKIP() << "gcab is not installed";
+        MISSING_TOOL("gcab");
     TempDir dir;
     makeInput(dir / "in");
     ASSERT_TRUE(runTool(gcab, {"-c", (dir / "t.cab").string(), "docs/a.txt", "docs/sub/b.txt", "c.txt"}, dir / "in"));
@@ -161,7 +162,7 @@ TEST(CabListing, ToolMadeCabinet)
         ASSERT_TRUE(start) << c.what;
         writeBytes(dir / "bad.cab", bad);
         auto file = ArchiveFile::open(dir / "bad.cab");
-        ReadCabItems(*file, *start, damaged);
+        static_cast<void>(ReadCabItems(*file, *start, damaged)); // damaged: what was read counts
         EXPECT_GE(damaged.size(), std::min<size_t>(c.expected, 3)) << c.what;
         EXPECT_LE(damaged.size(), c.expected == 0 ? 0 : 256) << c.what;
     }

@@ -6,6 +6,7 @@
 #include "archive_fixtures.h"
 #include "support/temp_dir.h"
 
+#include "support/missing_tool.h"
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -159,7 +160,7 @@ TEST(Extraction, EncryptedMembersAreReported)
 
     const std::string zip = findTool("zip");
     if (zip.empty())
-        GTEST_SKIP() << "zip is not installed";
+        MISSING_TOOL("zip");
     fs::create_directories(dir / "in");
     writeBytes(dir / "in" / "s.txt", "secret");
     ASSERT_TRUE(runTool(zip, {"-q", "-P", "pw", (dir / "locked.zip").string(), "s.txt"}, dir / "in"));
@@ -262,7 +263,7 @@ TEST(ZipExtraction, ToolMadeCyrillicNamesAreFoundAsListed)
 {
     const std::string zip = findTool("zip");
     if (zip.empty())
-        GTEST_SKIP() << "zip is not installed";
+        MISSING_TOOL("zip");
     TempDir dir;
     fs::create_directories(dir / "in" / "Фото");
     writeBytes(dir / "in" / "Фото" / "Дача.txt", std::string(20000, 'd'));

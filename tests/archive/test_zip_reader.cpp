@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 #include "text/datetime.h"
 
+#include "support/missing_tool.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -154,7 +155,7 @@ TEST(ZipListing, ToolMadeArchiveWithStreamedMembers)
 {
     const std::string zip = findTool("zip");
     if (zip.empty())
-        GTEST_SKIP() << "zip is not installed";
+        MISSING_TOOL("zip");
     TempDir dir;
     std::filesystem::create_directories(dir / "in" / "docs");
     writeBytes(dir / "in" / "docs" / "readme.txt", std::string(5000, 'r'));
@@ -219,7 +220,7 @@ TEST(ZipListing, ToolMadeArchiveWithCyrillicNames)
 {
     const std::string zip = findTool("zip");
     if (zip.empty())
-        GTEST_SKIP() << "zip is not installed";
+        MISSING_TOOL("zip");
     TempDir dir;
     std::filesystem::create_directories(dir / "in" / "Фото");
     writeBytes(dir / "in" / "Фото" / "Дача.txt", "summer");

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include "support/cli_runner.h"
+
 #include <QStringList>
 
 #include <filesystem>
@@ -15,19 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Run = verolith::testsupport::CliRun;
 
-Run cli(const TempDir& home, const QStringList& args)
-{
-    QProcess p;
-    p.start(VEROLITH_CLI, QStringList{"--home", QString::fromStdString(home.path().string())} + args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
+Run cli(const TempDir& home, const QStringList& args) { return verolith::testsupport::runCli(VEROLITH_CLI, home.path(), args); }
 
 // Windows-1251 text of the fixtures: "Музыка", "Мой диск", "Фото".
 const std::string kMusic = "\xCC\xF3\xE7\xFB\xEA\xE0";

@@ -48,7 +48,7 @@ struct PipelineFixture {
     std::string entry(const std::string& name) const
     {
         std::string data;
-        store::ReadEntry(descr, dir / "disk" / "descr.fld", name, data);
+        static_cast<void>(store::ReadEntry(descr, dir / "disk" / "descr.fld", name, data)); // missing reads as empty
         return data;
     }
     std::string log() const { return store::readWholeFile(dir / extract::kDescriptionLogName).value_or(""); }

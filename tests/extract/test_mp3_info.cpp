@@ -3,6 +3,7 @@
 #include "support/temp_dir.h"
 #include "text/codepage.h"
 
+#include "support/missing_tool.h"
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -204,7 +205,7 @@ TEST(Mp3Info, AFrameLongerThanTheFileIsNoFrame)
     TempDir dir;
     writeBytes(dir / "short.mp3", std::string("\xFF\xFF\x21\x2E\xFF\x97", 6));
     std::string stream;
-    EXPECT_NO_THROW(extract::ReadMP3Info(dir / "short.mp3", stream));
+    EXPECT_NO_THROW(static_cast<void>(extract::ReadMP3Info(dir / "short.mp3", stream)));
 }
 
 namespace {
@@ -336,7 +337,7 @@ TEST(Mp3Info, FilesMadeByLame)
 {
     const QString lame = QStandardPaths::findExecutable("lame");
     if (lame.isEmpty())
-        GTEST_SKIP() << "lame is not installed";
+        MISSING_TOOL("lame");
     TempDir dir;
     writeTone(dir / "tone.wav");
     const QStringList tags = {"--tt", "Песня", "--ta", "Artist", "--tl", "Album", "--ty", "2004", "--tn", "5",

@@ -179,7 +179,7 @@ TEST(VersionInfo, HostileVersionBlocksGiveWhatTheyHoldOrNothing)
     EXPECT_FALSE(versionLinesFromBlock(zeroLength, stream));
     EXPECT_TRUE(versionLinesFromBlock(overlong, stream));
     for (std::size_t length = 0; length < good.size(); ++length)
-        versionLinesFromBlock(good.substr(0, length), stream); // must not read past the block
+        static_cast<void>(versionLinesFromBlock(good.substr(0, length), stream)); // must not read past the block
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/disc_images.h"
 #include "support/temp_dir.h"
 
+#include "support/missing_tool.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -44,7 +45,7 @@ TEST(DiscQuery, TheDiscToScanIsNamedByDeviceLinkOrMountPoint)
 {
     TwoDrives t;
     if (!t.haveImage)
-        GTEST_SKIP() << "xorriso is not installed";
+        MISSING_TOOL("xorriso");
     std::filesystem::create_symlink(t.dir / "sr1", t.dir / "cdrom");
     const std::vector<std::filesystem::path> names{t.dir / "sr1", t.dir / "cdrom", t.dir / "MUSIC",
                                                    (t.dir / "MUSIC").string() + "/"};
@@ -85,7 +86,7 @@ TEST(DiscQuery, NoDiscOpenTrayUnmountedAndUnknownNamesAreErrors)
         SCOPED_TRACE(c.name);
         TwoDrives t;
         if (!t.haveImage)
-            GTEST_SKIP() << "xorriso is not installed";
+            MISSING_TOOL("xorriso");
         c.setUp(t);
         platform::DiscQuery query = platform::discToScan(t.drives, t.dir / c.asked);
         EXPECT_FALSE(query.disc);
@@ -99,7 +100,7 @@ TEST(DiscQuery, FindDiscDriveComparesTheSerialOfEachDrive)
 {
     TwoDrives t;
     if (!t.haveImage)
-        GTEST_SKIP() << "xorriso is not installed";
+        MISSING_TOOL("xorriso");
     auto found = platform::findDiscDrive(t.drives, store::diskIdFromSerial(t.serial()));
     ASSERT_TRUE(found);
     EXPECT_EQ(found->device, t.dir / "sr1");
@@ -139,7 +140,7 @@ TEST(LinuxDrives, AnythingButAnOpticalDeviceAnswersWithoutHanging)
     std::filesystem::create_directories(tree);
     testsupport::writeBytes(tree / "a.txt", "a");
     if (!testsupport::makeIsoImage(tree, dir / "image.iso", "IMAGE", false))
-        GTEST_SKIP() << "xorriso is not installed";
+        MISSING_TOOL("xorriso");
     const platform::Drive image{dir / "image.iso", ""};
     EXPECT_EQ(drives.status(image), platform::DriveStatus::NoInfo);
     EXPECT_EQ(drives.openTray(image), ENOTTY);

@@ -3,6 +3,7 @@
 #include "support/disc_images.h"
 #include "support/temp_dir.h"
 
+#include "support/missing_tool.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -60,7 +61,7 @@ TEST(MediumVolume, IsoSerialComesFromTheJolietDescriptorWhenThereIsOne)
         const auto image = dir / "disc.iso";
         std::filesystem::remove(image);
         if (!testsupport::makeIsoImage(tree, image, c.volumeId, c.joliet))
-            GTEST_SKIP() << "xorriso is not installed";
+            MISSING_TOOL("xorriso");
         const std::string bytes = testsupport::readBytes(image);
         const auto primary = testsupport::sectorsWhere(bytes, isPrimary);
         const auto joliet = testsupport::sectorsWhere(bytes, isJoliet);
@@ -86,7 +87,7 @@ TEST(MediumVolume, UdfSerialComesFromTheFileSetDescriptorLanesReversed)
     const auto image = dir / "disc.udf";
     testsupport::writeBytes(image, "");
     if (!testsupport::makeUdfImage(image, "UDF_DISC"))
-        GTEST_SKIP() << "mkudffs is not installed";
+        MISSING_TOOL("mkudffs");
     const std::string bytes = testsupport::readBytes(image);
     const auto fileSets = testsupport::sectorsWhere(bytes, isFileSet);
     ASSERT_EQ(fileSets.size(), 1u);
@@ -124,7 +125,7 @@ TEST(MediumVolume, FatSerialAndLabelFromTheBootSector)
         SCOPED_TRACE(c.bits);
         const auto image = dir / ("fat" + std::to_string(c.bits) + ".img");
         if (!testsupport::makeFatImage(image, c.serial, c.label, c.bits, c.kilobytes))
-            GTEST_SKIP() << "mkfs.fat is not installed";
+            MISSING_TOOL("mkfs.fat");
         auto read = readMediumVolume(image);
         ASSERT_TRUE(read.volume);
         EXPECT_EQ(read.volume->kind, FileSystemKind::Fat);

@@ -104,7 +104,7 @@ TEST(CatalogueWriters, TwoScansStartedTogetherKeepEveryDiskTheyReport)
     ASSERT_EQ(cli(scanArgs(c.home(), one)).status, 0);
     ASSERT_EQ(cli(scanArgs(c.home(), two)).status, 0);
     store::DiskList list;
-    store::readDiskList(c.data(), list);
+    ASSERT_EQ(store::readDiskList(c.data(), list).status, store::LoadStatus::Loaded);
     ASSERT_EQ(list.disks.size(), 2u);
     EXPECT_NE(c.listing(list.disks[0]->DiskId), c.listing(list.disks[1]->DiskId));
 }

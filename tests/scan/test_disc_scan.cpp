@@ -14,6 +14,7 @@
 #include "store/plain_container.h"
 #include "support/disc_images.h"
 
+#include "support/missing_tool.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -64,7 +65,7 @@ struct DiscCatalogue : Catalogue {
         for (const store::ByteRange& r : store::findAllNamedEntries(file, 0, name)) {
             std::string bytes;
             auto header = file.readHeader(r.start);
-            file.readData(header->dataOffset, header->size, bytes);
+            EXPECT_TRUE(header && file.readData(header->dataOffset, header->size, bytes));
             found.push_back(bytes);
         }
         return found;
@@ -89,7 +90,7 @@ TEST(DiscScan, ThroughAFakeDriveTheTreeIsListedUnderTheSerial)
 {
     DiscCatalogue c;
     if (!c.haveImage)
-        GTEST_SKIP() << "xorriso is not installed";
+        MISSING_TOOL("xorriso");
     scan::ScanOutcome disc = c.run(c.discRequest(kSony));
     ASSERT_EQ(disc.result, scan::ScanResult::Stored);
     EXPECT_EQ(disc.diskId, c.diskId());
@@ -121,7 +122,7 @@ TEST(DiscScan, ScanningTheDiscAgainReplacesItsIconsAndProperties)
 {
     DiscCatalogue c;
     if (!c.haveImage)
-        GTEST_SKIP() << "xorriso is not installed";
+        MISSING_TOOL("xorriso");
     ASSERT_EQ(c.run(c.discRequest(kSony)).result, scan::ScanResult::Stored);
     ASSERT_TRUE(store::saveDiskDescription(c.data(), c.diskId(), "my games\r\n"));
     fs::remove(c.tree() / "AUTORUN.INF");
@@ -139,7 +140,7 @@ TEST(DiscScan, AStoppedOrFailedDiscScanLeavesTheCatalogueAsItWas)
         SCOPED_TRACE(step);
         DiscCatalogue c;
         if (!c.haveImage)
-            GTEST_SKIP() << "xorriso is not installed";
+            MISSING_TOOL("xorriso");
         ASSERT_EQ(c.run(c.discRequest(kSony)).result, scan::ScanResult::Stored);
         ASSERT_TRUE(store::saveDiskDescription(c.data(), "other", "another disk\r\n"));
         makeFile(c.tree() / "new.txt", 10);
@@ -164,7 +165,7 @@ TEST(DiscScan, ADecidedChangeIsFinishedWithTheDiscsInformation)
 {
     DiscCatalogue c;
     if (!c.haveImage)
-        GTEST_SKIP() << "xorriso is not installed";
+        MISSING_TOOL("xorriso");
     scan::ScanServices services;
     services.fault = [](std::string_view at) { return at != "journal-written"; };
     scan::ScanOutcome outcome = c.run(c.discRequest(kSony), services);

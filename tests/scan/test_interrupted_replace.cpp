@@ -224,7 +224,7 @@ TEST_F(InterruptedChange, DeleteStoppedAfterEveryStepLeavesTheDiskOrNothingOfIt)
     auto remove = [](const fs::path& data, const store::FaultHook& hook) {
         store::CatalogueLock lock = testsupport::writerLock(data);
         store::DiskList list;
-        store::loadDiskList(lock, list, false);
+        EXPECT_EQ(store::loadDiskList(lock, list, false).status, store::LoadStatus::Loaded);
         return store::DeleteDisk(lock, list, "FLD1", hook).status;
     };
     const fs::path whole = freshCopy("whole");

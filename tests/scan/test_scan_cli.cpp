@@ -1,11 +1,11 @@
 // verolith-cli scan: the disk id on standard output, the replace question answered by
 // --yes, and the options that switch readers.
 
+#include "support/cli_runner.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QStringList>
 
 #include <filesystem>
@@ -17,19 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using verolith::testsupport::CliRun;
 
 CliRun cli(const TempDir& dir, const QStringList& args)
 {
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(VEROLITH_CLI, QStringList{"--home", QString::fromStdString((dir / "home").string())} + args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+    return verolith::testsupport::runCli(VEROLITH_CLI, dir / "home", args);
 }
 
 QString tree(const TempDir& dir) { return QString::fromStdString((dir / "tree").string()); }

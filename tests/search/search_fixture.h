@@ -1,6 +1,8 @@
 #pragma once
 // Small catalogues for the search tests, written with the store's own writers.
 
+#include <gtest/gtest.h>
+
 #include "search/disk_search.h"
 #include "store/disk_list.h"
 #include "store/indexed_container.h"
@@ -44,7 +46,7 @@ public:
     void describe(store::TCDInfo& disk, int number, const std::string& suffix, const std::string& text)
     {
         auto container = folder(disk.DiskId) / "descr.fld";
-        store::AddEntry(disk.DescrIndex, container, std::to_string(number) + "_" + suffix, text);
+        EXPECT_TRUE(store::AddEntry(disk.DescrIndex, container, std::to_string(number) + "_" + suffix, text));
         store::SaveIndex(disk.DescrIndex, store::indexPathOf(container));
     }
 

@@ -17,13 +17,6 @@ using testsupport::cp1251;
 
 namespace {
 
-int sign(int v) { return (v > 0) - (v < 0); }
-
-int collated(const QCollator& collator, const std::string& a, const std::string& b)
-{
-    return sign(collator.compare(text::displayText(a), text::displayText(b)));
-}
-
 store::TFileInfo file(const std::string& disk, const std::string& path, const std::string& name)
 {
     store::TFileInfo f;

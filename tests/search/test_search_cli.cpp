@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
+#include "support/cli_runner.h"
 #include <QStringList>
 
 using namespace verolith;
@@ -14,11 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using testsupport::CliRun;
 
 class SearchCli : public ::testing::Test {
 protected:
@@ -35,16 +31,10 @@ protected:
                                                      .file(cp1251("Песня.MP3"), 2048)
                                                      .bytes);
         writeBytes(data / "CDd2" / "Files.Lst", Listing().folder(0, "E:").file("a.mp3", 10).file("<3C>x>.txt").bytes);
-        store::saveDiskDescription(data, "d2", "Old backup of my MP3 files");
+        ASSERT_TRUE(store::saveDiskDescription(data, "d2", "Old backup of my MP3 files"));
     }
 
-    CliRun cli(const QStringList& args)
-    {
-        QProcess p;
-        p.start(VEROLITH_CLI, QStringList{"--home", QString::fromStdString(home.path().string())} + args);
-        p.waitForFinished(30000);
-        return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-    }
+    CliRun cli(const QStringList& args) { return testsupport::runCli(VEROLITH_CLI, home.path(), args); }
 
     TempDir home;
 };

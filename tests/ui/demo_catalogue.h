@@ -75,7 +75,8 @@ inline std::string demoListing()
 inline void addDemoEntry(store::TSortArray& index, const std::filesystem::path& container, const std::string& name,
                          const std::string& data)
 {
-    store::AddEntry(index, container, name, data);
+    if (!store::AddEntry(index, container, name, data))
+        qFatal("demo catalogue: cannot add %s", name.c_str());
 }
 
 // Writes the catalogue into dataFolder; returns nothing, the test opens it.
@@ -124,8 +125,9 @@ inline void writeDemoCatalogue(const std::filesystem::path& dataFolder)
         disk->FolderCount = 3;
         list.disks.push_back(std::move(disk));
     }
-    store::saveDiskList(writerLock(dataFolder), list);
-    store::saveDiskDescription(dataFolder, kDemoId, text::toCp1251(kDemoDiskDescription));
+    if (store::saveDiskList(writerLock(dataFolder), list) != store::SaveStatus::Saved
+        || !store::saveDiskDescription(dataFolder, kDemoId, text::toCp1251(kDemoDiskDescription)))
+        qFatal("demo catalogue: cannot save the disk list");
 }
 
 } // namespace verolith::testsupport

@@ -241,7 +241,7 @@ private slots:
         QVERIFY(window->statusPanel(3)->text().isEmpty());
         QVERIFY(std::filesystem::exists(diskFolder("FLD1") / "Files.Lst"));
         store::DiskList stored;
-        store::readDiskList(home_->path() / "data", stored);
+        QCOMPARE(store::readDiskList(home_->path() / "data", stored).status, store::LoadStatus::Loaded);
         QCOMPARE(stored.disks.size(), size_t(1));
 
         // The same folder again: the replace question, and No changes nothing.
@@ -292,7 +292,7 @@ private slots:
         QCOMPARE(window->diskList().disks.size(), size_t(disks));
         QCOMPARE(std::filesystem::exists(diskFolder("FLD1")), disks == 1);
         store::DiskList stored;
-        store::readDiskList(home_->path() / "data", stored);
+        QCOMPARE(store::readDiskList(home_->path() / "data", stored).status, store::LoadStatus::Loaded);
         QCOMPARE(stored.disks.size(), size_t(disks));
         // The completion message only after a scan that ran to its end.
         QCOMPARE(prompts_.completed.size(), stop ? 0 : 1);
