@@ -49,16 +49,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarnwell Software")
 set(CPACK_PACKAGE_CONTACT "Verolith developers <verolith@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "disk cataloguer with a Russian interface")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "disk cataloguer with a Russian interface
- Verolith scans discs and folders into a catalogue on the local disk: the folder
- tree with sizes and dates, volume labels and serial numbers, text descriptions,
- MP3 tags, picture, video and camera data, version data of Windows programs,
- thumbnails, icons and the members of ZIP, RAR, ARJ and CAB archives. The
- catalogued disks can then be browsed and searched without the media, and
- reported on in HTML or text.
- .
- The package holds the desktop program verolith and the command-line tool
- verolith-cli.")
+# CPack puts the summary first and indents the lines below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Verolith scans discs and folders into a catalogue on the local disk: the folder
+tree with sizes and dates, volume labels and serial numbers, text descriptions,
+MP3 tags, picture, video and camera data, version data of Windows programs,
+thumbnails, icons and the members of ZIP, RAR, ARJ and CAB archives. The
+catalogued disks can then be browsed and searched without the media, and
+reported on in HTML or text.
+
+The package holds the desktop program verolith and the command-line tool
+verolith-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
