@@ -1,7 +1,8 @@
-// The desktop program: one instance per program folder, Russian texts, the main window over the
-// catalogue beside the executable.
+// The desktop program: one instance per catalogue, Russian texts, the main window over the
+// catalogue that the program's layout gives (beside the executable, or the user's data
+// folder for an installed program).
 
-#include "platform/executable_folder.h"
+#include "platform/program_layout.h"
 #include "platform/qsettings_placement_store.h"
 #include "store/catalogue_location.h"
 #include "ui/main_window.h"
@@ -41,6 +42,15 @@ public:
     }
 };
 
+// The icon drawn for the program, in the sizes rendered from its SVG.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/verolith/icons/verolith-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 std::filesystem::path toPath(const QString& text)
 {
     return std::filesystem::path(QFile::encodeName(text).toStdString());
@@ -61,8 +71,12 @@ int main(int argc, char* argv[])
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    app.setWindowIcon(programIcon());
+    // Lets Wayland compositors match the window to the installed desktop entry.
+    app.setDesktopFileName(QStringLiteral("verolith"));
 
-    const std::filesystem::path programFolder = verolith::platform::executableFolder();
+    const verolith::platform::ProgramLayout layout = verolith::platform::currentLayout();
+    const std::filesystem::path& programFolder = layout.home;
     verolith::ui::SingleInstance instance(verolith::ui::SingleInstance::nameFor(programFolder));
     if (instance.notifyRunning())
         return 0;
@@ -85,7 +99,8 @@ int main(int argc, char* argv[])
         window.raise();
         window.activateWindow();
     });
-    if (!window.initialize()) {
+    // No home folder to hold an installed program's catalogue fails as an unwritable one.
+    if (programFolder.empty() || !window.initialize()) {
         QMessageBox::critical(nullptr, QStringLiteral("Verolith"),
                               QStringLiteral("Ошибка!\r\nНельзя записать данные на защищённое от записи устройство\r\n"
                                              "Запустите программу с устройства, имеющего доступ на запись"));

@@ -1,6 +1,5 @@
 #include "cli/catalogue_access.h"
 
-#include "platform/executable_folder.h"
 #include "store/catalogue_location.h"
 #include "store/disk_id.h"
 #include "text/catalogue_name.h"
@@ -13,8 +12,16 @@ namespace verolith::cli {
 CatalogueAccess catalogueAt(const std::optional<std::filesystem::path>& home)
 {
     CatalogueAccess c;
-    c.programFolder = home ? *home : platform::executableFolder();
-    c.dataFolder = store::dataFolderOf(c.programFolder);
+    if (home) {
+        c.programFolder = *home;
+        c.homeKind = platform::HomeKind::Given;
+    } else {
+        const platform::ProgramLayout layout = platform::currentLayout();
+        c.programFolder = layout.home;
+        c.homeKind = layout.kind;
+    }
+    if (!c.programFolder.empty())
+        c.dataFolder = store::dataFolderOf(c.programFolder);
     return c;
 }
 

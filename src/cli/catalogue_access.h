@@ -2,6 +2,7 @@
 // The catalogue as the command line reads it: the program folder, its data folder and
 // the disk list, opened without changing anything on disk.
 
+#include "platform/program_layout.h"
 #include "store/disk_list.h"
 
 #include <filesystem>
@@ -11,10 +12,14 @@
 namespace verolith::cli {
 
 struct CatalogueAccess {
+    // "Verolith.ini", "verolith.log" and the data folder: the same folder the desktop
+    // program uses. Empty when an installed program finds no home folder of the user.
     std::filesystem::path programFolder;
     std::filesystem::path dataFolder;
+    platform::HomeKind homeKind = platform::HomeKind::OwnFolder;
 };
 
+// The catalogue named by --home, or else the one the program's layout gives.
 CatalogueAccess catalogueAt(const std::optional<std::filesystem::path>& home);
 
 // The disk list with its groups sorted and its disks in disk-list order, read without

@@ -27,5 +27,6 @@ void addCatalogueCommands(CLI::App& app, CommandContext& context); // disks, gro
 void addScanCommands(CLI::App& app, CommandContext& context);      // scan
 void addSearchCommands(CLI::App& app, CommandContext& context);    // search, report, find-disk
 void addShowCommands(CLI::App& app, CommandContext& context);      // show
+void addInfoCommand(CLI::App& app, CommandContext& context);       // info
 
 } // namespace verolith::cli

@@ -1,9 +1,10 @@
-// verolith-cli: the catalogue engine on the command line, on the same program folder
-// as the desktop program.
+// verolith-cli: the catalogue engine on the command line, on the same catalogue as the
+// desktop program.
 
 #include "cli/commands.h"
 
 #include <clocale>
+#include <iostream>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,16 +16,19 @@ int main(int argc, char** argv)
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     CLI::App app{"Verolith: the disk catalogue on the command line"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", "verolith-cli " VEROLITH_VERSION);
 
     verolith::cli::CommandContext context;
     app.add_option("--home", context.home,
-                   "program folder holding Verolith.ini and the catalogue folder data "
-                   "(default: the folder of this program)");
+                   "folder holding Verolith.ini, verolith.log and the catalogue folder data "
+                   "(default: the folder of this program; for an installed program "
+                   "$XDG_DATA_HOME/Verolith, that is ~/.local/share/Verolith)");
 
     verolith::cli::addCatalogueCommands(app, context);
     verolith::cli::addScanCommands(app, context);
     verolith::cli::addSearchCommands(app, context);
     verolith::cli::addShowCommands(app, context);
+    verolith::cli::addInfoCommand(app, context);
 
     try {
         app.parse(argc, argv);
@@ -35,5 +39,10 @@ int main(int argc, char** argv)
     if (!context.action)
         return 2;
     auto home = context.home ? std::optional<std::filesystem::path>(*context.home) : std::nullopt;
-    return context.action(verolith::cli::catalogueAt(home));
+    const verolith::cli::CatalogueAccess catalogue = verolith::cli::catalogueAt(home);
+    if (catalogue.programFolder.empty()) {
+        std::cerr << "Не найдена папка пользователя для каталога: задайте HOME или --home\n";
+        return 1;
+    }
+    return context.action(catalogue);
 }

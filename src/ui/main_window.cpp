@@ -13,6 +13,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,7 +38,7 @@ MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, 
 {
     setObjectName(QStringLiteral("TMain"));
     setWindowTitle(QStringLiteral("Tarnwell Verolith"));
-    setWindowIcon(icons_.icon(kDiscIcon));
+    // The window shows the application's icon, which the program entry sets.
     setMinimumSize(400, 400);
     fileModel_ = std::make_unique<FileListModel>(icons_, types_, tiles_);
     treeModel_ = std::make_unique<FolderTreeModel>(icons_);
@@ -187,7 +188,9 @@ void MainWindow::buildActions()
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("Помощь"));
     helpMenu->addAction(QStringLiteral("О программе"), this, [this] {
         QMessageBox::about(this, QStringLiteral("О программе"),
-                           QStringLiteral("Tarnwell Verolith %1\nКаталогизатор дисков").arg(QStringLiteral(VEROLITH_VERSION)));
+                           QStringLiteral("Tarnwell Verolith %1\nКаталогизатор дисков\n\nКаталог: %2")
+                               .arg(QStringLiteral(VEROLITH_VERSION),
+                                    QFile::decodeName(QByteArray::fromStdString(paths_.programFolder.native()))));
     });
 
     auto* tools = addToolBar(QStringLiteral("Панель инструментов"));
