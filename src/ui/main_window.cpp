@@ -185,10 +185,6 @@ void MainWindow::buildActions()
                                               &FolderScan::showProgress);
 
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("Помощь"));
-    helpMenu->addAction(QStringLiteral("О программе"), this, [this] {
-        QMessageBox::about(this, QStringLiteral("О программе"),
-                           QStringLiteral("Tarnwell Verolith %1\nКаталогизатор дисков").arg(QStringLiteral(VEROLITH_VERSION)));
-    });
 
     auto* tools = addToolBar(QStringLiteral("Панель инструментов"));
     tools->setObjectName(QStringLiteral("MainToolBar"));
@@ -211,6 +207,7 @@ void MainWindow::buildActions()
                                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     showDescriptionAction_->setToolTip(QStringLiteral("Описания"));
     tools->addAction(showDescriptionAction_);
+    buildDialogActions(fileMenu, serviceMenu, helpMenu, tools);
 }
 
 void MainWindow::buildStatusBar()
