@@ -145,6 +145,8 @@ private:
     // Browsing (main_window_browse.cpp).
     void openDisk(store::TCDInfo* disk);
     void clearDisk();
+    // The bar over the status bar while a big disk loads; done < 0 removes it.
+    void showLoadProgress(std::int64_t done, std::int64_t total, const QString& name);
     void showFolder(const store::TDiskTreeNode* node);
     void goToParent();
     void enterFolderRow(int row);

@@ -12,6 +12,7 @@
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
+#include "ui/folder_scan.h"
 #include "ui/folder_tree_model.h"
 #include "ui/group_editor_dialog.h"
 #include "ui/help_system.h"
@@ -118,10 +119,26 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
     helpMenu->addAction(QStringLiteral("О программе"), this, [this] { AboutDialog(this).exec(); })
         ->setObjectName(QStringLiteral("About_MMenuIt"));
 
+    folderScan_->setPropertiesCommand([this](const std::string& diskId) { showDiskProperties(diskId); });
+
     tools->addSeparator();
     tools->addAction(properties);
     tools->addAction(groups);
     tools->addAction(options);
+
+    // The disk list's own menu holds the commands that act on a disk.
+    QTreeWidget* disksView = diskListPanel_->list();
+    disksView->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* diskMenu = new QMenu(this);
+    diskMenu->setObjectName(QStringLiteral("DiscContextMenu_Popup"));
+    diskMenu->addAction(properties);
+    diskMenu->addAction(groups);
+    diskMenu->addSeparator();
+    diskMenu->addAction(deleteDiskAction_);
+    connect(disksView, &QWidget::customContextMenuRequested, this, [this, disksView, diskMenu](const QPoint& at) {
+        focusObject(PanelMode::DiskList);
+        diskMenu->popup(disksView->viewport()->mapToGlobal(at));
+    });
 
     // Enter and a double click in the disk list show the disk's properties; a file row
     // shows its own until files can be opened from the window.

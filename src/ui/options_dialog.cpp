@@ -108,6 +108,7 @@ QWidget* OptionsDialog::buildScanPage()
                           QStringLiteral("Документы"), QStringLiteral("Архивы"), QStringLiteral("Эскизы")});
     groupList_->setFixedWidth(groupList_->sizeHintForColumn(0) + 2 * groupList_->frameWidth() + 16);
     groupBoxes_ = new QStackedWidget(page);
+    groupBoxes_->setObjectName(QStringLiteral("GroupBoxes_Stack"));
 
     // 1: general.
     QGroupBox* general = groupBox(QStringLiteral("Общие параметры сканирования"), "General_GrBox");

@@ -85,7 +85,7 @@ class GroupEditorTest : public QObject {
             seen = true;
             QCOMPARE(dialog->objectName(), QStringLiteral("TPrisvCD"));
             act(dialog);
-        });
+        }, named("TPrisvCD"));
         window.findChild<QAction*>(QStringLiteral("EditCDGroups_TBtn"))->trigger();
         QVERIFY(seen);
     }
@@ -118,7 +118,7 @@ private slots:
             QCOMPARE(row(dialog, QStringLiteral("Демо"))->checkState(0), Qt::Checked);
             QCOMPARE(row(dialog, QStringLiteral("Простой"))->checkState(0), Qt::Unchecked);
             QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("DiscCount_Lbl"))->text(), QStringLiteral("Дисков в группе: 1"));
-            answerInputBox(QStringLiteral("Новая"), true, dialog);
+            answerInputBox(QStringLiteral("Новая"));
             click(dialog, "Add_btn");
             QCOMPARE(entries(groups), (QStringList{"A", "B", "C", "Новая"}));
             QCOMPARE(groups->currentRow(), 3);
@@ -149,7 +149,7 @@ private slots:
             QVERIFY(!count->isEnabled());
             QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("Delete_Btn"))->isEnabled());
             QCOMPARE(row(dialog, QStringLiteral("Демо"))->checkState(0), Qt::Unchecked);
-            answerInputBox(QStringLiteral("Первая"), true, dialog);
+            answerInputBox(QStringLiteral("Первая"));
             click(dialog, "Add_btn");
             QVERIFY(count->isEnabled());
             click(dialog, "Ok_BitBtn");
@@ -181,7 +181,7 @@ private slots:
         editGroups(*window, [](QWidget* dialog) {
             auto* groups = dialog->findChild<QListWidget*>(QStringLiteral("GroupList_Lb"));
             QString question;
-            answerMessageBox(QMessageBox::Yes, &question, dialog);
+            answerMessageBox(QMessageBox::Yes, &question);
             click(dialog, "Delete_Btn"); // "A", number 3
             QCOMPARE(question, QStringLiteral("Вы хотите удалить группу?"));
             QCOMPARE(entries(groups), (QStringList{"B", "C"}));
@@ -190,7 +190,7 @@ private slots:
             QCOMPARE(row(dialog, QStringLiteral("Демо"))->checkState(0), Qt::Checked);
             // Deleting the last entry selects the one before it.
             groups->setCurrentRow(1);
-            answerMessageBox(QMessageBox::Yes, nullptr, dialog);
+            answerMessageBox(QMessageBox::Yes, nullptr);
             click(dialog, "Delete_Btn");
             QCOMPARE(entries(groups), QStringList{"B"});
             QCOMPARE(groups->currentRow(), 0);
@@ -213,7 +213,7 @@ private slots:
         const auto stamp = std::filesystem::last_write_time(file);
         const std::string before = diskList();
         editGroups(*window, [](QWidget* dialog) {
-            answerInputBox(QStringLiteral("A"), true, dialog);
+            answerInputBox(QStringLiteral("A"));
             click(dialog, "Rename_Btn");
             click(dialog, "Ok_BitBtn");
         });
@@ -221,7 +221,7 @@ private slots:
         QVERIFY(std::filesystem::last_write_time(file) == stamp);
 
         editGroups(*window, [](QWidget* dialog) {
-            answerInputBox(QStringLiteral("Альфа"), true, dialog);
+            answerInputBox(QStringLiteral("Альфа"));
             click(dialog, "Rename_Btn");
             // Enter in the group list closes the dialog as OK.
             auto* groups = dialog->findChild<QListWidget*>(QStringLiteral("GroupList_Lb"));

@@ -65,6 +65,8 @@ private slots:
         writeDemoCatalogue(data);
         store::DiskList list;
         store::readDiskList(data, list);
+        // A disc: its medium's boxes take the focus.
+        store::findDiskById(list, kDemoId)->Kind = store::kDiscKind;
         ui::IconLibrary icons;
         ui::FileTypeNames types;
 

@@ -57,7 +57,7 @@ class OptionsDialogTest : public QObject {
             seen = true;
             QCOMPARE(dialog->objectName(), QStringLiteral("TOptions"));
             act(dialog);
-        });
+        }, named("TOptions"));
         window.findChild<QAction*>(QStringLiteral("Options_TBtn"))->trigger();
         QVERIFY(seen);
     }
@@ -130,7 +130,7 @@ private slots:
         ui::OptionsDialog dialog(settings, {}, nullptr);
         dialog.show();
         auto* list = child<QListWidget>(&dialog, "GroupSettings_Lb");
-        auto* stack = dialog.findChild<QStackedWidget*>();
+        auto* stack = child<QStackedWidget>(&dialog, "GroupBoxes_Stack");
         QCOMPARE(list->count(), 6);
         QCOMPARE(list->currentRow(), 0);
         list->setCurrentRow(4);

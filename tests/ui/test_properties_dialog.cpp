@@ -7,6 +7,8 @@
 
 #include "platform/fake_placement_store.h"
 #include "store/catalogue_lock.h"
+#include "store/disk_id.h"
+#include "store/disk_indexes.h"
 #include "store/disk_info.h"
 #include "store/indexed_container.h"
 #include "store/plain_container.h"
@@ -122,7 +124,7 @@ class PropertiesDialogTest : public QObject {
             seen = true;
             QCOMPARE(dialog->objectName(), QStringLiteral("TProp"));
             act(dialog);
-        });
+        }, named("TProp"));
         window.findChild<QAction*>(QStringLiteral("Property_TBtn"))->trigger();
         QVERIFY(seen);
     }
@@ -171,7 +173,8 @@ private slots:
         QVERIFY(window);
         diskProperties(*window, kDiscId, [](QWidget* dialog) {
             QCOMPARE(child<QLabel>(dialog, "Sn_Static")->text(), QStringLiteral("1a2b-3c4d"));
-            QCOMPARE(child<QLabel>(dialog, "Busy_Static")->text(), QStringLiteral("600 Мб"));
+            // A started megabyte counts.
+            QCOMPARE(child<QLabel>(dialog, "Busy_Static")->text(), QStringLiteral("601 Мб"));
             QVERIFY(child<QWidget>(dialog, "AdvProp")->isEnabled());
             // 600 MB fit every class but 185 and 210 MB.
             auto* capacity = child<QComboBox>(dialog, "SizeCD_Cb");
@@ -184,7 +187,7 @@ private slots:
             QCOMPARE(groups->item(0)->checkState(), Qt::Checked);
             QCOMPARE(groups->item(1)->checkState(), Qt::Unchecked);
             // Name and label differ: the description takes the focus.
-            QVERIFY(child<QWidget>(dialog, "CDDescr_Memo")->hasFocus());
+            QCOMPARE(dialog->focusWidget(), child<QWidget>(dialog, "CDDescr_Memo"));
 
             child<QLineEdit>(dialog, "DiscName_Edit")->setText(QStringLiteral("Мой диск"));
             groups->item(0)->setCheckState(Qt::Unchecked);
@@ -309,7 +312,7 @@ private slots:
             QCOMPARE(child<QLineEdit>(dialog, "FileType_Edit")->text(), QStringLiteral("Разные типы"));
             QVERIFY(!child<QWidget>(dialog, "DescrPanel")->isVisible());
             child<QPushButton>(dialog, "Cancel_Btn")->click();
-        });
+        }, named("TProp"));
         window->findChild<QAction*>(QStringLiteral("Property_TBtn"))->trigger();
         QVERIFY(seen);
     }
@@ -335,7 +338,7 @@ private slots:
         // A name already there in other letter case is refused.
         QString warning;
         answerInputBox(QStringLiteral("FILE_ID.DIZ"));
-        answerMessageBox(QMessageBox::Ok, &warning, dialog.get());
+        answerMessageBox(QMessageBox::Ok, &warning);
         command("New_tbtn");
         QCOMPARE(warning, QStringLiteral("Описание с данным именем существует, введите другое имя!"));
         QCOMPARE(names(list).size(), 2);
@@ -352,7 +355,7 @@ private slots:
 
         // Renamed: refused onto another name, taken otherwise; the text moves along.
         answerInputBox(QStringLiteral("another.TXT"));
-        answerMessageBox(QMessageBox::Ok, nullptr, dialog.get());
+        answerMessageBox(QMessageBox::Ok, nullptr);
         command("Rename_tbtn");
         answerInputBox(QStringLiteral("Итоги"));
         command("Rename_tbtn");
@@ -362,19 +365,19 @@ private slots:
         // An edit left by clicking another name asks; No keeps the stored text.
         memo->setPlainText(QStringLiteral("не сохранять"));
         QString question;
-        answerMessageBox(QMessageBox::No, &question, dialog.get());
+        answerMessageBox(QMessageBox::No, &question);
         list->setCurrentRow(0);
         QCOMPARE(question, QStringLiteral("Сохранить изменения в описании?"));
         QCOMPARE(entry(container, "6_" + cp1251("Итоги")), cp1251("Первая\r\nВторая\r\n"));
 
         // Deleting the first selects the new first; deleting the last empties the memo.
-        answerMessageBox(QMessageBox::Yes, &question, dialog.get());
+        answerMessageBox(QMessageBox::Yes, &question);
         command("Delete_tbtn");
         QCOMPARE(question, QStringLiteral("Удалить описание?"));
         QCOMPARE(names(list), (QStringList{"file_id.diz", "Итоги"}));
         QCOMPARE(list->currentRow(), 0);
         for (int i = 0; i < 2; ++i) {
-            answerMessageBox(QMessageBox::Yes, nullptr, dialog.get());
+            answerMessageBox(QMessageBox::Yes, nullptr);
             command("Delete_tbtn");
         }
         QVERIFY(names(list).isEmpty());
@@ -394,9 +397,9 @@ private slots:
                 auto* chooser = qobject_cast<QFileDialog*>(modal);
                 QVERIFY(chooser);
                 chooser->selectFile(QString::fromStdString(source.string()));
-                chooser->accept();
+                QMetaObject::invokeMethod(chooser, "accept");
             },
-            dialog.get());
+            [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; });
         dialog->findChild<QAction*>(QStringLiteral("Add_tbtn"))->trigger();
         const auto container = data_ / (std::string("CD") + kDemoId) / "descr.fld";
         QCOMPARE(entry(container, "3_long.txt").size(), size_t(1024));

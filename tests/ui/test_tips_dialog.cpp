@@ -35,7 +35,7 @@ class TipsDialogTest : public QObject {
                 modal->findChild<QCheckBox*>(QStringLiteral("ShowAtStartUp_Cb"))->setChecked(false);
                 QTest::keyClick(modal, Qt::Key_Escape);
             }
-        });
+        }, named("TTips"));
         window.show();
         QTest::qWait(300);
         window.close();
