@@ -48,10 +48,11 @@ cp -r "$build/bin/help" "$program/"
 data="$program/data"
 cp -r "$data/CDFLD1" "$data/CD1a2b3c4d"
 {
-  printf '[Фотографии=1]\r\n[Архивы=2]\r\n'
+  printf '[Фотографии=1]\r\n[Архивы=2]\r\n' | iconv -f utf-8 -t cp1251
   sed 's/^\(FLD1\*.*\*\)\*\r$/\11,*\r/' "$data/CD.lst"
-  printf '1a2b3c4d*Архив 2004*ARCHIVE_2004*%s*1,2,*\r\n' "$(sed -n 's/^FLD1\*[^*]*\*[^*]*\*\([0-9]*\*[0-9]*\*[0-9]*\)\*.*/\1/p' "$data/CD.lst")"
-} | iconv -f utf-8 -t cp1251 > "$data/CD.lst.new"
+  printf '1a2b3c4d*Архив 2004*ARCHIVE_2004*%s*1,2,*\r\n' \
+    "$(sed -n 's/^FLD1\*[^*]*\*[^*]*\*\([0-9]*\*[0-9]*\*[0-9]*\)\*.*/\1/p' "$data/CD.lst")" | iconv -f utf-8 -t cp1251
+} > "$data/CD.lst.new"
 mv "$data/CD.lst.new" "$data/CD.lst"
 
 export XDG_CONFIG_HOME="$work/config"
@@ -110,18 +111,21 @@ shoot disk-page-thumbnails-root "Tab"
 printf 'ShowTips = 0\r\nShowDescription = 1\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
 shoot disk-page-thumbnails "Down Down Right Down Tab Home Right"
 
-# The dialogs. The disc is the first row of the disk list; Enter there opens its
+# The dialogs. The disc is the second row of the disk list; Enter there opens its
 # properties.
 printf 'ShowTips = 0\r\nShowDescription = 1\r\nBrowseViewStyle = 3\r\n' > "$program/Verolith.ini"
-shoot properties-disc "Return" "mousemove --window \$win 100 133 click 1"
-# A picture of the second disk with its thumbnail and description.
-shoot properties-file "Down Down Right Down Tab Home alt+Return" "mousemove --window \$win 100 152 click 1"
+shoot properties-disc "Return" "mousemove --window \$win 100 152 click 1"
+# A picture with its thumbnail and description.
+shoot properties-file "Down Down Right Down Tab Home Right alt+Return"
 shoot group-editor "ctrl+g"
 shoot options-scan "alt+s"
 shoot options-thumbnails "alt+s End"
 shoot options-view "alt+s ctrl+Tab"
 shoot help-page "F1"
 shoot about "Up Return" "mousemove --window \$win 240 12 click 1"
+# At 150 %: nothing may be clipped.
+QT_SCALE_FACTOR=1.5 shoot properties-disc-150 "Return" "mousemove --window \$win 150 228 click 1"
+QT_SCALE_FACTOR=1.5 shoot options-thumbnails-150 "alt+s End"
 printf 'ShowTips = 1\r\n' > "$program/Verolith.ini"
 shoot tips ""
 echo "screenshots in $out"

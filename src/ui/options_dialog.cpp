@@ -280,6 +280,8 @@ void OptionsDialog::showEvent(QShowEvent* event)
 {
     loadControls();
     QDialog::showEvent(event);
+    if (pages_->currentIndex() == 0)
+        groupList_->setFocus();
 }
 
 void OptionsDialog::loadControls()

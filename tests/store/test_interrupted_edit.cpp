@@ -4,6 +4,7 @@
 
 #include "store/disk_info.h"
 #include "store/disk_list.h"
+#include "store/listing_format.h"
 #include "support/temp_dir.h"
 #include "support/writer_lock.h"
 
@@ -32,7 +33,11 @@ const std::string kNewNotes(100000, 'm');
 
 void writeCatalogue(const fs::path& data)
 {
+    // A finished disk: its listing is there, or loading the list would clean it away.
     fs::create_directories(data / (std::string("CD") + kId));
+    std::string listing;
+    store::appendFolderLine(listing, 0, "E:", 0.0, 0);
+    writeBytes(data / (std::string("CD") + kId) / "Files.Lst", listing);
     store::DiskList list;
     list.loaded = true;
     auto disk = std::make_unique<store::TCDInfo>();
@@ -53,7 +58,10 @@ void editDisk(const fs::path& data)
     auto lock = writerLock(data);
     store::DiskList list;
     store::loadDiskList(lock, list, false);
-    store::findDiskById(list, kId)->Groups[0] = 5;
+    store::TCDInfo* disk = store::findDiskById(list, kId);
+    if (!disk)
+        return; // the timed run's check fails
+    disk->Groups[0] = 5;
     store::saveDiskList(lock, list);
     store::saveDiskDescription(data, kId, kNewDescription);
     store::saveDiskNotes(data, kId, kNewNotes);
@@ -78,6 +86,7 @@ TEST(InterruptedEdit, KilledAnywhereLeavesOldOrNewFiles)
     editDisk(timed);
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
     ASSERT_EQ(store::readDiskDescription(timed, kId), kNewDescription);
+    ASSERT_EQ(firstGroup(timed), 5);
 
     std::mt19937 random(11);
     int before = 0, after = 0;
