@@ -181,9 +181,13 @@ FileSelection MainWindow::focusedFiles() const
         return selection;
     }
     QSet<int> rows;
-    if (QAbstractItemView* view = fileList_->activeView())
+    if (QAbstractItemView* view = fileList_->activeView()) {
         for (const QModelIndex& index : view->selectionModel()->selectedIndexes())
             rows.insert(index.row());
+        // The row under the cursor counts when nothing is selected around it.
+        if (rows.isEmpty() && view->currentIndex().isValid())
+            rows.insert(view->currentIndex().row());
+    }
     std::vector<int> ordered(rows.begin(), rows.end());
     std::sort(ordered.begin(), ordered.end());
     const std::string folderPath = shownFolder_ ? "\\" + store::diskNodePath(*shownFolder_) : std::string();
