@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Scans a small fixture folder (descriptions, pictures, an archive) into a demo
 # catalogue, starts Verolith on it under Xvfb (with openbox, driven by xdotool) and
-# saves screenshots of the disk page: the table view, the table after going back out
-# of a folder, the large-icon view, and the thumbnail view with the description panel.
+# saves screenshots of the disk page (the table view, the table after going back out of
+# a folder, the large-icon view, the thumbnail view with the description panel) and of
+# the dialogs: properties of a disc and of a picture, the group editor, both option
+# pages, the tip of the day, a help page and the about box.
 # Usage: scripts/screenshot.sh [output folder]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,6 +41,19 @@ done
 (cd "$fixture/Документы" && zip -q "$fixture/архив.zip" readme.txt отчёт.txt)
 
 "$program/verolith-cli" --home "$program" scan --yes --thumbnails on "$fixture" >/dev/null
+cp -r "$build/bin/help" "$program/"
+
+# A disc beside the scanned folder (no drive here: the folder's listing under a disc id),
+# and two groups, the folder in the first, the disc in both.
+data="$program/data"
+cp -r "$data/CDFLD1" "$data/CD1a2b3c4d"
+{
+  printf '[Фотографии=1]\r\n[Архивы=2]\r\n' | iconv -f utf-8 -t cp1251
+  sed 's/^\(FLD1\*.*\*\)\*\r$/\11,*\r/' "$data/CD.lst"
+  printf '1a2b3c4d*Архив 2004*ARCHIVE_2004*%s*1,2,*\r\n' \
+    "$(sed -n 's/^FLD1\*[^*]*\*[^*]*\*\([0-9]*\*[0-9]*\*[0-9]*\)\*.*/\1/p' "$data/CD.lst")" | iconv -f utf-8 -t cp1251
+} > "$data/CD.lst.new"
+mv "$data/CD.lst.new" "$data/CD.lst"
 
 export XDG_CONFIG_HOME="$work/config"
 
@@ -46,7 +61,7 @@ export XDG_CONFIG_HOME="$work/config"
 # shoot the root window. Fails when the program does not come up or ends early (a
 # program already running on the same folder would take the start over).
 shoot() {
-  local name=$1 keys=$2
+  local name=$1 keys=$2 before=${3:-}
   xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     set -u
     openbox >/dev/null 2>&1 &
@@ -69,29 +84,48 @@ shoot() {
     sleep 0.8
     xdotool mousemove --window "$win" 300 92 click 1
     sleep 0.5
-    xdotool key --delay 300 $2
+    if [ -n "$3" ]; then eval "xdotool $3"; sleep 0.5; fi
+    [ -z "$2" ] || xdotool key --delay 300 $2
     sleep 1.5
     if ! kill -0 $pid 2>/dev/null; then
       echo "screenshot: verolith ended before the screenshot" >&2; exit 1
     fi
     /usr/bin/import -window root "$1"
     kill $pid; wait $pid 2>/dev/null || true
-  ' "$program" "$out/$name.png" "$keys" || { echo "screenshot $name failed" >&2; exit 1; }
+  ' "$program" "$out/$name.png" "$keys" "$before" || { echo "screenshot $name failed" >&2; exit 1; }
 }
 
 # Table view, descriptions off: the first disk, then the folder list.
-printf 'ShowDescription = 0\r\nBrowseViewStyle = 3\r\n' > "$program/Verolith.ini"
+printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\n' > "$program/Verolith.ini"
 shoot disk-page-table "Tab Down Down"
 # Into the documents (their type names), and back out: the folder left is current.
 shoot disk-page-folder "Tab Return"
 shoot disk-page-back "Tab Down Return BackSpace"
 # Large icons: no row shade behind the icons.
-printf 'ShowDescription = 0\r\nBrowseViewStyle = 0\r\n' > "$program/Verolith.ini"
+printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 0\r\n' > "$program/Verolith.ini"
 shoot disk-page-large-icons "Tab"
 # Thumbnails of the root: the archive's tile shows its type's icon.
-printf 'ShowDescription = 0\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
+printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
 shoot disk-page-thumbnails-root "Tab"
 # Thumbnail view with the description panel: into the picture folder, a picture chosen.
-printf 'ShowDescription = 1\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
+printf 'ShowTips = 0\r\nShowDescription = 1\r\nBrowseViewStyle = 4\r\n' > "$program/Verolith.ini"
 shoot disk-page-thumbnails "Down Down Right Down Tab Home Right"
+
+# The dialogs. The disc is the second row of the disk list; Enter there opens its
+# properties.
+printf 'ShowTips = 0\r\nShowDescription = 1\r\nBrowseViewStyle = 3\r\n' > "$program/Verolith.ini"
+shoot properties-disc "Return" "mousemove --window \$win 100 152 click 1"
+# A picture with its thumbnail and description.
+shoot properties-file "Down Down Right Down Tab Home Right alt+Return"
+shoot group-editor "ctrl+g"
+shoot options-scan "alt+s"
+shoot options-thumbnails "alt+s End"
+shoot options-view "alt+s ctrl+Tab"
+shoot help-page "F1"
+shoot about "Up Return" "mousemove --window \$win 240 12 click 1"
+# At 150 %: nothing may be clipped.
+QT_SCALE_FACTOR=1.5 shoot properties-disc-150 "Return" "mousemove --window \$win 150 228 click 1"
+QT_SCALE_FACTOR=1.5 shoot options-thumbnails-150 "alt+s End"
+printf 'ShowTips = 1\r\n' > "$program/Verolith.ini"
+shoot tips ""
 echo "screenshots in $out"

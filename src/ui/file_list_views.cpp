@@ -14,6 +14,14 @@ QString TypeAhead::add(const QString& typed)
     return text_;
 }
 
+bool isSelectAllKey(const QKeyEvent* event)
+{
+    // Ctrl with the A key in the Latin or the Russian layout ("Ф" there).
+    constexpr int kCyrillicEf = 0x0424;
+    return (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier
+           && (event->key() == Qt::Key_A || event->key() == kCyrillicEf);
+}
+
 bool handleFileViewKey(QKeyEvent* event, const FileViewHooks& hooks)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
@@ -43,7 +51,9 @@ void FileTableView::keyboardSearch(const QString& search)
 
 void FileTableView::keyPressEvent(QKeyEvent* event)
 {
-    if (!handleFileViewKey(event, hooks_))
+    if (isSelectAllKey(event))
+        selectAll();
+    else if (!handleFileViewKey(event, hooks_))
         QTreeView::keyPressEvent(event);
 }
 
@@ -57,7 +67,9 @@ void FileIconView::keyboardSearch(const QString& search)
 
 void FileIconView::keyPressEvent(QKeyEvent* event)
 {
-    if (!handleFileViewKey(event, hooks_))
+    if (isSelectAllKey(event))
+        selectAll();
+    else if (!handleFileViewKey(event, hooks_))
         QListView::keyPressEvent(event);
 }
 

@@ -28,6 +28,8 @@ struct FileViewHooks {
     std::function<void()> enter;
 };
 
+// Ctrl+A, also with the Russian layout active.
+bool isSelectAllKey(const QKeyEvent* event);
 // Returns true when the key was one of the pane's own.
 bool handleFileViewKey(QKeyEvent* event, const FileViewHooks& hooks);
 

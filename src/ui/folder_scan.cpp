@@ -40,6 +40,11 @@ FolderScan::~FolderScan() = default;
 
 void FolderScan::setPrompts(ScanPrompts* prompts) { prompts_ = prompts ? prompts : &messageBoxes_; }
 
+void FolderScan::setPropertiesCommand(std::function<void(const std::string&)> command)
+{
+    messageBoxes_.setPropertiesCommand(std::move(command));
+}
+
 void FolderScan::start()
 {
     if (running())
@@ -161,6 +166,8 @@ void FolderScan::threadDone()
     emit diskListChanged(outcome.diskId, stored);
     if (stored && !outcome.cancelled)
         prompts_->showCompleted(elapsed);
+    if (stored)
+        prompts_->showProperties(outcome.diskId);
     if (outcome.result == scan::ScanResult::Failed)
         prompts_->showError(
             (outcome.writeError ? QString::fromStdString(store::describeWriteError(outcome.writeError))

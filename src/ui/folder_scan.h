@@ -49,6 +49,8 @@ public:
 
     // The message boxes unless replaced (tests answer in code); not owned.
     void setPrompts(ScanPrompts* prompts);
+    // What the window's own prompts run to show a stored disk's properties.
+    void setPropertiesCommand(std::function<void(const std::string&)> command);
     bool running() const { return session_ != nullptr; }
     ScanProgressDialog* progressDialog() const { return dialog_; }
 

@@ -186,12 +186,6 @@ void MainWindow::buildActions()
                                               &FolderScan::showProgress);
 
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("Помощь"));
-    helpMenu->addAction(QStringLiteral("О программе"), this, [this] {
-        QMessageBox::about(this, QStringLiteral("О программе"),
-                           QStringLiteral("Tarnwell Verolith %1\nКаталогизатор дисков\n\nКаталог: %2")
-                               .arg(QStringLiteral(VEROLITH_VERSION),
-                                    QFile::decodeName(QByteArray::fromStdString(paths_.programFolder.native()))));
-    });
 
     auto* tools = addToolBar(QStringLiteral("Панель инструментов"));
     tools->setObjectName(QStringLiteral("MainToolBar"));
@@ -214,6 +208,7 @@ void MainWindow::buildActions()
                                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     showDescriptionAction_->setToolTip(QStringLiteral("Описания"));
     tools->addAction(showDescriptionAction_);
+    buildDialogActions(fileMenu, serviceMenu, helpMenu, tools);
 }
 
 void MainWindow::buildStatusBar()

@@ -26,9 +26,11 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 class QTreeView;
 
@@ -40,6 +42,11 @@ namespace verolith::ui {
 
 class DescriptionPanel;
 class DiskListPanel;
+class GroupEditorDialog;
+class HelpSystem;
+class OptionsDialog;
+class TipsDialog;
+struct FileSelection;
 class FolderScan;
 class FileListModel;
 class FileListPane;
@@ -138,6 +145,8 @@ private:
     // Browsing (main_window_browse.cpp).
     void openDisk(store::TCDInfo* disk);
     void clearDisk();
+    // The bar over the status bar while a big disk loads; done < 0 removes it.
+    void showLoadProgress(std::int64_t done, std::int64_t total, const QString& name);
     void showFolder(const store::TDiskTreeNode* node);
     void goToParent();
     void enterFolderRow(int row);
@@ -149,6 +158,17 @@ private:
     // A scan stored or removed a disk (main_window_scan.cpp).
     void connectFolderScan();
     void showScannedDisk(const std::string& diskId, bool stored);
+
+    // Dialogs, help and their commands (main_window_dialogs.cpp).
+    void buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* helpMenu, QToolBar* tools);
+    void startupDialogs();
+    void showProperties();
+    void showDiskProperties(const std::string& diskId);
+    FileSelection focusedFiles() const;
+    void editGroups();
+    void showOptions();
+    void optionsApplied();
+    void showTips();
 
     // Panels (main_window_panels.cpp).
     void setDiskListShown(bool shown);
@@ -186,6 +206,11 @@ private:
     store::ComponentSizes sizes_{232, 232, 150, 232, 200, 200, 232};
     bool catalogueLoaded_ = false;
     bool activationPending_ = true;
+    bool firstRun_ = false;
+    HelpSystem* help_ = nullptr;
+    GroupEditorDialog* groupEditor_ = nullptr;
+    OptionsDialog* options_ = nullptr;
+    TipsDialog* tips_ = nullptr;
 
     QTabWidget* pages_ = nullptr;
     QSplitter* diskListSplitter_ = nullptr;

@@ -15,10 +15,14 @@
 
 #include <QAction>
 #include <algorithm>
+#include <climits>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -44,8 +48,16 @@ void MainWindow::openDisk(store::TCDInfo* disk)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     clearDisk();
     loadedDiskId_ = disk->DiskId;
+    const std::int64_t steps = (static_cast<std::int64_t>(disk->FileCount) + disk->FolderCount) / store::kProgressStep;
+    store::LoadProgress progress;
+    if (busy)
+        progress = [this, steps, name = text::displayText(disk->Name)](std::int64_t lines) {
+            showLoadProgress(lines / store::kProgressStep, steps, name);
+        };
     if (auto listing = store::findListingFile(paths_.dataFolder, disk->DiskId))
-        tree_ = store::loadFileTree(*listing, {}, {sort_.column, sort_.descending}).tree;
+        tree_ = store::loadFileTree(*listing, progress, {sort_.column, sort_.descending}).tree;
+    if (busy)
+        showLoadProgress(-1, 0, {});
     if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
         images_.reset(*folder / "ico.fld", &disk->IcoIndex);
     treeModel_->setTree(&tree_, &images_, text::displayText(disk->Name));
@@ -60,6 +72,30 @@ void MainWindow::openDisk(store::TCDInfo* disk)
         QApplication::restoreOverrideCursor();
     diskChooser_->setCurrentIndex(diskListPanel_->rowOf(disk->DiskId));
     setStatus(2, {});
+}
+
+void MainWindow::showLoadProgress(std::int64_t done, std::int64_t total, const QString& name)
+{
+    auto* bar = statusBar()->findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
+    if (done < 0) {
+        delete bar;
+        return;
+    }
+    if (!bar) {
+        bar = new QProgressBar(statusBar());
+        bar->setObjectName(QStringLiteral("LoadProgress"));
+        bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; }"));
+        bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        bar->setGeometry(statusPanels_[0]->width() + statusPanels_[1]->width() + 2, 2,
+                         std::max(statusPanels_[2]->width() - 2, 100), 15);
+        bar->setFormat(QStringLiteral(" Загрузка файлов ") + name);
+        bar->show();
+    }
+    bar->setRange(0, static_cast<int>(std::min<std::int64_t>(total, INT_MAX)));
+    bar->setValue(static_cast<int>(std::min(done, total)));
+    // The listing loads on this thread: the bar is drawn now, input waits.
+    bar->repaint();
+    statusBar()->repaint();
 }
 
 void MainWindow::clearDisk()

@@ -12,6 +12,7 @@
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
+#include "ui/tree_line_style.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,7 @@ bool MainWindow::initialize()
     const auto prepared = store::prepareDataFolder(paths_.dataFolder);
     if (prepared.status != store::DataFolderStatus::Ready)
         return false;
-    // The help pages come with their own issue; the first-run marker is made above.
+    firstRun_ = prepared.firstRun;
     QDir::setCurrent(QString::fromStdString(paths_.dataFolder.string()));
     setStatus(2, QStringLiteral("Инициализация настроек"));
     settings_ = store::InitSettings(paths_.programFolder, paths_.dataFolder, paths_.documentsFolder);
@@ -50,7 +51,10 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (activationPending_) {
         activationPending_ = false;
-        QTimer::singleShot(0, this, &MainWindow::loadCatalogue);
+        QTimer::singleShot(0, this, [this] {
+            loadCatalogue();
+            startupDialogs();
+        });
     }
 }
 
@@ -142,6 +146,7 @@ void MainWindow::applySettings(bool applyViews)
     fileList_->setGridLines(settings_.isOn(store::kShowFilePanelGrid));
     diskListPanel_->setGridLines(settings_.isOn(store::kShowCDListGrid));
     fileList_->setRowSelect(settings_.isOn(store::kFilePanelRowSelect));
+    setTreeLines(folderTree_, settings_.isOn(store::kFileTreeGrid));
     const bool twoColor = settings_.isOn(store::kTwoColorMode);
     fileList_->setTwoColorMode(twoColor);
     diskListPanel_->setTwoColorMode(twoColor);

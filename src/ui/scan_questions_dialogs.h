@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <optional>
 
 class QObject;
@@ -34,6 +36,8 @@ public:
     // The completion message with the elapsed time ("02:05").
     virtual void showCompleted(const QString& elapsed) = 0;
     virtual void showError(const QString& message) = 0;
+    // The stored disk's properties, opened for the user to name and describe it.
+    virtual void showProperties(const std::string& diskId) {}
 };
 
 class MessageBoxPrompts : public ScanPrompts {
@@ -47,9 +51,16 @@ public:
     bool stopOnSystemError() override;
     void showCompleted(const QString& elapsed) override;
     void showError(const QString& message) override;
+    void showProperties(const std::string& diskId) override
+    {
+        if (properties_)
+            properties_(diskId);
+    }
+    void setPropertiesCommand(std::function<void(const std::string&)> command) { properties_ = std::move(command); }
 
 private:
     QWidget* parent_;
+    std::function<void(const std::string&)> properties_;
 };
 
 // The engine's questions, asked through the prompts on the thread of `context` while
