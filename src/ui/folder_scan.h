@@ -1,9 +1,8 @@
 #pragma once
 // "Сканировать папку": the folder choice, the replace question, the scan on its worker
 // thread with the progress dialog, the stop questions, and at the end the disk stored
-// in the list (or discarded) and the completion message. The window's timer is
-// replaced by this object's own 100 ms timer, which writes the status bar text and
-// notices the end of the walk.
+// in the list (or discarded) and the completion message. The worker's end arrives as
+// a queued call; a 100 ms timer only writes the elapsed time into the status bar.
 
 #include "store/catalogue_lock.h"
 #include "store/disk_list.h"
@@ -19,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class QEventLoop;
 class QWidget;
 
 namespace verolith::scan {
@@ -69,8 +69,17 @@ signals:
     // The disk list changed; `diskId` was stored (select it) or removed.
     void diskListChanged(const std::string& diskId, bool stored);
 
+protected:
+    // The window in front of a finished scan went away.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void poll();
+    void showElapsed();
+    // The worker is done (a queued call from its thread).
+    void walkEnded();
+    // Stores the result unless another window (a question, a message) is in front;
+    // then it waits for the main window to come back.
+    void storeWhenFree();
     void threadDone();
     void toggleSwitch(store::SettingIndex setting, bool on);
 
@@ -79,9 +88,11 @@ private:
     MessageBoxPrompts messageBoxes_;
     ScanPrompts* prompts_;
     ScanProgressDialog* dialog_;
-    QTimer poll_;
+    QTimer elapsed_;
     std::filesystem::path lastFolder_;
     bool asking_ = false;
+    // finishNow() waits in this loop for the worker's end.
+    QEventLoop* waitingForWalk_ = nullptr;
     // The questions outlive the session that calls them.
     std::unique_ptr<WorkerScanQuestions> questions_;
     // Held from the start of the scan until its disk is stored or dropped.

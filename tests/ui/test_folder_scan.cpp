@@ -13,6 +13,7 @@
 #include "ui/scan_progress_dialog.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -325,7 +326,7 @@ private slots:
         prompts_.stop = false;
         QVERIFY(!window->close());
         QCOMPARE(prompts_.stopAsked, 1);
-        // The end of the walk is noticed by a timer, so the scan still counts as running.
+        // The end of the walk arrives as a queued call, so the scan still counts as running.
         QVERIFY(window->folderScan()->running());
         QVERIFY(window->isVisible());
 
@@ -335,6 +336,26 @@ private slots:
         QVERIFY(!window->folderScan()->running());
         QVERIFY(window->diskList().disks.empty());
         QVERIFY(!std::filesystem::exists(diskFolder("FLD1")));
+    }
+
+    // The end of the walk is stored only once no other window is in front, then at once.
+    void aResultWaitsForTheWindowInFront()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->scanFolderAction()->trigger();
+        QDialog inFront(window.get());
+        inFront.setWindowModality(Qt::ApplicationModal);
+        inFront.show();
+        QTest::qWait(500); // ample for a walk of four files
+        QVERIFY(window->folderScan()->running());
+        QVERIFY(window->diskList().disks.empty());
+        QVERIFY(prompts_.completed.isEmpty());
+
+        inFront.hide();
+        waitForScanEnd(*window);
+        QCOMPARE(window->diskList().disks.size(), size_t(1));
+        QCOMPARE(prompts_.completed.size(), 1);
     }
 
     void cancelledFolderChoiceStartsNothing()
