@@ -26,7 +26,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace verolith::ui {
@@ -115,9 +114,9 @@ void MainWindow::buildLayout()
     rightSplitter_->setStretchFactor(0, 1);
     diskListSplitter_->setStretchFactor(1, 1);
 
-    connect(diskListPanel_, &DiskListPanel::diskSelected, this, [this](store::TCDInfo* disk) {
+    connect(diskListPanel_, &DiskListPanel::diskSelected, this, [this](const std::string& diskId) {
         focusObject(PanelMode::DiskList);
-        openDisk(disk);
+        openDisk(store::findDiskById(disks_, diskId));
     });
     connect(diskListPanel_, &DiskListPanel::deleteRequested, this, &MainWindow::deleteSelectedDisk);
     connect(diskListPanel_, &DiskListPanel::rowsChanged, this, [this](int count) {
@@ -127,10 +126,8 @@ void MainWindow::buildLayout()
             clearDisk();
     });
     connect(diskListPanel_, &DiskListPanel::renameRequested, this, &MainWindow::renameDisk);
-    connect(diskChooser_, &QComboBox::activated, this, [this](int row) {
-        if (row >= 0 && row < diskListPanel_->rowCount())
-            diskListPanel_->list()->setCurrentItem(diskListPanel_->list()->topLevelItem(row));
-    });
+    connect(diskListPanel_, &DiskListPanel::sortDirectionToggled, this, &MainWindow::toggleDiskListSort);
+    connect(diskChooser_, &QComboBox::activated, diskListPanel_, &DiskListPanel::selectRow);
     connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showFolder(treeModel_->node(current)); });
     connect(fileList_, &FileListPane::sortColumnClicked, this, &MainWindow::sortByColumn);

@@ -142,6 +142,7 @@ private:
     void goToParent();
     void enterFolderRow(int row);
     void renameDisk(const std::string& diskId, const QString& newName);
+    void toggleDiskListSort();
     // The list was read again: views rebuilt, the shown disk reopened from its new record.
     void diskListReloaded();
     void fillDiskChooser();

@@ -4,6 +4,7 @@
 
 #include "store/disk_id.h"
 #include "store/disk_info.h"
+#include "store/disk_order.h"
 #include "store/listing_lookup.h"
 #include "text/catalogue_name.h"
 #include "ui/description_panel.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace verolith::ui {
 
@@ -161,13 +161,12 @@ void MainWindow::fillDiskChooser()
 
 void MainWindow::deleteSelectedDisk()
 {
-    QTreeWidget* list = diskListPanel_->list();
-    const store::TCDInfo* disk = diskListPanel_->selectedDisk();
-    if (!disk || !list->currentItem())
+    const int row = diskListPanel_->currentRow();
+    const store::TCDInfo* disk = store::findDiskById(disks_, diskListPanel_->selectedDiskId());
+    if (!disk || row < 0)
         return;
     const std::string id = disk->DiskId;
-    const int row = list->indexOfTopLevelItem(list->currentItem());
-    const QString caption = list->currentItem()->text(0);
+    const QString caption = diskListPanel_->captions().value(row);
     const auto answer = QMessageBox::question(
         this, QString::fromLatin1(kApplicationTitle),
         // The name (a folder disk's path) starts a line of its own, so that it is not
@@ -188,7 +187,7 @@ void MainWindow::deleteSelectedDisk()
                               QString::fromStdString(store::describeWriteError(result.error)));
     diskListPanel_->refill();
     if (diskListPanel_->rowCount() > 0 && !diskListPanel_->selectDisk(id))
-        list->setCurrentItem(list->topLevelItem(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1)));
+        diskListPanel_->selectRow(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1));
 }
 
 void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
@@ -207,6 +206,13 @@ void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
     // The row shows the stored name again, in the list's new order.
     diskListPanel_->refill();
     fillDiskChooser();
+}
+
+void MainWindow::toggleDiskListSort()
+{
+    disks_.sortFlag = !disks_.sortFlag;
+    store::sortDiskList(disks_.disks, disks_.sortFlag);
+    diskListPanel_->refill();
 }
 
 std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()

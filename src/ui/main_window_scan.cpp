@@ -7,7 +7,7 @@
 
 #include <QAction>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace verolith::ui {
 
@@ -20,10 +20,8 @@ void MainWindow::connectFolderScan()
     connect(folderScan_.get(), &FolderScan::runningChanged, this,
             [this](bool running) { scanFolderAction_->setEnabled(!running); });
     connect(folderScan_.get(), &FolderScan::statusText, this, &MainWindow::setStatus);
-    connect(folderScan_.get(), &FolderScan::diskListChanging, this, [this] {
-        const store::TCDInfo* selected = diskListPanel_->selectedDisk();
-        selectedBeforeScanStore_ = selected ? selected->DiskId : std::string();
-    });
+    connect(folderScan_.get(), &FolderScan::diskListChanging, this,
+            [this] { selectedBeforeScanStore_ = diskListPanel_->selectedDiskId(); });
     connect(folderScan_.get(), &FolderScan::diskListChanged, this, &MainWindow::showScannedDisk);
 }
 
@@ -38,7 +36,7 @@ void MainWindow::showScannedDisk(const std::string& diskId, bool stored)
     pages_->setCurrentIndex(0);
     if (!diskListPanel_->selectDisk(diskId))
         diskListPanel_->selectDisk(selectedBeforeScanStore_);
-    diskListPanel_->list()->setFocus();
+    diskListPanel_->view()->setFocus();
 }
 
 } // namespace verolith::ui

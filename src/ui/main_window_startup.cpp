@@ -19,7 +19,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
@@ -61,7 +61,7 @@ void MainWindow::loadCatalogue()
     catalogueLoaded_ = true;
     activationPending_ = false;
     setStatus(2, QStringLiteral("Загрузка списка дисков"));
-    diskListPanel_->list()->setFocus();
+    diskListPanel_->view()->setFocus();
     setEnabled(false);
     QApplication::processEvents();
 

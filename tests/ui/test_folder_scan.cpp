@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <functional>
 #include <thread>
@@ -237,7 +236,7 @@ private slots:
         QCOMPARE(window->diskList().disks.size(), size_t(1));
         QVERIFY(window->loadedDisk());
         QCOMPARE(window->loadedDisk()->DiskId, std::string("FLD1"));
-        QCOMPARE(window->diskListPanel()->selectedDisk()->DiskId, std::string("FLD1"));
+        QCOMPARE(window->diskListPanel()->selectedDiskId(), std::string("FLD1"));
         QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("Дисков: 1"));
         QVERIFY(window->statusPanel(3)->text().isEmpty());
         QVERIFY(std::filesystem::exists(diskFolder("FLD1") / "Files.Lst"));

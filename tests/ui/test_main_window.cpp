@@ -18,13 +18,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 
 using namespace verolith;
 using namespace verolith::testsupport;
@@ -314,13 +314,51 @@ private slots:
         QVERIFY(readBytes(home_->path() / "Verolith.ini").find("ShowDiskList = 0\r\n") != std::string::npos);
     }
 
+    // The header flips the direction and its arrow; the selected disk stays selected,
+    // and the disk chooser follows the rows.
+    void diskListHeaderFlipsTheOrder()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kPlainId);
+        QTreeView* list = window->diskListPanel()->view();
+        auto* chooser = window->findChild<QComboBox*>(QStringLiteral("CDList_Cb"));
+        const QStringList ascending{QStringLiteral("Демо"), QStringLiteral("Простой")};
+        QCOMPARE(window->diskListPanel()->captions(), ascending);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        const QPoint onColumn(list->header()->sectionViewportPosition(0) + 10, list->header()->height() / 2);
+        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, onColumn);
+        const QStringList descending{QStringLiteral("Простой"), QStringLiteral("Демо")};
+        QCOMPARE(window->diskListPanel()->captions(), descending);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(window->diskListPanel()->selectedDiskId(), std::string(kPlainId));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(window->loadedDisk()->DiskId, std::string(kPlainId));
+        QStringList chooserItems;
+        for (int i = 0; i < chooser->count(); ++i)
+            chooserItems << chooser->itemText(i);
+        QCOMPARE(chooserItems, descending);
+        QCOMPARE(chooser->currentIndex(), 0);
+
+        // Choosing in the chooser selects the row, which opens its disk.
+        emit chooser->activated(1);
+        QCOMPARE(window->loadedDisk()->DiskId, std::string(kDemoId));
+        QCOMPARE(window->diskListPanel()->selectedDiskId(), std::string(kDemoId));
+
+        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, onColumn);
+        QCOMPARE(window->diskListPanel()->captions(), ascending);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(window->diskListPanel()->selectedDiskId(), std::string(kDemoId));
+    }
+
     void renamingAStoredDisk()
     {
         auto window = openWindow();
         QVERIFY(window);
         selectDisk(*window, kDemoId);
-        auto* list = window->diskListPanel()->list();
-        list->currentItem()->setText(0, QStringLiteral("Новое имя"));
+        QTreeView* list = window->diskListPanel()->view();
+        QVERIFY(list->model()->setData(list->currentIndex(), QStringLiteral("Новое имя")));
         QTRY_COMPARE(window->folderTreeModel()->index(0, 0).data().toString(), QStringLiteral("Новое имя"));
         const std::string stored = readBytes(home_->path() / "data" / "CD.lst");
         QVERIFY(stored.find(text::toCp1251(QStringLiteral("Новое имя"))) != std::string::npos);
