@@ -92,7 +92,7 @@ bool FolderScan::askStop()
     if (stop) {
         const bool keep = prompts_->keepResults();
         if (!keep)
-            emit statusText(3, {});
+            emit statusText({});
         session_->stop(keep);
     } else {
         session_->resume();
@@ -123,7 +123,7 @@ void FolderScan::finishNow()
 void FolderScan::showElapsed()
 {
     if (session_ && !asking_ && !session_->finished())
-        emit statusText(3, QStringLiteral(" Сканирование ") + elapsedSince(session_->info()));
+        emit statusText(QStringLiteral(" Сканирование ") + elapsedSince(session_->info()));
 }
 
 void FolderScan::walkEnded()
@@ -161,18 +161,18 @@ bool FolderScan::eventFilter(QObject* watched, QEvent* event)
 void FolderScan::threadDone()
 {
     elapsed_.stop();
-    emit statusText(3, QStringLiteral("Сканирование завершено"));
+    emit statusText(QStringLiteral("Сканирование завершено"));
     dialog_->detach();
     if (dialog_->isVisible())
         dialog_->accept();
     const QString elapsed = elapsedSince(session_->info());
 
     emit diskListChanging();
-    const scan::ScanOutcome outcome = session_->finish(*lock_, context_.disks, context_.diskListState);
+    const scan::ScanOutcome outcome = session_->finish(*lock_, context_.disks, context_.diskListState.mark);
     session_.reset();
     lock_.reset();
     questions_.reset();
-    emit statusText(3, {});
+    emit statusText({});
     emit runningChanged(false);
 
     const bool stored = outcome.result == scan::ScanResult::Stored;

@@ -7,12 +7,12 @@
 #include "store/catalogue_lock.h"
 #include "store/disk_list.h"
 #include "store/settings.h"
+#include "ui/disk_list_state.h"
 #include "ui/scan_questions_dialogs.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -35,7 +35,7 @@ struct FolderScanContext {
     store::Settings& settings; // the three switches of the dialog change it
     std::filesystem::path programFolder;
     std::filesystem::path dataFolder;
-    std::atomic<std::int32_t>& diskListState;
+    DiskListState& diskListState;
     std::function<std::int32_t()> selectedGroup;
     // The writer lock with the list current; null when the user was told it is busy.
     std::function<std::shared_ptr<store::CatalogueLock>()> lockCatalogue;
@@ -63,7 +63,8 @@ public:
 
 signals:
     void runningChanged(bool running);
-    void statusText(int panel, const QString& text);
+    // The scan's text for the status bar.
+    void statusText(const QString& text);
     // The disk list is about to change under the window's feet.
     void diskListChanging();
     // The disk list changed; `diskId` was stored (select it) or removed.

@@ -59,7 +59,7 @@ void MainWindow::openDisk(store::TCDInfo* disk)
     if (busy)
         QApplication::restoreOverrideCursor();
     diskChooser_->setCurrentIndex(diskListPanel_->rowOf(disk->DiskId));
-    setStatus(2, {});
+    setStatus(StatusPanel::Message, {});
 }
 
 void MainWindow::clearDisk()
@@ -180,7 +180,7 @@ void MainWindow::deleteSelectedDisk()
         return;
     if (id == loadedDiskId_)
         clearDisk();
-    diskListState_ = 3;
+    diskListState_.mark = DiskListState::GroupsChanged;
     const store::DeleteResult result = store::DeleteDisk(*lock, disks_, id);
     if (result.status == store::DeleteStatus::Failed)
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
@@ -225,7 +225,7 @@ std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()
 
 void MainWindow::diskListReloaded()
 {
-    diskListState_ = 1;
+    diskListState_.mark = DiskListState::ListChanged;
     // The shown disk's images point into its old record.
     const std::string shown = loadedDiskId_;
     clearDisk();

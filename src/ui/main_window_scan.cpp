@@ -19,7 +19,8 @@ void MainWindow::connectFolderScan()
         this);
     connect(folderScan_.get(), &FolderScan::runningChanged, this,
             [this](bool running) { scanFolderAction_->setEnabled(!running); });
-    connect(folderScan_.get(), &FolderScan::statusText, this, &MainWindow::setStatus);
+    connect(folderScan_.get(), &FolderScan::statusText, this,
+            [this](const QString& text) { setStatus(StatusPanel::Activity, text); });
     connect(folderScan_.get(), &FolderScan::diskListChanging, this,
             [this] { selectedBeforeScanStore_ = diskListPanel_->selectedDiskId(); });
     connect(folderScan_.get(), &FolderScan::diskListChanged, this, &MainWindow::showScannedDisk);

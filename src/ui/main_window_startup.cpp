@@ -31,17 +31,17 @@ namespace verolith::ui {
 
 bool MainWindow::initialize()
 {
-    setStatus(2, QStringLiteral("Инициализация переменных"));
+    setStatus(StatusPanel::Message, QStringLiteral("Инициализация переменных"));
     store::resetTemporaryFolder(paths_.systemTemp);
     const auto prepared = store::prepareDataFolder(paths_.dataFolder);
     if (prepared.status != store::DataFolderStatus::Ready)
         return false;
     // The help pages come with their own issue; the first-run marker is made above.
     QDir::setCurrent(QString::fromStdString(paths_.dataFolder.string()));
-    setStatus(2, QStringLiteral("Инициализация настроек"));
+    setStatus(StatusPanel::Message, QStringLiteral("Инициализация настроек"));
     settings_ = store::InitSettings(paths_.programFolder, paths_.dataFolder, paths_.documentsFolder);
     applySettings(true);
-    setStatus(2, {});
+    setStatus(StatusPanel::Message, {});
     return true;
 }
 
@@ -60,7 +60,7 @@ void MainWindow::loadCatalogue()
         return;
     catalogueLoaded_ = true;
     activationPending_ = false;
-    setStatus(2, QStringLiteral("Загрузка списка дисков"));
+    setStatus(StatusPanel::Message, QStringLiteral("Загрузка списка дисков"));
     diskListPanel_->view()->setFocus();
     setEnabled(false);
     QApplication::processEvents();
@@ -74,7 +74,7 @@ void MainWindow::loadCatalogue()
         store::loadDiskList(*lock, disks_, converting);
     } else {
         store::readDiskList(paths_.dataFolder, disks_);
-        setStatus(3, QStringLiteral("Каталог изменяет другая программа"));
+        setStatus(StatusPanel::Activity, QStringLiteral("Каталог изменяет другая программа"));
     }
     if (converting) {
         showConversionProgress(0, static_cast<int>(disks_.disks.size()), false);
@@ -93,7 +93,7 @@ void MainWindow::loadCatalogue()
             store::LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
     lock.reset();
     diskListPanel_->setDiskList(&disks_);
-    setStatus(2, {});
+    setStatus(StatusPanel::Message, {});
     setEnabled(true);
 }
 
@@ -121,9 +121,9 @@ void MainWindow::showConversionProgress(int done, int total, bool converting)
         bar->setObjectName(QStringLiteral("ConversionProgress"));
         bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; }"));
         bar->setAlignment(Qt::AlignCenter);
-        const QRect panel = statusPanels_[2]->geometry();
-        bar->setGeometry(statusPanels_[0]->width() + statusPanels_[1]->width() + 2, 2,
-                         std::max(panel.width() - 2, 100), 15);
+        auto panel = [this](StatusPanel p) { return statusPanels_[static_cast<size_t>(p)]; };
+        bar->setGeometry(panel(StatusPanel::DiskCount)->width() + panel(StatusPanel::Drive)->width() + 2, 2,
+                         std::max(panel(StatusPanel::Message)->width() - 2, 100), 15);
         bar->show();
     }
     bar->setRange(0, total);

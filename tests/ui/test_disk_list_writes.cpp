@@ -9,6 +9,7 @@
 #include "text/catalogue_name.h"
 #include "ui/disk_list_panel.h"
 #include "ui/main_window.h"
+#include "window_parts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 
 using namespace verolith;
 using namespace verolith::testsupport;
@@ -90,7 +90,7 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(window);
-        QTreeView* list = window->diskListPanel()->view();
+        QTreeView* list = diskListView(*window);
         QCOMPARE(list->model()->rowCount(), 3);
         clickRow(list, 1);
         const std::string doomed = window->loadedDisk()->DiskId;
@@ -110,7 +110,7 @@ private slots:
                 QVERIFY(window->loadedDisk());
                 QCOMPARE(QString::fromStdString(window->loadedDisk()->Name),
                          QString::fromStdString(
-                             store::findDiskById(window->diskList(), window->diskListPanel()->selectedDiskId())->Name));
+                             store::findDiskById(window->diskList(), diskListPanel(*window)->selectedDiskId())->Name));
             }
 
         // Deleting down to nothing leaves an empty view.
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(cliScan(home_->path() / "fourth"), 0); // while the window is open
 
         // The window renames a disk: it reads the list again before it writes.
-        QTreeView* list = window->diskListPanel()->view();
+        QTreeView* list = diskListView(*window);
         QVERIFY(list->model()->setData(list->model()->index(0, 0), QStringLiteral("Переименован")));
         QTRY_COMPARE(window->diskList().disks.size(), size_t(4));
         store::DiskList stored;
@@ -158,7 +158,7 @@ private slots:
         {
             // Another program holds the lock while the user deletes.
             store::CatalogueLock other = writerLock(data());
-            window->diskListPanel()->view()->setCurrentIndex(window->diskListPanel()->view()->model()->index(0, 0));
+            diskListView(*window)->setCurrentIndex(diskListView(*window)->model()->index(0, 0));
             answerNextMessageBox(QMessageBox::Yes);
             window->deleteSelectedDisk();
         }
