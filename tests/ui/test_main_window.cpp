@@ -5,6 +5,7 @@
 
 #include "platform/fake_placement_store.h"
 #include "store/settings.h"
+#include "text/catalogue_name.h"
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -364,6 +366,27 @@ private slots:
         QTRY_COMPARE(folderTreeModel(*window)->index(0, 0).data().toString(), QStringLiteral("Новое имя"));
         const std::string stored = readBytes(home_->path() / "data" / "CD.lst");
         QVERIFY(stored.find(text::toCp1251(QStringLiteral("Новое имя"))) != std::string::npos);
+    }
+
+    // F2 on the selected disk, a name typed, Enter: stored, and the row keeps its place
+    // in the new order with the disk still selected.
+    void renamingInPlace()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kDemoId);
+        QTreeView* list = diskListView(*window);
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* editor = list->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Яблоко"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(text::displayText(window->loadedDisk()->Name), QStringLiteral("Яблоко"));
+        const QStringList renamed{QStringLiteral("Простой"), QStringLiteral("Яблоко")};
+        QCOMPARE(diskListPanel(*window)->captions(), renamed);
+        QCOMPARE(diskListPanel(*window)->selectedDiskId(), std::string(kDemoId));
+        QVERIFY(readBytes(home_->path() / "data" / "CD.lst").find(text::toCp1251(QStringLiteral("Яблоко")))
+                != std::string::npos);
     }
 
     void readOnlyDataFolderFailsStartUp()
