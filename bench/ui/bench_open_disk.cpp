@@ -7,9 +7,9 @@
 #include "store/listing_format.h"
 #include "support/temp_dir.h"
 #include "ui/disk_list_panel.h"
-#include "ui/file_list_model.h"
 #include "ui/main_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 
 #include <chrono>
@@ -98,13 +98,13 @@ int main(int argc, char* argv[])
 
     const std::size_t heapBefore = heapInUse();
     const auto start = std::chrono::steady_clock::now();
-    window.diskListPanel()->selectDisk("FLD1");
+    window.findChild<ui::DiskListPanel*>(QStringLiteral("CDList_panel1"))->selectDisk("FLD1");
     QApplication::processEvents();
     const double open = seconds(start);
     const std::size_t heapAfter = heapInUse();
 
     const double perEntry = static_cast<double>(heapAfter - heapBefore) / static_cast<double>(lines);
-    std::printf("entries: %zu, root rows: %d\n", lines, window.fileListModel()->rowCount());
+    std::printf("entries: %zu, root rows: %d\n", lines, window.findChild<QAbstractItemView*>(QStringLiteral("CDFiles"))->model()->rowCount());
     std::printf("open disk: %.3f s (limit 2 s); reading the listing's lines alone: %.3f s; ratio %.1f\n", open,
                 reference, open / reference);
     std::printf("memory kept: %.1f bytes per entry (limit 120)\n", perEntry);

@@ -1,20 +1,16 @@
 // verolith-cli scan FOLDER | --disc DRIVE: a folder or disc scan into the catalogue,
 // with the progress on standard error and the disk id on standard output.
 
-#include "scan/archive_readers.h"
 #include "cli/commands.h"
 #include "cli/disc_scan.h"
 #include "cli/scan_terminal.h"
-#include "extract/standard_readers.h"
 #include "platform/linux_drives.h"
-#include "scan/scan_session.h"
+#include "scan/scan_setup.h"
 #include "store/catalogue_location.h"
 #include "store/catalogue_lock.h"
 #include "store/disk_commit.h"
 #include "store/settings.h"
 #include "text/catalogue_name.h"
-
-#include <QLocale>
 
 #include <unistd.h>
 
@@ -109,18 +105,13 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
         return 1;
     }
 
-    scan::ScanRequest request;
-    request.mode = disc ? scan::ScanMode::Disc : scan::ScanMode::Folder;
-    request.root = root;
-    request.volume.totalSize = scan::fileSystemSize(root).value_or(0);
-    if (disc) {
-        request.volume = scanVolume(*disc);
+    const scan::ScanFolders folders{catalogue.programFolder, catalogue.dataFolder};
+    store::Settings settings = store::InitSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
+    applyOptions(o, settings);
+    scan::ScanRequest request = disc ? scan::discScanRequest(root, scanVolume(*disc), folders, std::move(settings))
+                                     : scan::folderScanRequest(root, folders, std::move(settings));
+    if (disc)
         request.mediumProperties = discProperties(catalogue.dataFolder, *list, *disc, o.disc);
-    }
-    request.programFolder = catalogue.programFolder;
-    request.dataFolder = catalogue.dataFolder;
-    request.settings = store::InitSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
-    applyOptions(o, request.settings);
 
     // The disc's question has no full stop after "удалены", the folder's has one.
     if (scan::findScannedDisk(*list, request.mode, root, request.volume) && !o.yes
@@ -133,10 +124,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     }
 
     TerminalQuestions questions;
-    scan::ScanServices services;
-    services.questions = &questions;
-    services.archives = scan::archiveReadersSeam();
-    services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
+    scan::ScanServices services = scan::standardScanServices(questions);
     if (disc)
         services.volumeReader = driveVolumeReader(drives, disc->drive);
     scan::ScanSession session(lock, *list, request, services);

@@ -92,10 +92,11 @@ ScanSession::~ScanSession()
         store::removeTree(staging_); // never finished: nothing of it is kept
 }
 
-void ScanSession::start()
+void ScanSession::start(std::function<void()> walkEnded)
 {
     if (!ready_ || worker_.joinable())
         return;
+    walkEnded_ = std::move(walkEnded);
     info_.StartTick = tickCount();
     worker_ = std::thread([this] { execute(); });
 }
@@ -149,6 +150,8 @@ void ScanSession::execute()
     for (const std::string& folder : info_.unreadableFolders())
         extract::logUnreadableFolder(request_.programFolder, folder);
     done_ = true;
+    if (walkEnded_)
+        walkEnded_();
 }
 
 void ScanSession::failWrite(const store::WriteError& error)

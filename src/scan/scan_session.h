@@ -25,6 +25,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -92,8 +93,10 @@ public:
     // nothing is started then.
     [[nodiscard]] bool ready() const { return ready_; }
     const store::WriteError& preparationError() const { return writeError_; }
-    // Starts the worker thread (TVerolithThread).
-    void start();
+    // Starts the worker thread (TVerolithThread). `walkEnded` is called on that thread
+    // as its last act, once finished() is true: a window turns it into a queued call
+    // instead of watching the flag.
+    void start(std::function<void()> walkEnded = {});
     [[nodiscard]] bool finished() const { return done_.load(); }
     void wait();
 
@@ -141,6 +144,7 @@ private:
     std::atomic<bool> saveResults_{true};
     std::atomic<bool> listingWritten_{false};
     std::atomic<bool> done_{false};
+    std::function<void()> walkEnded_;
     std::thread worker_;
 
     std::mutex pauseMutex_;

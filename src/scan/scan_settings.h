@@ -5,6 +5,7 @@
 
 #include "store/settings.h"
 
+#include <array>
 #include <atomic>
 
 namespace verolith::scan {
@@ -13,19 +14,22 @@ class LiveScanSettings {
 public:
     explicit LiveScanSettings(const store::Settings& settings);
 
-    void setScanArchive(bool on) { scanArchive_.store(on); }
-    void setSaveAllTxtDescr(bool on) { saveAllTxt_.store(on); }
-    void setScanThumbnails(bool on) { scanThumbnails_.store(on); }
-    [[nodiscard]] bool scanArchive() const { return scanArchive_.load(); }
-    bool saveAllTxtDescr() const { return saveAllTxt_.load(); }
-    [[nodiscard]] bool scanThumbnails() const { return scanThumbnails_.load(); }
+    // One of the three switches; the other settings stay as the scan started with them.
+    void set(store::SettingIndex setting, bool on);
+    [[nodiscard]] bool scanArchive() const { return isOn(store::kScanArchive); }
+    [[nodiscard]] bool saveAllTxtDescr() const { return isOn(store::kSaveAllTxtDescr); }
+    [[nodiscard]] bool scanThumbnails() const { return isOn(store::kScanThumbnails); }
 
     // The settings with the switches as they are now. Worker thread only.
     const store::Settings& current();
 
 private:
+    static constexpr std::array<store::SettingIndex, 3> kSwitches{store::kScanArchive, store::kSaveAllTxtDescr,
+                                                                  store::kScanThumbnails};
+    bool isOn(store::SettingIndex setting) const;
+
     store::Settings settings_;
-    std::atomic<bool> scanArchive_, saveAllTxt_, scanThumbnails_;
+    std::array<std::atomic<bool>, kSwitches.size()> on_;
 };
 
 } // namespace verolith::scan

@@ -1,77 +1,72 @@
 #include "ui/disk_list_panel.h"
 
 #include "store/disk_list.h"
-#include "store/disk_order.h"
 #include "text/catalogue_name.h"
-#include "ui/display_format.h"
+#include "ui/disk_list_model.h"
+#include "ui/disk_list_sort_model.h"
 #include "ui/file_item_delegate.h"
-#include "ui/icon_library.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace verolith::ui {
 
-namespace {
-// Rows know their disk by id: records may be freed or replaced (a deletion, a reload
-// after another program's change) while a row still shows.
-constexpr int kDiskIdRole = Qt::UserRole + 1;
-
-std::string diskIdOf(const QTreeWidgetItem* item)
-{
-    return item ? item->data(0, kDiskIdRole).toByteArray().toStdString() : std::string();
-}
-} // namespace
-
-store::TCDInfo* DiskListPanel::diskOf(const QTreeWidgetItem* item) const
-{
-    return item && disks_ ? store::findDiskById(*disks_, diskIdOf(item)) : nullptr;
-}
-
-DiskListPanel::DiskListPanel(IconLibrary& icons, QWidget* parent) : QWidget(parent), icons_(icons)
+DiskListPanel::DiskListPanel(const IconLibrary& icons, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CDList_panel1"));
     groups_ = new QComboBox(this);
     groups_->setObjectName(QStringLiteral("CDGroups_Cb"));
-    list_ = new QTreeWidget(this);
-    list_->setObjectName(QStringLiteral("CDList_Lv"));
-    list_->setColumnCount(1);
-    list_->setHeaderLabels({QStringLiteral("Диск")});
-    list_->setRootIsDecorated(false);
-    list_->setUniformRowHeights(true);
-    list_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    list_->header()->setSectionsClickable(true);
-    list_->header()->setSortIndicatorShown(true);
-    list_->header()->setStretchLastSection(true);
-    list_->setToolTipDuration(5000);
-    delegate_ = new FileItemDelegate(list_);
-    list_->setItemDelegate(delegate_);
-    list_->installEventFilter(this);
+    model_ = new DiskListModel(icons, this);
+    model_->setRenamable(true);
+    sorted_ = new DiskListSortModel(this);
+    sorted_->setSourceModel(model_);
+    view_ = new QTreeView(this);
+    view_->setObjectName(QStringLiteral("CDList_Lv"));
+    view_->setModel(sorted_);
+    view_->setRootIsDecorated(false);
+    view_->setUniformRowHeights(true);
+    view_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    view_->header()->setSectionsClickable(true);
+    view_->header()->setSortIndicatorShown(true);
+    view_->header()->setStretchLastSection(true);
+    view_->setToolTipDuration(5000);
+    delegate_ = new FileItemDelegate(view_);
+    view_->setItemDelegate(delegate_);
+    view_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(groups_);
-    layout->addWidget(list_, 1);
+    layout->addWidget(view_, 1);
 
     connect(groups_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_)
             refill();
     });
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        if (!filling_ && current)
-            emit diskSelected(diskOf(current));
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!filling_ && current.isValid())
+            emit diskSelected(current.data(DiskListModel::DiskIdRole).toByteArray().toStdString());
     });
-    connect(list_, &QTreeWidget::itemChanged, this, &DiskListPanel::onItemChanged);
-    connect(list_->header(), &QHeaderView::sectionClicked, this, &DiskListPanel::toggleSort);
+    connect(model_, &DiskListModel::renameRequested, this, [this](const std::string& diskId, const QString& newName) {
+        // The window stores the name and fills the list again: not while the editor
+        // is still handing its text over.
+        QMetaObject::invokeMethod(this, [this, diskId, newName] { emit renameRequested(diskId, newName); },
+                                  Qt::QueuedConnection);
+    });
+    connect(view_->header(), &QHeaderView::sectionClicked, this, [this] {
+        if (disks_)
+            emit sortDirectionToggled();
+    });
 }
 
-void DiskListPanel::setDiskList(store::DiskList* list)
+void DiskListPanel::setDiskList(const store::DiskList* list)
 {
     disks_ = list;
+    model_->setDiskList(list);
     fillGroups();
     refill();
 }
@@ -106,33 +101,24 @@ std::int32_t DiskListPanel::selectedGroup() const
 
 void DiskListPanel::refill()
 {
-    const std::string selectedId = diskIdOf(list_->currentItem());
+    const std::string selectedId = selectedDiskId();
     filling_ = true;
-    list_->clear();
-    QTreeWidgetItem* toSelect = nullptr;
-    if (disks_) {
-        for (const store::TCDInfo* disk : store::listViewRows(*disks_, selectedGroup())) {
-            auto* item = new QTreeWidgetItem(list_);
-            item->setText(0, text::displayText(disk->Name));
-            item->setToolTip(0, QStringLiteral("%1, %2").arg(text::displayText(disk->DiskId),
-                                                             formatSize(SizeUnit::Megabytes, disk->DiskSize)));
-            item->setIcon(0, icons_.icon(disk->Kind == store::kFolderKind ? kClosedFolderIcon : kDiscIcon));
-            item->setData(0, kDiskIdRole, QByteArray::fromStdString(disk->DiskId));
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-            if (!selectedId.empty() && disk->DiskId == selectedId)
-                toSelect = item;
-        }
-    }
-    list_->header()->setSortIndicator(0, disks_ && !disks_->sortFlag ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (model_->group() != selectedGroup())
+        model_->setGroup(selectedGroup());
+    else
+        model_->refill();
+    const Qt::SortOrder order = disks_ && !disks_->sortFlag ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sorted_->sort(0, order);
+    view_->header()->setSortIndicator(0, order);
     filling_ = false;
-    if (toSelect)
-        list_->setCurrentItem(toSelect);
-    emit rowsChanged(list_->topLevelItemCount());
+    if (!selectedId.empty())
+        selectDisk(selectedId);
+    emit rowsChanged(rowCount());
 }
 
-store::TCDInfo* DiskListPanel::selectedDisk() const
+std::string DiskListPanel::selectedDiskId() const
 {
-    return diskOf(list_->currentItem());
+    return view_->currentIndex().data(DiskListModel::DiskIdRole).toByteArray().toStdString();
 }
 
 bool DiskListPanel::selectDisk(const std::string& diskId)
@@ -140,69 +126,59 @@ bool DiskListPanel::selectDisk(const std::string& diskId)
     const int row = rowOf(diskId);
     if (row < 0)
         return false;
-    QTreeWidgetItem* item = list_->topLevelItem(row);
-    list_->setCurrentItem(item);
-    list_->scrollToItem(item);
+    selectRow(row);
     return true;
+}
+
+void DiskListPanel::selectRow(int row)
+{
+    const QModelIndex index = sorted_->index(row, 0);
+    if (!index.isValid())
+        return;
+    view_->setCurrentIndex(index);
+    view_->scrollTo(index);
+}
+
+int DiskListPanel::currentRow() const
+{
+    return view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
 }
 
 int DiskListPanel::rowOf(const std::string& diskId) const
 {
-    for (int i = 0; i < list_->topLevelItemCount(); ++i)
-        if (diskIdOf(list_->topLevelItem(i)) == diskId)
-            return i;
-    return -1;
+    const int sourceRow = model_->rowOf(diskId);
+    return sourceRow < 0 ? -1 : sorted_->mapFromSource(model_->index(sourceRow)).row();
 }
 
 int DiskListPanel::rowCount() const
 {
-    return list_->topLevelItemCount();
+    return sorted_->rowCount();
 }
 
 QStringList DiskListPanel::captions() const
 {
     QStringList result;
-    for (int i = 0; i < list_->topLevelItemCount(); ++i)
-        result.push_back(list_->topLevelItem(i)->text(0));
+    for (int i = 0; i < sorted_->rowCount(); ++i)
+        result.push_back(sorted_->index(i, 0).data().toString());
     return result;
 }
 
 void DiskListPanel::setTwoColorMode(bool on)
 {
     delegate_->setTwoColorMode(on);
-    list_->viewport()->update();
+    view_->viewport()->update();
 }
 
 void DiskListPanel::setGridLines(bool on)
 {
     delegate_->setGridLines(on);
-    list_->viewport()->update();
-}
-
-void DiskListPanel::onItemChanged(QTreeWidgetItem* item)
-{
-    if (filling_ || !item)
-        return;
-    const std::string diskId = diskIdOf(item);
-    const QString newName = item->text(0);
-    // The window stores the name (and may reload the list); the row is rebuilt after.
-    QMetaObject::invokeMethod(this, [this, diskId, newName] { emit renameRequested(diskId, newName); },
-                              Qt::QueuedConnection);
-}
-
-void DiskListPanel::toggleSort()
-{
-    if (!disks_)
-        return;
-    disks_->sortFlag = !disks_->sortFlag;
-    store::sortDiskList(disks_->disks, disks_->sortFlag);
-    refill();
+    view_->viewport()->update();
 }
 
 bool DiskListPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // While a name is edited the keys go to the editor, not to the list.
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
             emit deleteRequested();
             return true;

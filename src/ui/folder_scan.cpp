@@ -1,14 +1,11 @@
 #include "ui/folder_scan.h"
 
-#include "scan/archive_readers.h"
-#include "extract/standard_readers.h"
-#include "scan/scan_session.h"
+#include "scan/scan_setup.h"
 #include "ui/scan_progress_dialog.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
-#include <QLocale>
-#include <QThread>
 #include <QWidget>
 
 namespace verolith::ui {
@@ -27,8 +24,8 @@ FolderScan::FolderScan(FolderScanContext context, QWidget* window)
     : context_(std::move(context)), window_(window), messageBoxes_(window), prompts_(&messageBoxes_),
       dialog_(new ScanProgressDialog(window))
 {
-    poll_.setInterval(kStatusInterval);
-    connect(&poll_, &QTimer::timeout, this, &FolderScan::poll);
+    elapsed_.setInterval(kStatusInterval);
+    connect(&elapsed_, &QTimer::timeout, this, &FolderScan::showElapsed);
     connect(dialog_, &ScanProgressDialog::stopRequested, this, [this] {
         if (askStop())
             dialog_->accept();
@@ -57,13 +54,8 @@ void FolderScan::start()
     if (!lock_)
         return;
 
-    scan::ScanRequest request;
-    request.mode = scan::ScanMode::Folder;
-    request.root = *chosen;
-    request.volume.totalSize = scan::fileSystemSize(request.root).value_or(0);
-    request.programFolder = context_.programFolder;
-    request.dataFolder = context_.dataFolder;
-    request.settings = context_.settings;
+    scan::ScanRequest request =
+        scan::folderScanRequest(*chosen, {context_.programFolder, context_.dataFolder}, context_.settings);
     request.selectedGroup = context_.selectedGroup ? context_.selectedGroup() : store::kAllDisksGroup;
     if (scan::findScannedDisk(context_.disks, request.mode, request.root, request.volume)
         && !prompts_->confirmReplace()) {
@@ -72,11 +64,8 @@ void FolderScan::start()
     }
 
     questions_ = std::make_unique<WorkerScanQuestions>(*prompts_, this);
-    scan::ScanServices services;
-    services.questions = questions_.get();
-    services.archives = scan::archiveReadersSeam();
-    services.readers = extract::standardFileReaders(QLocale::system().decimalPoint().at(0).toLatin1());
-    session_ = std::make_unique<scan::ScanSession>(*lock_, context_.disks, request, services);
+    session_ = std::make_unique<scan::ScanSession>(*lock_, context_.disks, request,
+                                                   scan::standardScanServices(*questions_));
     if (!session_->ready()) {
         const store::WriteError error = session_->preparationError();
         session_.reset();
@@ -87,9 +76,9 @@ void FolderScan::start()
         return;
     }
     emit runningChanged(true);
-    session_->start();
+    session_->start([this] { QMetaObject::invokeMethod(this, &FolderScan::walkEnded, Qt::QueuedConnection); });
     dialog_->attach(session_.get(), QFile::decodeName(QByteArray::fromStdString(chosen->native())), context_.settings);
-    poll_.start();
+    elapsed_.start();
     dialog_->open();
 }
 
@@ -108,12 +97,15 @@ bool FolderScan::askStop()
     if (stop) {
         const bool keep = prompts_->keepResults();
         if (!keep)
-            emit statusText(3, {});
+            emit statusText({});
         session_->stop(keep);
     } else {
         session_->resume();
     }
     asking_ = false;
+    // The walk may have ended while the question was open.
+    if (session_->finished())
+        QMetaObject::invokeMethod(this, &FolderScan::storeWhenFree, Qt::QueuedConnection);
     return stop;
 }
 
@@ -121,44 +113,71 @@ void FolderScan::finishNow()
 {
     if (!session_)
         return;
-    // A medium question of the worker may be waiting for this thread: keep serving it.
-    while (!session_->finished()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
+    if (!session_->finished()) {
+        // A medium question of the worker may be waiting for this thread: the loop
+        // serves it until the worker's end arrives.
+        QEventLoop loop;
+        waitingForWalk_ = &loop;
+        loop.exec();
+        waitingForWalk_ = nullptr;
+    }
+    if (session_)
+        threadDone();
+}
+
+void FolderScan::showElapsed()
+{
+    if (session_ && !asking_ && !session_->finished())
+        emit statusText(QStringLiteral(" Сканирование ") + elapsedSince(session_->info()));
+}
+
+void FolderScan::walkEnded()
+{
+    if (waitingForWalk_)
+        waitingForWalk_->quit();
+    else
+        storeWhenFree();
+}
+
+void FolderScan::storeWhenFree()
+{
+    // A stop question still open calls again when it closes.
+    if (!session_ || !session_->finished() || asking_ || waitingForWalk_)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != dialog_) {
+        // Tried again when that window goes.
+        modal->installEventFilter(this);
+        return;
     }
     threadDone();
 }
 
-void FolderScan::poll()
+bool FolderScan::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!session_ || asking_)
-        return;
-    if (!session_->finished()) {
-        emit statusText(3, QStringLiteral(" Сканирование ") + elapsedSince(session_->info()));
-        return;
+    if (event->type() == QEvent::Hide) {
+        watched->removeEventFilter(this);
+        // Queued: the window going away still counts as in front until it is hidden.
+        QMetaObject::invokeMethod(this, &FolderScan::storeWhenFree, Qt::QueuedConnection);
     }
-    // The result is stored once no other window (a question, a message) is in front.
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != dialog_)
-        return;
-    threadDone();
+    return QObject::eventFilter(watched, event);
 }
 
 void FolderScan::threadDone()
 {
-    poll_.stop();
-    emit statusText(3, QStringLiteral("Сканирование завершено"));
+    elapsed_.stop();
+    emit statusText(QStringLiteral("Сканирование завершено"));
     dialog_->detach();
     if (dialog_->isVisible())
         dialog_->accept();
     const QString elapsed = elapsedSince(session_->info());
 
     emit diskListChanging();
-    const scan::ScanOutcome outcome = session_->finish(*lock_, context_.disks, context_.diskListState);
+    const scan::ScanOutcome outcome = session_->finish(*lock_, context_.disks, context_.diskListState.mark);
     session_.reset();
     lock_.reset();
     questions_.reset();
-    emit statusText(3, {});
+    emit statusText({});
     emit runningChanged(false);
 
     const bool stored = outcome.result == scan::ScanResult::Stored;
@@ -178,15 +197,8 @@ void FolderScan::threadDone()
 void FolderScan::toggleSwitch(store::SettingIndex setting, bool on)
 {
     context_.settings[setting] = on ? 1 : 0;
-    if (!session_)
-        return;
-    auto& live = session_->settings();
-    if (setting == store::kScanArchive)
-        live.setScanArchive(on);
-    else if (setting == store::kSaveAllTxtDescr)
-        live.setSaveAllTxtDescr(on);
-    else if (setting == store::kScanThumbnails)
-        live.setScanThumbnails(on);
+    if (session_)
+        session_->settings().set(setting, on);
 }
 
 } // namespace verolith::ui

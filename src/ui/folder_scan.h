@@ -1,24 +1,24 @@
 #pragma once
 // "Сканировать папку": the folder choice, the replace question, the scan on its worker
 // thread with the progress dialog, the stop questions, and at the end the disk stored
-// in the list (or discarded) and the completion message. The window's timer is
-// replaced by this object's own 100 ms timer, which writes the status bar text and
-// notices the end of the walk.
+// in the list (or discarded) and the completion message. The worker's end arrives as
+// a queued call; a 100 ms timer only writes the elapsed time into the status bar.
 
 #include "store/catalogue_lock.h"
 #include "store/disk_list.h"
 #include "store/settings.h"
+#include "ui/disk_list_state.h"
 #include "ui/scan_questions_dialogs.h"
 
 #include <QObject>
 #include <QTimer>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+class QEventLoop;
 class QWidget;
 
 namespace verolith::scan {
@@ -35,7 +35,7 @@ struct FolderScanContext {
     store::Settings& settings; // the three switches of the dialog change it
     std::filesystem::path programFolder;
     std::filesystem::path dataFolder;
-    std::atomic<std::int32_t>& diskListState;
+    DiskListState& diskListState;
     std::function<std::int32_t()> selectedGroup;
     // The writer lock with the list current; null when the user was told it is busy.
     std::function<std::shared_ptr<store::CatalogueLock>()> lockCatalogue;
@@ -65,14 +65,24 @@ public:
 
 signals:
     void runningChanged(bool running);
-    void statusText(int panel, const QString& text);
+    // The scan's text for the status bar.
+    void statusText(const QString& text);
     // The disk list is about to change under the window's feet.
     void diskListChanging();
     // The disk list changed; `diskId` was stored (select it) or removed.
     void diskListChanged(const std::string& diskId, bool stored);
 
+protected:
+    // The window in front of a finished scan went away.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void poll();
+    void showElapsed();
+    // The worker is done (a queued call from its thread).
+    void walkEnded();
+    // Stores the result unless another window (a question, a message) is in front;
+    // then it waits for the main window to come back.
+    void storeWhenFree();
     void threadDone();
     void toggleSwitch(store::SettingIndex setting, bool on);
 
@@ -81,9 +91,11 @@ private:
     MessageBoxPrompts messageBoxes_;
     ScanPrompts* prompts_;
     ScanProgressDialog* dialog_;
-    QTimer poll_;
+    QTimer elapsed_;
     std::filesystem::path lastFolder_;
     bool asking_ = false;
+    // finishNow() waits in this loop for the worker's end.
+    QEventLoop* waitingForWalk_ = nullptr;
     // The questions outlive the session that calls them.
     std::unique_ptr<WorkerScanQuestions> questions_;
     // Held from the start of the scan until its disk is stored or dropped.

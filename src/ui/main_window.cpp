@@ -27,10 +27,24 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace verolith::ui {
+namespace {
+
+QString viewStyleActionName(ViewStyle style)
+{
+    switch (style) {
+    case ViewStyle::LargeIcons: return QStringLiteral("vs_largeicon");
+    case ViewStyle::SmallIcons: return QStringLiteral("vs_smallicon");
+    case ViewStyle::List: return QStringLiteral("vs_list");
+    case ViewStyle::Table: return QStringLiteral("vs_report");
+    case ViewStyle::Thumbnails: return QStringLiteral("vs_Thum_MenuIt");
+    }
+    return {};
+}
+
+} // namespace
 
 MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent)
     : QMainWindow(parent), paths_(std::move(paths)), placement_(placement),
@@ -98,6 +112,7 @@ void MainWindow::buildLayout()
     treeLayout->addWidget(folderTree_, 1);
 
     fileList_ = new FileListPane(*fileModel_, tiles_, filesSplitter_);
+    fileList_->setObjectName(QStringLiteral("CDFilesPane"));
     fileList_->setMinimumWidth(135);
     filesSplitter_->setStretchFactor(1, 1);
 
@@ -116,22 +131,20 @@ void MainWindow::buildLayout()
     rightSplitter_->setStretchFactor(0, 1);
     diskListSplitter_->setStretchFactor(1, 1);
 
-    connect(diskListPanel_, &DiskListPanel::diskSelected, this, [this](store::TCDInfo* disk) {
+    connect(diskListPanel_, &DiskListPanel::diskSelected, this, [this](const std::string& diskId) {
         focusObject(PanelMode::DiskList);
-        openDisk(disk);
+        openDisk(store::findDiskById(disks_, diskId));
     });
     connect(diskListPanel_, &DiskListPanel::deleteRequested, this, &MainWindow::deleteSelectedDisk);
     connect(diskListPanel_, &DiskListPanel::rowsChanged, this, [this](int count) {
-        setStatus(0, QStringLiteral("Дисков: %1").arg(count));
+        setStatus(StatusPanel::DiskCount, QStringLiteral("Дисков: %1").arg(count));
         fillDiskChooser();
         if (count == 0)
             clearDisk();
     });
     connect(diskListPanel_, &DiskListPanel::renameRequested, this, &MainWindow::renameDisk);
-    connect(diskChooser_, &QComboBox::activated, this, [this](int row) {
-        if (row >= 0 && row < diskListPanel_->rowCount())
-            diskListPanel_->list()->setCurrentItem(diskListPanel_->list()->topLevelItem(row));
-    });
+    connect(diskListPanel_, &DiskListPanel::sortDirectionToggled, this, &MainWindow::toggleDiskListSort);
+    connect(diskChooser_, &QComboBox::activated, diskListPanel_, &DiskListPanel::selectRow);
     connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showFolder(treeModel_->node(current)); });
     connect(fileList_, &FileListPane::sortColumnClicked, this, &MainWindow::sortByColumn);
@@ -139,7 +152,7 @@ void MainWindow::buildLayout()
     connect(fileList_, &FileListPane::upRequested, this, &MainWindow::goToParent);
     connect(fileList_, &FileListPane::currentRowChanged, this, &MainWindow::onFileRowChanged);
     connect(fileList_, &FileListPane::selectionCountChanged, this,
-            [this](int count) { setStatus(2, QStringLiteral("Выделено объектов: %1").arg(count)); });
+            [this](int count) { setStatus(StatusPanel::Message, QStringLiteral("Выделено объектов: %1").arg(count)); });
     connect(diskListSplitter_, &QSplitter::splitterMoved, this, [this] { collectComponentSizes(); });
     connect(filesSplitter_, &QSplitter::splitterMoved, this, [this] { collectComponentSizes(); });
     connect(rightSplitter_, &QSplitter::splitterMoved, this, [this] { collectComponentSizes(); });
@@ -149,6 +162,7 @@ void MainWindow::buildActions()
 {
     auto* fileMenu = menuBar()->addMenu(QStringLiteral("Файл"));
     deleteDiskAction_ = fileMenu->addAction(QStringLiteral("Удалить диск"), this, &MainWindow::deleteSelectedDisk);
+    deleteDiskAction_->setObjectName(QStringLiteral("DelDisk_MMenuIt"));
     deleteDiskAction_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     fileMenu->addSeparator();
     fileMenu->addAction(QStringLiteral("Выход"), this, &QWidget::close);
@@ -159,6 +173,7 @@ void MainWindow::buildActions()
     for (ViewStyle style : {ViewStyle::LargeIcons, ViewStyle::SmallIcons, ViewStyle::List, ViewStyle::Table,
                             ViewStyle::Thumbnails}) {
         QAction* action = viewMenu->addAction(viewStyleName(style), this, [this, style] { setViewStyle(style); });
+        action->setObjectName(viewStyleActionName(style));
         action->setCheckable(true);
         styles->addAction(action);
         styleMenu->addAction(action);
@@ -167,12 +182,15 @@ void MainWindow::buildActions()
     viewMenu->addSeparator();
     dosAction_ = viewMenu->addAction(QStringLiteral("Кодировка описания: DOS"), this,
                                      [this] { descriptionPanel_->showAsDos(); });
+    dosAction_->setObjectName(QStringLiteral("DOS1"));
     dosAction_->setShortcut(Qt::Key_F8);
     auto* panels = viewMenu->addMenu(QStringLiteral("Панели "));
     showDiskListAction_ = panels->addAction(QStringLiteral("Список дисков"));
+    showDiskListAction_->setObjectName(QStringLiteral("ShowCDList_TBtn"));
     showDiskListAction_->setCheckable(true);
     connect(showDiskListAction_, &QAction::toggled, this, &MainWindow::setDiskListShown);
     showDescriptionAction_ = panels->addAction(QStringLiteral("Описания"));
+    showDescriptionAction_->setObjectName(QStringLiteral("ShowDescription_TBtn"));
     showDescriptionAction_->setCheckable(true);
     connect(showDescriptionAction_, &QAction::toggled, this, &MainWindow::setDescriptionShown);
 
@@ -184,6 +202,7 @@ void MainWindow::buildActions()
     auto* serviceMenu = menuBar()->addMenu(QStringLiteral("Сервис"));
     scanStateAction_ = serviceMenu->addAction(QStringLiteral("Состояние сканирования"), folderScan_.get(),
                                               &FolderScan::showProgress);
+    scanStateAction_->setObjectName(QStringLiteral("ScanState_MenuIt"));
 
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("Помощь"));
 
@@ -214,6 +233,7 @@ void MainWindow::buildActions()
 void MainWindow::buildStatusBar()
 {
     static constexpr std::array<int, 4> kWidths{75, 180, 400, 100};
+    static_assert(kWidths.size() == std::tuple_size_v<decltype(statusPanels_)>);
     for (size_t i = 0; i < kWidths.size(); ++i) {
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("MainStatusBar_Panel%1").arg(i));
@@ -223,7 +243,7 @@ void MainWindow::buildStatusBar()
     }
 }
 
-void MainWindow::setStatus(int panel, const QString& text)
+void MainWindow::setStatus(StatusPanel panel, const QString& text)
 {
     statusPanels_[static_cast<size_t>(panel)]->setText(text);
 }

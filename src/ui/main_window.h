@@ -9,6 +9,7 @@
 #include "store/window_placement.h"
 #include "ui/catalogue_write_access.h"
 #include "ui/disk_images.h"
+#include "ui/disk_list_state.h"
 #include "ui/file_type_names.h"
 #include "ui/folder_listing.h"
 #include "ui/icon_library.h"
@@ -18,7 +19,6 @@
 #include <QMainWindow>
 
 #include <array>
-#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -59,6 +59,11 @@ struct StartupPaths {
     std::filesystem::path documentsFolder; // default report folder
 };
 
+// The status bar's panels, left to right: the number of disks shown, the disc in the
+// drive, the selection count and passing messages, and what is going on (a scan,
+// another program writing).
+enum class StatusPanel { DiskCount = 0, Drive = 1, Message = 2, Activity = 3 };
+
 // Which control last had the focus on the disk page; it decides what the description
 // panel shows.
 enum class PanelMode { DiskList = 1, DiskTree = 2, DiskFiles = 3 };
@@ -84,29 +89,13 @@ public:
     // on the first activation; callable directly by tests.
     void loadCatalogue();
 
-    // --- State for the program's tests ---------------------------------------------
+    // The window's state that no control shows whole. Controls are found by their
+    // object names.
     store::DiskList& diskList() { return disks_; }
     const store::Settings& settings() const { return settings_; }
     store::TCDInfo* loadedDisk() const;
-    DiskListPanel* diskListPanel() const { return diskListPanel_; }
-    QTreeView* folderTree() const { return folderTree_; }
-    FolderTreeModel* folderTreeModel() const { return treeModel_.get(); }
-    FileListPane* fileList() const { return fileList_; }
-    FileListModel* fileListModel() const { return fileModel_.get(); }
-    DescriptionPanel* descriptionPanel() const { return descriptionPanel_; }
-    QPlainTextEdit* diskDescriptionMemo() const { return diskInfoMemo_; }
-    QGroupBox* diskDescriptionGroup() const { return diskDescrGroup_; }
-    QToolButton* viewStyleButton() const { return viewStyleButton_; }
-    QLabel* statusPanel(int index) const { return statusPanels_[static_cast<size_t>(index)]; }
-    QAction* dosAction() const { return dosAction_; }
-    QAction* descriptionAction() const { return showDescriptionAction_; }
-    QAction* diskListAction() const { return showDiskListAction_; }
-    QAction* viewStyleAction(ViewStyle style) const { return viewActions_[static_cast<size_t>(style)]; }
-    const store::ComponentSizes& componentSizes() const { return sizes_; }
     TileCache& tileCache() { return tiles_; }
     FolderScan* folderScan() const { return folderScan_.get(); }
-    QAction* scanFolderAction() const { return scanFolderAction_; }
-    QAction* scanStateAction() const { return scanStateAction_; }
 
     void setViewStyle(ViewStyle style);
     void sortByColumn(int column);
@@ -132,7 +121,7 @@ private:
     void buildLayout();
     void buildActions();
     void buildStatusBar();
-    void setStatus(int panel, const QString& text);
+    void setStatus(StatusPanel panel, const QString& text);
 
     // Start-up, settings and closing (main_window_startup.cpp).
     void readWindowPlacement();
@@ -151,6 +140,7 @@ private:
     void goToParent();
     void enterFolderRow(int row);
     void renameDisk(const std::string& diskId, const QString& newName);
+    void toggleDiskListSort();
     // The list was read again: views rebuilt, the shown disk reopened from its new record.
     void diskListReloaded();
     void fillDiskChooser();
@@ -196,7 +186,7 @@ private:
     TileCache tiles_;
     std::unique_ptr<FileListModel> fileModel_;
     std::unique_ptr<FolderTreeModel> treeModel_;
-    std::atomic<std::int32_t> diskListState_{0};
+    DiskListState diskListState_;
     std::unique_ptr<FolderScan> folderScan_;
     std::string selectedBeforeScanStore_;
 

@@ -4,6 +4,7 @@
 
 #include "store/disk_id.h"
 #include "store/disk_info.h"
+#include "store/disk_order.h"
 #include "store/listing_lookup.h"
 #include "text/catalogue_name.h"
 #include "ui/description_panel.h"
@@ -25,7 +26,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace verolith::ui {
 
@@ -71,7 +71,7 @@ void MainWindow::openDisk(store::TCDInfo* disk)
     if (busy)
         QApplication::restoreOverrideCursor();
     diskChooser_->setCurrentIndex(diskListPanel_->rowOf(disk->DiskId));
-    setStatus(2, {});
+    setStatus(StatusPanel::Message, {});
 }
 
 void MainWindow::showLoadProgress(std::int64_t done, std::int64_t total, const QString& name)
@@ -197,13 +197,12 @@ void MainWindow::fillDiskChooser()
 
 void MainWindow::deleteSelectedDisk()
 {
-    QTreeWidget* list = diskListPanel_->list();
-    const store::TCDInfo* disk = diskListPanel_->selectedDisk();
-    if (!disk || !list->currentItem())
+    const int row = diskListPanel_->currentRow();
+    const store::TCDInfo* disk = store::findDiskById(disks_, diskListPanel_->selectedDiskId());
+    if (!disk || row < 0)
         return;
     const std::string id = disk->DiskId;
-    const int row = list->indexOfTopLevelItem(list->currentItem());
-    const QString caption = list->currentItem()->text(0);
+    const QString caption = diskListPanel_->captions().value(row);
     const auto answer = QMessageBox::question(
         this, QString::fromLatin1(kApplicationTitle),
         // The name (a folder disk's path) starts a line of its own, so that it is not
@@ -217,14 +216,14 @@ void MainWindow::deleteSelectedDisk()
         return;
     if (id == loadedDiskId_)
         clearDisk();
-    diskListState_ = 3;
+    diskListState_.mark = DiskListState::GroupsChanged;
     const store::DeleteResult result = store::DeleteDisk(*lock, disks_, id);
     if (result.status == store::DeleteStatus::Failed)
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               QString::fromStdString(store::describeWriteError(result.error)));
     diskListPanel_->refill();
     if (diskListPanel_->rowCount() > 0 && !diskListPanel_->selectDisk(id))
-        list->setCurrentItem(list->topLevelItem(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1)));
+        diskListPanel_->selectRow(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1));
 }
 
 void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
@@ -245,6 +244,13 @@ void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
     fillDiskChooser();
 }
 
+void MainWindow::toggleDiskListSort()
+{
+    disks_.sortFlag = !disks_.sortFlag;
+    store::sortDiskList(disks_.disks, disks_.sortFlag);
+    diskListPanel_->refill();
+}
+
 std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()
 {
     auto lock = writeAccess_.acquire();
@@ -255,7 +261,7 @@ std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()
 
 void MainWindow::diskListReloaded()
 {
-    diskListState_ = 1;
+    diskListState_.mark = DiskListState::ListChanged;
     // The shown disk's images point into its old record.
     const std::string shown = loadedDiskId_;
     clearDisk();

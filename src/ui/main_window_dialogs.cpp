@@ -4,7 +4,7 @@
 #include "ui/main_window.h"
 
 #include "help/help_topics.h"
-#include "platform/help_folder.h"
+#include "platform/program_layout.h"
 #include "store/disk_info.h"
 #include "text/catalogue_name.h"
 #include "ui/about_dialog.h"
@@ -28,9 +28,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QShortcut>
 #include <QToolBar>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -39,27 +39,16 @@ namespace verolith::ui {
 namespace {
 
 // Enter on a watched view runs a command (the disk list's properties).
-class EnterKeyFilter : public QObject {
-public:
-    EnterKeyFilter(QObject* parent, std::function<void()> command) : QObject(parent), command_(std::move(command)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            // While a caption is edited the keys go to the editor, never here.
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-                command_();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
+// Enter on the list itself, as a shortcut of the list: a Return that an in-place
+// editor lets through after committing a name never reaches it.
+void onEnter(QAbstractItemView* view, std::function<void()> command)
+{
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), view);
+        shortcut->setContext(Qt::WidgetShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, view, command);
     }
-
-private:
-    std::function<void()> command_;
-};
+}
 
 // Files and folders below a folder node, itself not counted.
 void countSubtree(const store::TDiskTreeNode& node, std::int64_t& files, std::int64_t& folders)
@@ -87,9 +76,9 @@ SelectedObject folderObject(const std::string& diskId, const store::TDiskTreeNod
 
 void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* helpMenu, QToolBar* tools)
 {
-    help_ = new HelpSystem(platform::helpFolder(), this);
+    help_ = new HelpSystem(platform::helpFolder(platform::currentLayout()), this);
     setHelpTopic(pages_->widget(0), help::kBrowseTopic);
-    setHelpTopic(diskListPanel_->groups(), help::kGroupsEditorTopic);
+    setHelpTopic(diskListPanel_->findChild<QComboBox*>(QStringLiteral("CDGroups_Cb")), help::kGroupsEditorTopic);
 
     auto* properties = new QAction(QIcon::fromTheme(QStringLiteral("document-properties"), style()->standardIcon(QStyle::SP_FileDialogInfoView)),
                                    QStringLiteral("Свойства"), this);
@@ -127,7 +116,7 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
     tools->addAction(options);
 
     // The disk list's own menu holds the commands that act on a disk.
-    QTreeWidget* disksView = diskListPanel_->list();
+    QTreeView* disksView = diskListPanel_->view();
     disksView->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* diskMenu = new QMenu(this);
     diskMenu->setObjectName(QStringLiteral("DiscContextMenu_Popup"));
@@ -142,11 +131,11 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
 
     // Enter and a double click in the disk list show the disk's properties; a file row
     // shows its own until files can be opened from the window.
-    QTreeWidget* diskList = diskListPanel_->list();
-    diskList->installEventFilter(new EnterKeyFilter(this, [this] {
+    QTreeView* diskList = diskListPanel_->view();
+    onEnter(diskList, [this] {
         focusObject(PanelMode::DiskList);
         showProperties();
-    }));
+    });
     connect(diskList, &QAbstractItemView::doubleClicked, this, [this] {
         focusObject(PanelMode::DiskList);
         showProperties();
@@ -215,8 +204,8 @@ FileSelection MainWindow::focusedFiles() const
 void MainWindow::showProperties()
 {
     if (diskPage_.panelMode == PanelMode::DiskList) {
-        if (const store::TCDInfo* disk = diskListPanel_->selectedDisk())
-            showDiskProperties(disk->DiskId);
+        if (const std::string id = diskListPanel_->selectedDiskId(); !id.empty())
+            showDiskProperties(id);
         return;
     }
     const FileSelection selection = focusedFiles();
@@ -250,18 +239,17 @@ void MainWindow::showDiskProperties(const std::string& diskId)
     }
     // A disk taken out of the shown group leaves the row before it selected.
     if (!diskListPanel_->selectDisk(diskId) && diskListPanel_->rowCount() > 0)
-        diskListPanel_->list()->setCurrentItem(
-            diskListPanel_->list()->topLevelItem(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1)));
+        diskListPanel_->selectRow(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1));
 }
 
 void MainWindow::editGroups()
 {
     if (!groupEditor_)
-        groupEditor_ = new GroupEditorDialog(diskListState_, icons_, help_, this);
+        groupEditor_ = new GroupEditorDialog(diskListState_.mark, icons_, help_, this);
     groupEditor_->setGridLines(settings_.isOn(store::kShowCDListGrid));
     groupEditor_->setTwoColorMode(settings_.isOn(store::kTwoColorMode));
     groupEditor_->loadGroup(disks_, diskListPanel_->selectedGroup());
-    if (groupEditor_->exec() != QDialog::Accepted || diskListState_ != kGroupsChanged)
+    if (groupEditor_->exec() != QDialog::Accepted || diskListState_.mark != kGroupsChanged)
         return;
     const GroupEditResult result = groupEditor_->result();
     auto lock = lockCatalogue();

@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QSplitter>
 #include <QTreeView>
-#include <QTreeWidget>
 
 namespace verolith::ui {
 
@@ -101,7 +100,7 @@ void MainWindow::onFocusChanged(QWidget* now)
 {
     if (!now)
         return;
-    if (now == diskListPanel_->list())
+    if (now == diskListPanel_->view())
         focusObject(PanelMode::DiskList);
     else if (now == folderTree_)
         focusObject(PanelMode::DiskTree);

@@ -7,7 +7,7 @@
 
 #include <QAction>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace verolith::ui {
 
@@ -19,11 +19,10 @@ void MainWindow::connectFolderScan()
         this);
     connect(folderScan_.get(), &FolderScan::runningChanged, this,
             [this](bool running) { scanFolderAction_->setEnabled(!running); });
-    connect(folderScan_.get(), &FolderScan::statusText, this, &MainWindow::setStatus);
-    connect(folderScan_.get(), &FolderScan::diskListChanging, this, [this] {
-        const store::TCDInfo* selected = diskListPanel_->selectedDisk();
-        selectedBeforeScanStore_ = selected ? selected->DiskId : std::string();
-    });
+    connect(folderScan_.get(), &FolderScan::statusText, this,
+            [this](const QString& text) { setStatus(StatusPanel::Activity, text); });
+    connect(folderScan_.get(), &FolderScan::diskListChanging, this,
+            [this] { selectedBeforeScanStore_ = diskListPanel_->selectedDiskId(); });
     connect(folderScan_.get(), &FolderScan::diskListChanged, this, &MainWindow::showScannedDisk);
 }
 
@@ -38,7 +37,7 @@ void MainWindow::showScannedDisk(const std::string& diskId, bool stored)
     pages_->setCurrentIndex(0);
     if (!diskListPanel_->selectDisk(diskId))
         diskListPanel_->selectDisk(selectedBeforeScanStore_);
-    diskListPanel_->list()->setFocus();
+    diskListPanel_->view()->setFocus();
 }
 
 } // namespace verolith::ui

@@ -20,7 +20,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
@@ -32,17 +32,17 @@ namespace verolith::ui {
 
 bool MainWindow::initialize()
 {
-    setStatus(2, QStringLiteral("Инициализация переменных"));
+    setStatus(StatusPanel::Message, QStringLiteral("Инициализация переменных"));
     store::resetTemporaryFolder(paths_.systemTemp);
     const auto prepared = store::prepareDataFolder(paths_.dataFolder);
     if (prepared.status != store::DataFolderStatus::Ready)
         return false;
     firstRun_ = prepared.firstRun;
     QDir::setCurrent(QString::fromStdString(paths_.dataFolder.string()));
-    setStatus(2, QStringLiteral("Инициализация настроек"));
+    setStatus(StatusPanel::Message, QStringLiteral("Инициализация настроек"));
     settings_ = store::InitSettings(paths_.programFolder, paths_.dataFolder, paths_.documentsFolder);
     applySettings(true);
-    setStatus(2, {});
+    setStatus(StatusPanel::Message, {});
     return true;
 }
 
@@ -64,8 +64,8 @@ void MainWindow::loadCatalogue()
         return;
     catalogueLoaded_ = true;
     activationPending_ = false;
-    setStatus(2, QStringLiteral("Загрузка списка дисков"));
-    diskListPanel_->list()->setFocus();
+    setStatus(StatusPanel::Message, QStringLiteral("Загрузка списка дисков"));
+    diskListPanel_->view()->setFocus();
     setEnabled(false);
     QApplication::processEvents();
 
@@ -80,9 +80,9 @@ void MainWindow::loadCatalogue()
         // Nothing is written over a list that could not be read (it stays unloaded).
         converting = false;
         lock.reset();
-        setStatus(3, QStringLiteral("Не удалось прочитать список дисков CD.lst"));
+        setStatus(StatusPanel::Activity, QStringLiteral("Не удалось прочитать список дисков CD.lst"));
     } else if (!lock) {
-        setStatus(3, QStringLiteral("Каталог изменяет другая программа"));
+        setStatus(StatusPanel::Activity, QStringLiteral("Каталог изменяет другая программа"));
     }
     if (converting) {
         showConversionProgress(0, static_cast<int>(disks_.disks.size()), false);
@@ -102,7 +102,7 @@ void MainWindow::loadCatalogue()
             store::LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
     lock.reset();
     diskListPanel_->setDiskList(&disks_);
-    setStatus(2, {});
+    setStatus(StatusPanel::Message, {});
     setEnabled(true);
 }
 
@@ -130,9 +130,9 @@ void MainWindow::showConversionProgress(int done, int total, bool converting)
         bar->setObjectName(QStringLiteral("ConversionProgress"));
         bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; }"));
         bar->setAlignment(Qt::AlignCenter);
-        const QRect panel = statusPanels_[2]->geometry();
-        bar->setGeometry(statusPanels_[0]->width() + statusPanels_[1]->width() + 2, 2,
-                         std::max(panel.width() - 2, 100), 15);
+        auto panel = [this](StatusPanel p) { return statusPanels_[static_cast<size_t>(p)]; };
+        bar->setGeometry(panel(StatusPanel::DiskCount)->width() + panel(StatusPanel::Drive)->width() + 2, 2,
+                         std::max(panel(StatusPanel::Message)->width() - 2, 100), 15);
         bar->show();
     }
     bar->setRange(0, total);

@@ -9,6 +9,7 @@
 #include "text/catalogue_name.h"
 #include "ui/disk_list_panel.h"
 #include "ui/main_window.h"
+#include "window_parts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 using namespace verolith;
 using namespace verolith::testsupport;
@@ -35,9 +35,9 @@ void answerNextMessageBox(QMessageBox::StandardButton button)
     });
 }
 
-void clickRow(QTreeWidget* list, int row)
+void clickRow(QTreeView* list, int row)
 {
-    const QRect rect = list->visualItemRect(list->topLevelItem(row));
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
@@ -90,30 +90,31 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(window);
-        QTreeWidget* list = window->diskListPanel()->list();
-        QCOMPARE(list->topLevelItemCount(), 3);
+        QTreeView* list = diskListView(*window);
+        QCOMPARE(list->model()->rowCount(), 3);
         clickRow(list, 1);
         const std::string doomed = window->loadedDisk()->DiskId;
         list->setFocus();
         answerNextMessageBox(QMessageBox::Yes);
         QTest::keyClick(list, Qt::Key_Delete);
 
-        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->model()->rowCount(), 2);
         QVERIFY(!store::findDiskById(window->diskList(), doomed));
         QVERIFY(!std::filesystem::exists(data() / ("CD" + doomed)));
         QVERIFY(store::readWholeFile(data() / "CD.lst")->find(doomed + "*") == std::string::npos);
         // The row before the deleted one is current, and every row opens its disk.
         QVERIFY(window->loadedDisk());
         for (int round = 0; round < 2; ++round)
-            for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
                 clickRow(list, row);
                 QVERIFY(window->loadedDisk());
                 QCOMPARE(QString::fromStdString(window->loadedDisk()->Name),
-                         QString::fromStdString(window->diskListPanel()->selectedDisk()->Name));
+                         QString::fromStdString(
+                             store::findDiskById(window->diskList(), diskListPanel(*window)->selectedDiskId())->Name));
             }
 
         // Deleting down to nothing leaves an empty view.
-        while (list->topLevelItemCount() > 0) {
+        while (list->model()->rowCount() > 0) {
             clickRow(list, 0);
             answerNextMessageBox(QMessageBox::Yes);
             window->deleteSelectedDisk();
@@ -132,8 +133,8 @@ private slots:
         QCOMPARE(cliScan(home_->path() / "fourth"), 0); // while the window is open
 
         // The window renames a disk: it reads the list again before it writes.
-        QTreeWidget* list = window->diskListPanel()->list();
-        list->topLevelItem(0)->setText(0, QStringLiteral("Переименован"));
+        QTreeView* list = diskListView(*window);
+        QVERIFY(list->model()->setData(list->model()->index(0, 0), QStringLiteral("Переименован")));
         QTRY_COMPARE(window->diskList().disks.size(), size_t(4));
         store::DiskList stored;
         QCOMPARE(store::readDiskList(data(), stored).status, store::LoadStatus::Loaded);
@@ -143,7 +144,7 @@ private slots:
         for (const auto& disk : stored.disks)
             renamed |= text::displayText(disk->Name) == QStringLiteral("Переименован");
         QVERIFY(renamed);
-        QCOMPARE(list->topLevelItemCount(), 4);
+        QCOMPARE(list->model()->rowCount(), 4);
     }
 
     void anotherWriterIsNamedAndNothingChanges()
@@ -157,7 +158,7 @@ private slots:
         {
             // Another program holds the lock while the user deletes.
             store::CatalogueLock other = writerLock(data());
-            window->diskListPanel()->list()->setCurrentItem(window->diskListPanel()->list()->topLevelItem(0));
+            diskListView(*window)->setCurrentIndex(diskListView(*window)->model()->index(0, 0));
             answerNextMessageBox(QMessageBox::Yes);
             window->deleteSelectedDisk();
         }

@@ -11,15 +11,16 @@
 #include "ui/folder_scan.h"
 #include "ui/main_window.h"
 #include "ui/scan_progress_dialog.h"
+#include "window_parts.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <functional>
 #include <thread>
@@ -218,10 +219,10 @@ private slots:
         QVERIFY(window);
         // The disk list shows the new disk behind the completion message.
         int rowsBehindMessage = -1;
-        prompts_.whileCompleted = [&] { rowsBehindMessage = window->diskListPanel()->rowCount(); };
-        window->scanFolderAction()->trigger();
+        prompts_.whileCompleted = [&] { rowsBehindMessage = diskListPanel(*window)->rowCount(); };
+        action(*window, "Update_TBtn")->trigger();
         QVERIFY(window->folderScan()->running());
-        QVERIFY(!window->scanFolderAction()->isEnabled());
+        QVERIFY(!action(*window, "Update_TBtn")->isEnabled());
         // A switch of the dialog changes the window's settings at once.
         const bool archives = window->settings().isOn(store::kScanArchive);
         window->folderScan()->progressDialog()->findChild<QToolButton*>("ScanArhive_Sbtn")->click();
@@ -231,14 +232,14 @@ private slots:
         QCOMPARE(prompts_.completed.size(), 1);
         QCOMPARE(rowsBehindMessage, 1);
         QVERIFY(prompts_.errors.isEmpty());
-        QVERIFY(window->scanFolderAction()->isEnabled());
+        QVERIFY(action(*window, "Update_TBtn")->isEnabled());
         QVERIFY(!window->folderScan()->progressDialog()->isVisible());
         QCOMPARE(window->diskList().disks.size(), size_t(1));
         QVERIFY(window->loadedDisk());
         QCOMPARE(window->loadedDisk()->DiskId, std::string("FLD1"));
-        QCOMPARE(window->diskListPanel()->selectedDisk()->DiskId, std::string("FLD1"));
-        QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("Дисков: 1"));
-        QVERIFY(window->statusPanel(3)->text().isEmpty());
+        QCOMPARE(diskListPanel(*window)->selectedDiskId(), std::string("FLD1"));
+        QCOMPARE(statusPanel(*window, 0)->text(), QStringLiteral("Дисков: 1"));
+        QVERIFY(statusPanel(*window, 3)->text().isEmpty());
         QVERIFY(std::filesystem::exists(diskFolder("FLD1") / "Files.Lst"));
         store::DiskList stored;
         QCOMPARE(store::readDiskList(home_->path() / "data", stored).status, store::LoadStatus::Loaded);
@@ -247,14 +248,14 @@ private slots:
         // The same folder again: the replace question, and No changes nothing.
         window->diskList().disks.front()->Name = "renamed";
         prompts_.replace = false;
-        window->scanFolderAction()->trigger();
+        action(*window, "Update_TBtn")->trigger();
         QCOMPARE(prompts_.replaceAsked, 1);
         QVERIFY(!window->folderScan()->running());
         QVERIFY(std::filesystem::exists(diskFolder("FLD1") / "Files.Lst"));
 
         // Yes rescans into the same id and keeps the disk's name.
         prompts_.replace = true;
-        window->scanFolderAction()->trigger();
+        action(*window, "Update_TBtn")->trigger();
         waitForScanEnd(*window);
         QCOMPARE(window->diskList().disks.size(), size_t(1));
         QCOMPARE(window->diskList().disks.front()->DiskId, std::string("FLD1"));
@@ -281,7 +282,7 @@ private slots:
         QVERIFY(window);
         prompts_.stop = stop;
         prompts_.keep = keep;
-        window->scanFolderAction()->trigger();
+        action(*window, "Update_TBtn")->trigger();
         auto* dialog = window->folderScan()->progressDialog();
         QVERIFY(dialog->isVisible());
         dialog->findChild<QPushButton*>("Break_Btn")->click();
@@ -296,24 +297,24 @@ private slots:
         QCOMPARE(stored.disks.size(), size_t(disks));
         // The completion message only after a scan that ran to its end.
         QCOMPARE(prompts_.completed.size(), stop ? 0 : 1);
-        QCOMPARE(window->diskListPanel()->rowCount(), disks);
-        QVERIFY(window->scanFolderAction()->isEnabled());
+        QCOMPARE(diskListPanel(*window)->rowCount(), disks);
+        QVERIFY(action(*window, "Update_TBtn")->isEnabled());
     }
 
     void discardingARescanKeepsTheDisk()
     {
         auto window = openWindow();
         QVERIFY(window);
-        window->scanFolderAction()->trigger();
+        action(*window, "Update_TBtn")->trigger();
         waitForScanEnd(*window);
         QVERIFY(window->loadedDisk());
         const std::string listing = testsupport::readBytes(diskFolder("FLD1") / "Files.Lst");
-        window->scanFolderAction()->trigger();
+        action(*window, "Update_TBtn")->trigger();
         window->folderScan()->progressDialog()->findChild<QPushButton*>("Break_Btn")->click();
         waitForScanEnd(*window);
         QCOMPARE(window->diskList().disks.size(), size_t(1));
         QVERIFY(window->loadedDisk());
-        QCOMPARE(window->diskListPanel()->rowCount(), 1);
+        QCOMPARE(diskListPanel(*window)->rowCount(), 1);
         QCOMPARE(testsupport::readBytes(diskFolder("FLD1") / "Files.Lst"), listing);
     }
 
@@ -321,11 +322,11 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(window);
-        window->scanFolderAction()->trigger();
+        action(*window, "Update_TBtn")->trigger();
         prompts_.stop = false;
         QVERIFY(!window->close());
         QCOMPARE(prompts_.stopAsked, 1);
-        // The end of the walk is noticed by a timer, so the scan still counts as running.
+        // The end of the walk arrives as a queued call, so the scan still counts as running.
         QVERIFY(window->folderScan()->running());
         QVERIFY(window->isVisible());
 
@@ -337,12 +338,32 @@ private slots:
         QVERIFY(!std::filesystem::exists(diskFolder("FLD1")));
     }
 
+    // The end of the walk is stored only once no other window is in front, then at once.
+    void aResultWaitsForTheWindowInFront()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        action(*window, "Update_TBtn")->trigger();
+        QDialog inFront(window.get());
+        inFront.setWindowModality(Qt::ApplicationModal);
+        inFront.show();
+        QTest::qWait(500); // ample for a walk of four files
+        QVERIFY(window->folderScan()->running());
+        QVERIFY(window->diskList().disks.empty());
+        QVERIFY(prompts_.completed.isEmpty());
+
+        inFront.hide();
+        waitForScanEnd(*window);
+        QCOMPARE(window->diskList().disks.size(), size_t(1));
+        QCOMPARE(prompts_.completed.size(), 1);
+    }
+
     void cancelledFolderChoiceStartsNothing()
     {
         auto window = openWindow();
         QVERIFY(window);
         prompts_.folder.clear();
-        window->scanFolderAction()->trigger();
+        action(*window, "Update_TBtn")->trigger();
         QVERIFY(!window->folderScan()->running());
         QVERIFY(!std::filesystem::exists(diskFolder("FLD1")));
     }

@@ -2,6 +2,7 @@
 // check boxes, delete and rename, OK and Cancel and what reaches "CD.lst".
 
 #include "demo_catalogue.h"
+#include "window_parts.h"
 #include "modal_helpers.h"
 
 #include "platform/fake_placement_store.h"
@@ -26,14 +27,15 @@ void writeCatalogue(const std::filesystem::path& data, bool withGroups)
     writeDemoCatalogue(data);
     auto lock = writerLock(data);
     store::DiskList list;
-    store::loadDiskList(lock, list, false);
+    [[maybe_unused]] const auto loaded = store::loadDiskList(lock, list, false);
     if (withGroups) {
         list.groups = {{"A", 3}, {"B", 5}, {"C", 7}};
         store::TCDInfo* demo = store::findDiskById(list, kDemoId);
         demo->Groups[0] = 3;
         demo->Groups[1] = 5;
     }
-    store::saveDiskList(lock, list);
+    if (store::saveDiskList(lock, list) != store::SaveStatus::Saved)
+        qFatal("cannot save the test catalogue");
 }
 
 QStringList entries(QListWidget* list)
@@ -95,7 +97,7 @@ class GroupEditorTest : public QObject {
     store::DiskList storedList() const
     {
         store::DiskList list;
-        store::readDiskList(data_, list);
+        [[maybe_unused]] const auto read = store::readDiskList(data_, list);
         return list;
     }
 
@@ -135,7 +137,7 @@ private slots:
         QCOMPARE(added->number, 8);
         QVERIFY(store::isGroupMember(*store::findDiskById(list, kPlainId), 8));
         // The window's group filter holds the groups in the editor's order.
-        auto* filter = window->diskListPanel()->groups();
+        auto* filter = testsupport::part<QComboBox>(*window, "CDGroups_Cb");
         QCOMPARE(filter->itemText(filter->count() - 1), QStringLiteral("Новая"));
     }
 

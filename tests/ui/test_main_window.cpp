@@ -5,6 +5,7 @@
 
 #include "platform/fake_placement_store.h"
 #include "store/settings.h"
+#include "text/catalogue_name.h"
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
@@ -14,17 +15,19 @@
 #include "ui/row_shade.h"
 #include "ui/thumbnail_tile.h"
 #include "ui/tool_icons.h"
+#include "window_parts.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 
 using namespace verolith;
 using namespace verolith::testsupport;
@@ -66,17 +69,17 @@ class MainWindowTest : public QObject {
     // Opens the demo disk and shows the folder of the given caption path from the root.
     void selectDisk(ui::MainWindow& window, const char* id)
     {
-        QVERIFY(window.diskListPanel()->selectDisk(id));
+        QVERIFY(diskListPanel(window)->selectDisk(id));
         QCOMPARE(window.loadedDisk()->DiskId, std::string(id));
     }
 
     void enterFolder(ui::MainWindow& window, const QString& caption)
     {
-        auto& model = *window.fileListModel();
+        auto& model = *fileListModel(window);
         const int row = rowOf(model, caption);
         QVERIFY(row >= 0);
-        window.fileList()->setCurrentRow(row);
-        QTest::keyClick(window.fileList()->activeView(), Qt::Key_Return);
+        fileList(window)->setCurrentRow(row);
+        QTest::keyClick(fileList(window)->activeView(), Qt::Key_Return);
     }
 
 private slots:
@@ -92,10 +95,10 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(window);
-        QCOMPARE(window->statusPanel(0)->text(), QStringLiteral("Дисков: 2"));
+        QCOMPARE(statusPanel(*window, 0)->text(), QStringLiteral("Дисков: 2"));
         QCOMPARE(window->windowTitle(), QStringLiteral("Tarnwell Verolith"));
         selectDisk(*window, kDemoId);
-        const auto& model = *window->fileListModel();
+        const auto& model = *fileListModel(*window);
         QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Имя файла"));
         // Plain folders first in tree order, then the archive and the files by name.
         QCOMPARE(column(model, 0), (QStringList{"docs", "music", "notes.txt", "pack.zip", "photo.jpg", "setup.exe"}));
@@ -107,34 +110,34 @@ private slots:
         QCOMPARE(model.index(2, 3).data().toString(), QStringLiteral("01.01.04 00:00"));
         QCOMPARE(model.index(4, 0).data(ui::FileNumberRole).toInt(), int(kDemoPhoto));
         QVERIFY(!model.index(3, 2).data().toString().startsWith(QStringLiteral("Файл")));
-        QCOMPARE(window->diskDescriptionMemo()->toPlainText(), kDemoDiskDescription);
+        QCOMPARE(part<QPlainTextEdit>(*window, "CDInfoMemo")->toPlainText(), kDemoDiskDescription);
 
         enterFolder(*window, QStringLiteral("docs"));
         QCOMPARE(column(model, 0), (QStringList{"big.bin", "readme.txt", "zz.dat"}));
         // The type column widens to the type names it shows.
-        auto* table = qobject_cast<QTreeView*>(window->fileList()->activeView());
+        auto* table = qobject_cast<QTreeView*>(fileList(*window)->activeView());
         QVERIFY(table);
         for (int r = 0; r < model.rowCount(); ++r) {
             const QString type = model.index(r, 2).data().toString();
             QVERIFY2(table->columnWidth(2) > table->fontMetrics().horizontalAdvance(type), qPrintable(type));
         }
         // The row selected above went with the old folder.
-        QCOMPARE(window->statusPanel(2)->text(), QStringLiteral("Выделено объектов: 0"));
+        QCOMPARE(statusPanel(*window, 2)->text(), QStringLiteral("Выделено объектов: 0"));
         QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("4 883 Кб"));
         QCOMPARE(model.index(2, 2).data().toString(), QStringLiteral("Файл dat"));
         QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("03.03.05 12:30"));
         // Backspace goes back to the parent folder, with the folder left as the current row.
-        QTest::keyClick(window->fileList()->activeView(), Qt::Key_Backspace);
+        QTest::keyClick(fileList(*window)->activeView(), Qt::Key_Backspace);
         QCOMPARE(model.rowCount(), 6);
-        QCOMPARE(window->fileList()->currentRow(), rowOf(model, QStringLiteral("docs")));
-        QCOMPARE(window->statusPanel(2)->text(), QStringLiteral("Выделено объектов: 1"));
+        QCOMPARE(fileList(*window)->currentRow(), rowOf(model, QStringLiteral("docs")));
+        QCOMPARE(statusPanel(*window, 2)->text(), QStringLiteral("Выделено объектов: 1"));
         // An empty folder has no rows.
         enterFolder(*window, QStringLiteral("music"));
         QCOMPARE(model.rowCount(), 0);
 
         // A disk without a description empties the memo.
         selectDisk(*window, kPlainId);
-        QVERIFY(window->diskDescriptionMemo()->toPlainText().isEmpty());
+        QVERIFY(part<QPlainTextEdit>(*window, "CDInfoMemo")->toPlainText().isEmpty());
         QCOMPARE(column(model, 0), QStringList{"one.txt"});
     }
 
@@ -143,7 +146,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         selectDisk(*window, kDemoId);
-        const auto& model = *window->fileListModel();
+        const auto& model = *fileListModel(*window);
         window->sortByColumn(1);
         QCOMPARE(column(model, 0), (QStringList{"music", "docs", "notes.txt", "setup.exe", "photo.jpg", "pack.zip"}));
         window->sortByColumn(1);
@@ -153,7 +156,7 @@ private slots:
         window->sortByColumn(0);
         QCOMPARE(column(model, 0), (QStringList{"music", "docs", "setup.exe", "photo.jpg", "pack.zip", "notes.txt"}));
         // The tree keeps plain folders before the archive in either direction.
-        const auto* root = window->folderTreeModel();
+        const auto* root = folderTreeModel(*window);
         QCOMPARE(root->index(2, 0, root->index(0, 0)).data().toString(), QStringLiteral("pack.zip"));
     }
 
@@ -162,7 +165,7 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         selectDisk(*window, kDemoId);
-        auto* pane = window->fileList();
+        auto* pane = fileList(*window);
         pane->setCurrentRow(5); // setup.exe, the last row
         pane->searchTyped(QStringLiteral("PH"));
         QCOMPARE(pane->currentRow(), 4);
@@ -185,24 +188,25 @@ private slots:
             auto window = openWindow();
             QVERIFY(window);
             selectDisk(*window, kDemoId);
-            QCOMPARE(window->fileList()->viewStyle(), ui::ViewStyle::Table);
-            QCOMPARE(window->viewStyleButton()->toolTip(), QStringLiteral("Эскизы"));
-            window->viewStyleButton()->click();
-            QCOMPARE(window->fileList()->viewStyle(), ui::ViewStyle::Thumbnails);
-            QVERIFY(window->viewStyleAction(ui::ViewStyle::Thumbnails)->isChecked());
-            QCOMPARE(window->viewStyleButton()->toolTip(), QStringLiteral("Крупные значки"));
+            QCOMPARE(fileList(*window)->viewStyle(), ui::ViewStyle::Table);
+            auto* styleButton = part<QToolButton>(*window, "vs_Icon_TBtn");
+            QCOMPARE(styleButton->toolTip(), QStringLiteral("Эскизы"));
+            styleButton->click();
+            QCOMPARE(fileList(*window)->viewStyle(), ui::ViewStyle::Thumbnails);
+            QVERIFY(action(*window, "vs_Thum_MenuIt")->isChecked());
+            QCOMPARE(styleButton->toolTip(), QStringLiteral("Крупные значки"));
             // The button's image shows the style a click gives, like its hint.
             auto image = [](const QIcon& icon) { return icon.pixmap(20, 20).toImage(); };
-            QCOMPARE(image(window->viewStyleButton()->icon()), image(ui::viewStyleIcon(ui::ViewStyle::LargeIcons)));
+            QCOMPARE(image(styleButton->icon()), image(ui::viewStyleIcon(ui::ViewStyle::LargeIcons)));
             QVERIFY(image(ui::viewStyleIcon(ui::ViewStyle::LargeIcons)) != image(ui::viewStyleIcon(ui::ViewStyle::Thumbnails)));
             for (auto style : {ui::ViewStyle::LargeIcons, ui::ViewStyle::SmallIcons, ui::ViewStyle::List}) {
-                window->viewStyleButton()->click();
-                QCOMPARE(window->fileList()->viewStyle(), style);
-                QCOMPARE(window->fileListModel()->rowCount(), 6);
+                styleButton->click();
+                QCOMPARE(fileList(*window)->viewStyle(), style);
+                QCOMPARE(fileListModel(*window)->rowCount(), 6);
             }
             window->setViewStyle(ui::ViewStyle::Thumbnails);
-            QVERIFY(window->descriptionAction()->isChecked()); // on by default
-            window->descriptionAction()->trigger();
+            QVERIFY(action(*window, "ShowDescription_TBtn")->isChecked()); // on by default
+            action(*window, "ShowDescription_TBtn")->trigger();
             window->close();
         }
         QCOMPARE(placement_.values.count(QStringLiteral("WindowW")), 1u);
@@ -213,8 +217,8 @@ private slots:
 
         auto again = openWindow();
         QVERIFY(again);
-        QCOMPARE(again->fileList()->viewStyle(), ui::ViewStyle::Thumbnails);
-        QVERIFY(!again->descriptionAction()->isChecked());
+        QCOMPARE(fileList(*again)->viewStyle(), ui::ViewStyle::Thumbnails);
+        QVERIFY(!action(*again, "ShowDescription_TBtn")->isChecked());
     }
 
     void thumbnailViewDecodesOnlyVisibleTiles()
@@ -224,12 +228,12 @@ private slots:
         window->resize(800, 600);
         selectDisk(*window, kDemoId);
         window->setViewStyle(ui::ViewStyle::Thumbnails);
-        window->fileList()->activeView()->grab();
+        fileList(*window)->activeView()->grab();
         auto& tiles = window->tileCache();
         QVERIFY(tiles.capacity() > 0);
         QCOMPARE(tiles.size(), 6);
         // The photo's tile holds the stored red thumbnail, unscaled in the middle.
-        const auto& model = *window->fileListModel();
+        const auto& model = *fileListModel(*window);
         const QImage tile = model.index(4, 0).data(ui::ThumbnailTileRole).value<QPixmap>().toImage();
         QCOMPARE(tile.size(), QSize(128, 128));
         QVERIFY(qRed(tile.pixel(64, 64)) > 200 && qBlue(tile.pixel(64, 64)) < 60);
@@ -250,9 +254,9 @@ private slots:
         selectDisk(*window, kDemoId);
         const QColor base = QApplication::palette().color(QPalette::Base);
         auto cornerOfThirdItem = [&] {
-            QAbstractItemView* view = window->fileList()->activeView();
+            QAbstractItemView* view = fileList(*window)->activeView();
             const QImage shot = view->viewport()->grab().toImage();
-            const QRect item = view->visualRect(window->fileListModel()->index(2, 0));
+            const QRect item = view->visualRect(fileListModel(*window)->index(2, 0));
             return shot.pixelColor(item.topLeft() + QPoint(1, 1));
         };
         QCOMPARE(cornerOfThirdItem(), ui::shadeColor(base, 97)); // the table shades even rows
@@ -265,16 +269,16 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         selectDisk(*window, kDemoId);
-        window->descriptionAction()->setChecked(true);
-        auto* panel = window->descriptionPanel();
-        auto& model = *window->fileListModel();
+        action(*window, "ShowDescription_TBtn")->setChecked(true);
+        auto* panel = part<ui::DescriptionPanel>(*window, "DescriptionBase_Panel");
+        auto& model = *fileListModel(*window);
 
         // The disk list in focus shows the disk description instead.
         window->focusObject(ui::PanelMode::DiskList);
-        QVERIFY(window->diskDescriptionGroup()->isVisibleTo(window.get()));
+        QVERIFY(part<QGroupBox>(*window, "DiscDescrGroup")->isVisibleTo(window.get()));
         QVERIFY(!panel->isVisibleTo(window.get()));
 
-        window->fileList()->setCurrentRow(rowOf(model, QStringLiteral("photo.jpg")));
+        fileList(*window)->setCurrentRow(rowOf(model, QStringLiteral("photo.jpg")));
         QVERIFY(panel->isVisibleTo(window.get()));
         QCOMPARE(panel->namesList()->count(), 1);
         QCOMPARE(panel->namesList()->item(0)->text(), QStringLiteral("exif"));
@@ -282,7 +286,7 @@ private slots:
         QVERIFY(panel->thumbnail()->isVisibleTo(window.get()));
 
         enterFolder(*window, QStringLiteral("docs"));
-        window->fileList()->setCurrentRow(rowOf(model, QStringLiteral("readme.txt")));
+        fileList(*window)->setCurrentRow(rowOf(model, QStringLiteral("readme.txt")));
         QCOMPARE(panel->namesList()->count(), 2);
         QCOMPARE(panel->namesList()->item(0)->text(), QStringLiteral("Another.txt"));
         QCOMPARE(panel->memo()->toPlainText(), QStringLiteral("x y"));
@@ -291,11 +295,11 @@ private slots:
         QTest::mouseClick(panel->namesList()->viewport(), Qt::LeftButton, {},
                           panel->namesList()->visualItemRect(panel->namesList()->item(1)).center());
         QVERIFY(panel->memo()->toPlainText() != kReadmeText);
-        window->dosAction()->trigger();
+        action(*window, "DOS1")->trigger();
         QCOMPARE(panel->memo()->toPlainText(), kReadmeText);
 
         // Nothing selected: empty panel, no picture.
-        window->fileListModel()->clear();
+        fileListModel(*window)->clear();
         window->focusObject(ui::PanelMode::DiskFiles);
         QCOMPARE(panel->namesList()->count(), 0);
         QVERIFY(panel->memo()->toPlainText().isEmpty());
@@ -305,8 +309,8 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(window);
-        window->diskListAction()->trigger();
-        QVERIFY(!window->diskListPanel()->isVisibleTo(window.get()));
+        action(*window, "ShowCDList_TBtn")->trigger();
+        QVERIFY(!diskListPanel(*window)->isVisibleTo(window.get()));
         auto* chooser = window->findChild<QComboBox*>(QStringLiteral("CDList_Cb"));
         QVERIFY(chooser->isVisibleTo(window.get()));
         QCOMPARE(chooser->count(), 2);
@@ -314,16 +318,75 @@ private slots:
         QVERIFY(readBytes(home_->path() / "Verolith.ini").find("ShowDiskList = 0\r\n") != std::string::npos);
     }
 
+    // The header flips the direction and its arrow; the selected disk stays selected,
+    // and the disk chooser follows the rows.
+    void diskListHeaderFlipsTheOrder()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kPlainId);
+        QTreeView* list = diskListView(*window);
+        auto* chooser = part<QComboBox>(*window, "CDList_Cb");
+        const QStringList ascending{QStringLiteral("Демо"), QStringLiteral("Простой")};
+        QCOMPARE(diskListPanel(*window)->captions(), ascending);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+
+        const QPoint onColumn(list->header()->sectionViewportPosition(0) + 10, list->header()->height() / 2);
+        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, onColumn);
+        const QStringList descending{QStringLiteral("Простой"), QStringLiteral("Демо")};
+        QCOMPARE(diskListPanel(*window)->captions(), descending);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+        QCOMPARE(diskListPanel(*window)->selectedDiskId(), std::string(kPlainId));
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(window->loadedDisk()->DiskId, std::string(kPlainId));
+        QStringList chooserItems;
+        for (int i = 0; i < chooser->count(); ++i)
+            chooserItems << chooser->itemText(i);
+        QCOMPARE(chooserItems, descending);
+        QCOMPARE(chooser->currentIndex(), 0);
+
+        // Choosing in the chooser selects the row, which opens its disk.
+        emit chooser->activated(1);
+        QCOMPARE(window->loadedDisk()->DiskId, std::string(kDemoId));
+        QCOMPARE(diskListPanel(*window)->selectedDiskId(), std::string(kDemoId));
+
+        QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, onColumn);
+        QCOMPARE(diskListPanel(*window)->captions(), ascending);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(diskListPanel(*window)->selectedDiskId(), std::string(kDemoId));
+    }
+
     void renamingAStoredDisk()
     {
         auto window = openWindow();
         QVERIFY(window);
         selectDisk(*window, kDemoId);
-        auto* list = window->diskListPanel()->list();
-        list->currentItem()->setText(0, QStringLiteral("Новое имя"));
-        QTRY_COMPARE(window->folderTreeModel()->index(0, 0).data().toString(), QStringLiteral("Новое имя"));
+        QTreeView* list = diskListView(*window);
+        QVERIFY(list->model()->setData(list->currentIndex(), QStringLiteral("Новое имя")));
+        QTRY_COMPARE(folderTreeModel(*window)->index(0, 0).data().toString(), QStringLiteral("Новое имя"));
         const std::string stored = readBytes(home_->path() / "data" / "CD.lst");
         QVERIFY(stored.find(text::toCp1251(QStringLiteral("Новое имя"))) != std::string::npos);
+    }
+
+    // F2 on the selected disk, a name typed, Enter: stored, and the row keeps its place
+    // in the new order with the disk still selected.
+    void renamingInPlace()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kDemoId);
+        QTreeView* list = diskListView(*window);
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* editor = list->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Яблоко"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(text::displayText(window->loadedDisk()->Name), QStringLiteral("Яблоко"));
+        const QStringList renamed{QStringLiteral("Простой"), QStringLiteral("Яблоко")};
+        QCOMPARE(diskListPanel(*window)->captions(), renamed);
+        QCOMPARE(diskListPanel(*window)->selectedDiskId(), std::string(kDemoId));
+        QVERIFY(readBytes(home_->path() / "data" / "CD.lst").find(text::toCp1251(QStringLiteral("Яблоко")))
+                != std::string::npos);
     }
 
     void readOnlyDataFolderFailsStartUp()

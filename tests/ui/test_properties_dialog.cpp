@@ -3,6 +3,7 @@
 // page's lines; the description commands with their questions and warnings.
 
 #include "demo_catalogue.h"
+#include "window_parts.h"
 #include "modal_helpers.h"
 
 #include "platform/fake_placement_store.h"
@@ -53,7 +54,7 @@ void writeCatalogue(const std::filesystem::path& data)
     writeBytes(disc / "Files.Lst", listing);
     auto lock = writerLock(data);
     store::DiskList list;
-    store::loadDiskList(lock, list, false);
+    [[maybe_unused]] const auto loaded = store::loadDiskList(lock, list, false);
     list.groups = {{cp1251("Музыка"), 1}, {cp1251("Фото"), 5}};
     auto record = std::make_unique<store::TCDInfo>();
     record->DiskId = kDiscId;
@@ -63,7 +64,8 @@ void writeCatalogue(const std::filesystem::path& data)
     record->DiskSize = 600LL * 1048576;
     record->Groups[0] = 1;
     list.disks.push_back(std::move(record));
-    store::saveDiskList(lock, list);
+    if (store::saveDiskList(lock, list) != store::SaveStatus::Saved)
+        qFatal("cannot save the test catalogue");
 }
 
 std::string entry(const std::filesystem::path& container, const std::string& name)
@@ -117,7 +119,7 @@ class PropertiesDialogTest : public QObject {
     // Opens the disk's properties from the disk list and hands the dialog to `act`.
     void diskProperties(ui::MainWindow& window, const char* id, std::function<void(QWidget*)> act)
     {
-        QVERIFY(window.diskListPanel()->selectDisk(id));
+        QVERIFY(testsupport::diskListPanel(window)->selectDisk(id));
         window.focusObject(ui::PanelMode::DiskList);
         bool seen = false;
         whenModal([&](QWidget* dialog) {
@@ -134,7 +136,7 @@ class PropertiesDialogTest : public QObject {
                                                    std::int64_t folders)
     {
         list_ = {};
-        store::readDiskList(data_, list_);
+        [[maybe_unused]] const auto read = store::readDiskList(data_, list_);
         for (auto& disk : list_.disks)
             if (auto folder = store::diskFolderPath(data_, disk->DiskId))
                 store::LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
@@ -207,14 +209,14 @@ private slots:
         QCOMPARE(entry(disks, store::infoEntryName(kDiscId)),
                  cp1251("producer = TDK\r\ncolor =    Синий$FF0000\r\nsizetype = 650 Мб\r\nDiskType = CD-RW\r\n"));
         store::DiskList stored;
-        store::readDiskList(data_, stored);
+        QCOMPARE(store::readDiskList(data_, stored).status, store::LoadStatus::Loaded);
         const store::TCDInfo* disc = store::findDiskById(stored, kDiscId);
         QVERIFY(disc);
         QCOMPARE(disc->Name, cp1251("Мой диск"));
         QVERIFY(!store::isGroupMember(*disc, 1));
         QVERIFY(store::isGroupMember(*disc, 5));
         // The list shows the new name, and the disk's description below it.
-        QVERIFY(window->diskListPanel()->captions().contains(QStringLiteral("Мой диск")));
+        QVERIFY(testsupport::diskListPanel(*window)->captions().contains(QStringLiteral("Мой диск")));
 
         // Reopened, the dialog shows what was stored; Cancel changes nothing.
         const std::string before = readBytes(data_ / store::kDiskListFileName);
@@ -293,11 +295,11 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(window);
-        QVERIFY(window->diskListPanel()->selectDisk(kDemoId));
+        QVERIFY(testsupport::diskListPanel(*window)->selectDisk(kDemoId));
         // The root's rows: "docs" (with three files), "music", "pack.zip" (one member),
         // then the three files; "docs" and "photo.jpg" selected.
-        auto* view = window->fileList()->activeView();
-        auto& model = *window->fileListModel();
+        auto* view = testsupport::fileList(*window)->activeView();
+        auto& model = *testsupport::fileListModel(*window);
         view->selectionModel()->clearSelection();
         for (int r = 0; r < model.rowCount(); ++r) {
             const QString caption = model.index(r, 0).data().toString();
