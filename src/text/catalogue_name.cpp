@@ -60,16 +60,8 @@ std::string toFileSystemName(std::string_view text)
     std::string out;
     out.reserve(text.size() + text.size() / 4);
     for (size_t i = 0; i < text.size();) {
-        if (text[i] == '<') {
-            if (auto e = parseEscape(text, i)) {
-                if (e->rawByte)
-                    out.push_back(static_cast<char>(e->value));
-                else
-                    appendUtf8(out, e->value);
-                i += e->length;
-                continue;
-            }
-        }
+        if (takeEscape(text, i, out))
+            continue;
         appendUtf8(out, cp1251ToUnicode(static_cast<unsigned char>(text[i])));
         ++i;
     }

@@ -102,4 +102,19 @@ std::optional<Escape> parseEscape(std::string_view s, size_t i)
     return Escape{raw, v, j + 1 - i};
 }
 
+bool takeEscape(std::string_view s, size_t& i, std::string& out)
+{
+    if (s[i] != '<')
+        return false;
+    auto e = parseEscape(s, i);
+    if (!e)
+        return false;
+    if (e->rawByte)
+        out.push_back(static_cast<char>(e->value));
+    else
+        appendUtf8(out, e->value);
+    i += e->length;
+    return true;
+}
+
 } // namespace verolith::text

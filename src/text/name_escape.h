@@ -25,6 +25,10 @@ struct Escape {
 // writes are accepted, so any other "<" stays literal text.
 std::optional<Escape> parseEscape(std::string_view s, size_t i);
 
+// Decodes the escape at s[i] into out (its UTF-8 bytes, or the raw byte) and steps
+// over it; false, with nothing done, when s[i] starts no escape.
+bool takeEscape(std::string_view s, size_t& i, std::string& out);
+
 // "<" + upper-case hex of the code point (at least two digits) + ">".
 void appendCodePointEscape(std::string& out, char32_t codePoint);
 // "<%" + two hex digits + ">".

@@ -95,16 +95,8 @@ std::string fromPrintedText(std::string_view typed)
     std::string out;
     out.reserve(typed.size());
     for (size_t i = 0; i < typed.size();) {
-        if (typed[i] == '<') {
-            if (auto e = parseEscape(typed, i)) {
-                if (e->rawByte)
-                    out.push_back(static_cast<char>(e->value));
-                else
-                    appendUtf8(out, e->value);
-                i += e->length;
-                continue;
-            }
-        }
+        if (takeEscape(typed, i, out))
+            continue;
         out.push_back(typed[i]);
         ++i;
     }
