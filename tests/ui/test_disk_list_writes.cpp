@@ -51,16 +51,7 @@ class DiskListWritesTest : public QObject {
 
     std::filesystem::path data() const { return home_->path() / "data"; }
 
-    std::unique_ptr<ui::MainWindow> openWindow()
-    {
-        ui::StartupPaths paths{home_->path(), data(), home_->path() / "tmp", home_->path()};
-        auto window = std::make_unique<ui::MainWindow>(paths, placement_);
-        if (!window->initialize())
-            return nullptr;
-        window->loadCatalogue();
-        window->show();
-        return window;
-    }
+    std::unique_ptr<ui::MainWindow> openWindow() { return testsupport::openWindow(home_->path(), data(), placement_); }
 
     int cliScan(const std::filesystem::path& folder, QByteArray* err = nullptr)
     {

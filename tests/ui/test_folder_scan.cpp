@@ -91,13 +91,9 @@ class FolderScanTest : public QObject {
 
     std::unique_ptr<ui::MainWindow> openWindow()
     {
-        ui::StartupPaths paths{home_->path(), home_->path() / "data", home_->path() / "tmp", home_->path()};
-        auto window = std::make_unique<ui::MainWindow>(paths, placement_);
-        if (!window->initialize())
-            return nullptr;
-        window->loadCatalogue();
-        window->show();
-        window->folderScan()->setPrompts(&prompts_);
+        auto window = testsupport::openWindow(home_->path(), home_->path() / "data", placement_);
+        if (window)
+            window->folderScan()->setPrompts(&prompts_);
         return window;
     }
 

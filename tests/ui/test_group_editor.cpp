@@ -69,16 +69,7 @@ class GroupEditorTest : public QObject {
     platform::FakePlacementStore placement_;
     std::filesystem::path data_;
 
-    std::unique_ptr<ui::MainWindow> openWindow()
-    {
-        ui::StartupPaths paths{home_->path(), data_, home_->path() / "tmp", home_->path()};
-        auto window = std::make_unique<ui::MainWindow>(paths, placement_);
-        if (!window->initialize())
-            return nullptr;
-        window->loadCatalogue();
-        window->show();
-        return window;
-    }
+    std::unique_ptr<ui::MainWindow> openWindow() { return testsupport::openWindow(home_->path(), data_, placement_); }
 
     void editGroups(ui::MainWindow& window, std::function<void(QWidget*)> act)
     {

@@ -55,16 +55,7 @@ class MainWindowTest : public QObject {
     std::unique_ptr<TempDir> home_;
     platform::FakePlacementStore placement_;
 
-    std::unique_ptr<ui::MainWindow> openWindow()
-    {
-        ui::StartupPaths paths{home_->path(), home_->path() / "data", home_->path() / "tmp", home_->path()};
-        auto window = std::make_unique<ui::MainWindow>(paths, placement_);
-        if (!window->initialize())
-            return nullptr;
-        window->loadCatalogue();
-        window->show();
-        return window;
-    }
+    std::unique_ptr<ui::MainWindow> openWindow() { return testsupport::openWindow(home_->path(), home_->path() / "data", placement_); }
 
     // Opens the demo disk and shows the folder of the given caption path from the root.
     void selectDisk(ui::MainWindow& window, const char* id)

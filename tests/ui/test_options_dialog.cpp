@@ -1,6 +1,7 @@
 // The options dialog driven from the main window: the archive list follows its check
 // box, "Применить" writes "Verolith.ini" and applies it, a restart shows the values.
 
+#include "window_parts.h"
 #include "demo_catalogue.h"
 #include "modal_helpers.h"
 
@@ -39,16 +40,7 @@ class OptionsDialogTest : public QObject {
     std::unique_ptr<TempDir> home_;
     platform::FakePlacementStore placement_;
 
-    std::unique_ptr<ui::MainWindow> openWindow()
-    {
-        ui::StartupPaths paths{home_->path(), home_->path() / "data", home_->path() / "tmp", home_->path()};
-        auto window = std::make_unique<ui::MainWindow>(paths, placement_);
-        if (!window->initialize())
-            return nullptr;
-        window->loadCatalogue();
-        window->show();
-        return window;
-    }
+    std::unique_ptr<ui::MainWindow> openWindow() { return testsupport::openWindow(home_->path(), home_->path() / "data", placement_); }
 
     void options(ui::MainWindow& window, std::function<void(QWidget*)> act)
     {

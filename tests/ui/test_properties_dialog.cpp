@@ -105,16 +105,7 @@ class PropertiesDialogTest : public QObject {
     ui::FileTypeNames types_;
     store::Settings settings_ = store::GetDefaultSetting({});
 
-    std::unique_ptr<ui::MainWindow> openWindow()
-    {
-        ui::StartupPaths paths{home_->path(), data_, home_->path() / "tmp", home_->path()};
-        auto window = std::make_unique<ui::MainWindow>(paths, placement_);
-        if (!window->initialize())
-            return nullptr;
-        window->loadCatalogue();
-        window->show();
-        return window;
-    }
+    std::unique_ptr<ui::MainWindow> openWindow() { return testsupport::openWindow(home_->path(), data_, placement_); }
 
     // Opens the disk's properties from the disk list and hands the dialog to `act`.
     void diskProperties(ui::MainWindow& window, const char* id, std::function<void(QWidget*)> act)

@@ -7,12 +7,16 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/main_window.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QLabel>
 #include <QTreeView>
 #include <QtGlobal>
+
+#include <filesystem>
+#include <memory>
 
 namespace verolith::testsupport {
 
@@ -41,5 +45,19 @@ inline QLabel* statusPanel(const QObject& w, int index)
     return part<QLabel>(w, QStringLiteral("MainStatusBar_Panel%1").arg(index));
 }
 inline QAction* action(const QObject& w, const char* name) { return part<QAction>(w, QString::fromLatin1(name)); }
+
+// The window over the catalogue in `home` (data folder `data`), started and shown as
+// the program starts it; null when the data folder cannot be prepared.
+inline std::unique_ptr<ui::MainWindow> openWindow(const std::filesystem::path& home, const std::filesystem::path& data,
+                                                  platform::PlacementStore& placement)
+{
+    ui::StartupPaths paths{home, data, home / "tmp", home};
+    auto window = std::make_unique<ui::MainWindow>(paths, placement);
+    if (!window->initialize())
+        return nullptr;
+    window->loadCatalogue();
+    window->show();
+    return window;
+}
 
 } // namespace verolith::testsupport
