@@ -6,7 +6,7 @@
 #include "platform/qsettings_placement_store.h"
 #include "store/catalogue_location.h"
 #include "ui/main_window.h"
-#include "ui/single_instance.h"
+#include "platform/instance/single_instance.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
 
     const verolith::platform::ProgramLayout layout = verolith::platform::currentLayout();
     const std::filesystem::path& programFolder = layout.home;
-    verolith::ui::SingleInstance instance(verolith::ui::SingleInstance::nameFor(programFolder));
+    verolith::platform::SingleInstance instance(verolith::platform::SingleInstance::nameFor(programFolder));
     if (instance.notifyRunning())
         return 0;
 

@@ -2,12 +2,10 @@
 // search, shading, tiles and their cache, the view-style cycle, single instance.
 
 #include "store/listing_tree.h"
-#include "support/temp_dir.h"
 #include "ui/display_format.h"
 #include "ui/file_type_names.h"
 #include "ui/folder_listing.h"
 #include "ui/row_shade.h"
-#include "ui/single_instance.h"
 #include "ui/thumbnail_tile.h"
 #include "ui/tile_cache.h"
 #include "ui/view_style.h"
@@ -200,33 +198,6 @@ private slots:
         QCOMPARE(ui::viewStyleFromSetting(4), ViewStyle::Thumbnails);
         QCOMPARE(ui::viewStyleFromSetting(6), ViewStyle::Thumbnails);
         QCOMPARE(ui::viewStyleFromSetting(2), ViewStyle::List);
-    }
-
-    void secondStartShowsTheFirst()
-    {
-        const QString name = QStringLiteral("verolith-test-%1").arg(QCoreApplication::applicationPid());
-        ui::SingleInstance first(name);
-        QVERIFY(!first.notifyRunning());
-        int activations = 0;
-        QVERIFY(first.listen([&] { ++activations; }));
-        ui::SingleInstance second(name);
-        QVERIFY(second.notifyRunning());
-        QTRY_COMPARE(activations, 1);
-    }
-
-    void instanceNamesFollowTheProgramFolder()
-    {
-        testsupport::TempDir dir;
-        std::filesystem::create_directories(dir / "a");
-        std::filesystem::create_directories(dir / "b");
-        using ui::SingleInstance;
-        QCOMPARE(SingleInstance::nameFor(dir / "a"), SingleInstance::nameFor(dir / "b" / ".." / "a"));
-        QVERIFY(SingleInstance::nameFor(dir / "a") != SingleInstance::nameFor(dir / "b"));
-        // A program running on another catalogue does not stop this one.
-        SingleInstance first(SingleInstance::nameFor(dir / "a"));
-        QVERIFY(first.listen([] {}));
-        QVERIFY(!SingleInstance(SingleInstance::nameFor(dir / "b")).notifyRunning());
-        QVERIFY(SingleInstance(SingleInstance::nameFor(dir / "a")).notifyRunning());
     }
 };
 

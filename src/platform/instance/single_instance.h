@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-namespace verolith::ui {
+namespace verolith::platform {
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -32,4 +32,4 @@ private:
     std::function<void()> activate_;
 };
 
-} // namespace verolith::ui
+} // namespace verolith::platform

@@ -1,11 +1,11 @@
-#include "ui/single_instance.h"
+#include "platform/instance/single_instance.h"
 
 #include <QCryptographicHash>
 #include <QLocalSocket>
 
 #include <unistd.h>
 
-namespace verolith::ui {
+namespace verolith::platform {
 
 namespace {
 constexpr int kConnectTimeoutMs = 500;
@@ -59,4 +59,4 @@ bool SingleInstance::listen(std::function<void()> activate)
     return true;
 }
 
-} // namespace verolith::ui
+} // namespace verolith::platform
