@@ -22,7 +22,8 @@ constexpr char kNextListName[] = "CD.lst.next";
 constexpr char kNextDisksName[] = "disks.fld.next";
 constexpr char kStagingPrefix[] = ".staging-";
 constexpr char kSetAsidePrefix[] = ".old-";
-constexpr char kNoStaging[] = "-";
+constexpr char kNoStaging[] = "-";   // the disk folder goes
+constexpr char kKeepFolder[] = "=";  // the disk folder stays; only the files change
 
 bool present(const fs::path& path)
 {
@@ -45,7 +46,7 @@ bool endsWith(std::string_view s, std::string_view suffix)
 }
 
 struct Journal {
-    std::string staging; // folder name in the data folder, or "-" for a removal
+    std::string staging; // folder name in the data folder, "-" for a removal, "=" to keep
     std::string diskFolder;
 };
 
@@ -78,10 +79,11 @@ bool finishChange(const fs::path& dataFolder, const Journal& journal, const Faul
     const fs::path disk = dataFolder / journal.diskFolder;
     const fs::path aside = setAsidePath(dataFolder, journal.diskFolder);
     const bool removal = journal.staging == kNoStaging;
+    const bool keep = journal.staging == kKeepFolder;
     const fs::path staging = dataFolder / journal.staging;
     // While the staging folder (or, for a removal, the disk folder) is still there,
     // the disk folder holds the old disk.
-    if (removal ? present(disk) : present(staging)) {
+    if (!keep && (removal ? present(disk) : present(staging))) {
         if (present(disk)) {
             if (present(aside) && !removeTree(aside))
                 return false;
@@ -119,11 +121,11 @@ CommitResult commit(const fs::path& dataFolder, std::string_view diskId, const s
 {
     CommitResult result;
     const fs::path staging = dataFolder / stagingName;
-    const bool removal = stagingName == kNoStaging;
+    const bool newFolder = stagingName != kNoStaging && stagingName != kKeepFolder;
     auto forget = [&] {
         ::unlink((dataFolder / kNextListName).c_str());
         ::unlink((dataFolder / kNextDisksName).c_str());
-        if (!removal)
+        if (newFolder)
             removeTree(staging);
         return result;
     };
@@ -132,7 +134,7 @@ CommitResult commit(const fs::path& dataFolder, std::string_view diskId, const s
         result.error = {EINVAL, dataFolder / ("CD" + std::string(diskId))};
         return forget();
     }
-    if (!removal && !syncFolderFiles(staging)) {
+    if (newFolder && !syncFolderFiles(staging)) {
         result.error = writeErrorFromErrno(staging);
         return forget();
     }
@@ -196,6 +198,12 @@ CommitResult commitDiskFolder(const CatalogueLock& lock, std::string_view diskId
                               const std::vector<NamedEntry>& diskInfo)
 {
     return commit(lock.dataFolder(), diskId, staging.filename().native(), diskList, fault, diskInfo);
+}
+
+CommitResult commitDiskDetails(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,
+                               const std::vector<NamedEntry>& diskInfo, const FaultHook& fault)
+{
+    return commit(lock.dataFolder(), diskId, kKeepFolder, diskList, fault, diskInfo);
 }
 
 CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,

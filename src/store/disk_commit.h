@@ -1,7 +1,8 @@
 #pragma once
 // Changing a disk and "CD.lst" together, all or nothing. A scan writes its disk into a
-// staging folder beside the catalogue; deleting a disk sets its folder aside. Either
-// change then runs as one step that a kill cannot split:
+// staging folder beside the catalogue; deleting a disk sets its folder aside; editing a
+// disk's details keeps its folder. Each change then runs as one step that a kill cannot
+// split:
 //   1. "CD.lst.next" holds the new disk list (written whole and flushed), and
 //      "disks.fld.next" the new disk information container when it changes too;
 //   2. the journal ".change" names the staging folder and the disk folder: from here
@@ -51,6 +52,11 @@ struct CommitResult {
 [[nodiscard]] CommitResult commitDiskFolder(const CatalogueLock& lock, std::string_view diskId,
                               const std::filesystem::path& staging, std::string_view diskList,
                               const FaultHook& fault = {}, const std::vector<NamedEntry>& diskInfo = {});
+
+// `diskList` becomes the new "CD.lst" and each of `diskInfo` replaces the entries of its
+// name in "disks.fld"; the disk folder of `diskId` stays as it is.
+[[nodiscard]] CommitResult commitDiskDetails(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,
+                               const std::vector<NamedEntry>& diskInfo, const FaultHook& fault = {});
 
 // The disk folder of `diskId` is deleted and `diskList` becomes the new "CD.lst".
 [[nodiscard]] CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,

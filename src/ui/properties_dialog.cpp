@@ -2,6 +2,7 @@
 
 #include "help/help_topics.h"
 #include "store/disk_id.h"
+#include "store/disk_details.h"
 #include "store/disk_info.h"
 #include "store/indexed_container.h"
 #include "text/catalogue_name.h"
@@ -451,38 +452,27 @@ void PropertiesDialog::acceptDisk()
                                            text::toCp1251(colour_->currentData().toString()),
                                            text::toCp1251(capacity_->currentText()),
                                            text::toCp1251(discType_->currentText())};
-    bool infoSaved = store::SaveCDInfo(context_.dataFolder, diskId_, properties);
-
-    std::vector<std::int32_t> groupSlots;
+    store::DiskDetails details;
+    details.properties = properties;
+    // Unchanged text keeps the stored bytes, even where the display could not show them.
+    details.name = discName_->text() == text::displayText(disk->Name) ? disk->Name
+                                                                       : text::toCatalogueText(discName_->text());
     for (int i = 0; i < groups_->count(); ++i)
         if (groups_->item(i)->checkState() == Qt::Checked)
-            groupSlots.push_back(groups_->item(i)->data(Qt::UserRole).toInt());
-    groupSlots.resize(static_cast<size_t>(groups_->count()) + 10, store::kFreeGroupSlot);
-    disk->Groups = groupSlots;
-    disk->Producer = properties.producer;
-    disk->DiscColor = properties.colour;
-    disk->MediaSizeIndex = -1;
+            details.groups.push_back(groups_->item(i)->data(Qt::UserRole).toInt());
+    details.groups.resize(static_cast<size_t>(groups_->count()) + 10, store::kFreeGroupSlot);
     for (size_t i = 0; i < store::kCapacityClasses.size(); ++i)
         if (properties.capacityClass == store::kCapacityClasses[i].name)
-            disk->MediaSizeIndex = static_cast<std::int32_t>(i);
-    disk->DiscTypeIndex = discType_->isEditable() ? -1 : discType_->currentIndex();
+            details.mediaSizeIndex = static_cast<std::int32_t>(i);
+    details.discTypeIndex = discType_->isEditable() ? -1 : discType_->currentIndex();
+    details.description = storedFromMemo(description_->toPlainText());
+    details.notes = storedFromMemo(notes_->toPlainText());
 
-    bool listSaved = false;
-    if (discName_->text() != text::displayText(disk->Name)) {
-        const auto status = store::renameDisk(*lock, *context_.disks, *disk, discName_->text());
-        listSaved = status == store::RenameStatus::Renamed;
-    }
-    if (!listSaved && store::saveDiskList(*lock, *context_.disks) == store::SaveStatus::WriteFailed)
+    const store::CommitResult saved = store::saveDiskDetails(*lock, *context_.disks, diskId_, details);
+    if (saved.status == store::CommitStatus::Failed)
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
-                              QStringLiteral("Не удалось записать список дисков %1")
-                                  .arg(QString::fromStdString((context_.dataFolder / store::kDiskListFileName).string())));
-    infoSaved = store::saveDiskDescription(context_.dataFolder, diskId_, storedFromMemo(description_->toPlainText()))
-                && infoSaved;
-    infoSaved = store::saveDiskNotes(context_.dataFolder, diskId_, storedFromMemo(notes_->toPlainText())) && infoSaved;
-    if (!infoSaved)
-        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
-                              QStringLiteral("Не удалось записать сведения о диске в %1")
-                                  .arg(QString::fromStdString((context_.dataFolder / "disks.fld").string())));
+                              QStringLiteral("Не удалось записать сведения о диске: %1")
+                                  .arg(QString::fromStdString(store::describeWriteError(saved.error))));
 }
 
 // --- File page ----------------------------------------------------------------------
@@ -670,9 +660,9 @@ bool PropertiesDialog::offerSave()
         != QMessageBox::Yes)
         return false;
     const std::string name = entryName(currentName_);
-    const std::string data = storedFromMemo(descrText_->toPlainText());
+    const std::string text = storedFromMemo(descrText_->toPlainText());
     return changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-        return store::ReplaceEntry(index, container, name, data);
+        return store::ReplaceEntry(index, container, name, text);
     });
 }
 
@@ -790,10 +780,10 @@ void PropertiesDialog::renameDescription()
     const std::string from = entryName(old);
     const std::string to = entryName(name);
     if (!changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-            std::string data;
-            if (!store::ReadEntry(index, container, from, data))
+            std::string stream;
+            if (!store::ReadEntry(index, container, from, stream))
                 return false;
-            return store::DeleteEntry(index, container, from) && store::AddEntry(index, container, to, data)
+            return store::DeleteEntry(index, container, from) && store::AddEntry(index, container, to, stream)
                    && store::SaveIndex(index, store::indexPathOf(container));
         }))
         return;

@@ -1,9 +1,12 @@
-// The properties dialog's OK (groups in "CD.lst", description and notes in
-// "disks.fld") killed at random moments: every file reads back whole, each as it was
-// before or as the edit left it.
+// The properties dialog's OK (name and groups in "CD.lst"; information file,
+// description and notes in "disks.fld") stopped after every step and killed at random
+// moments: once the next writer has taken the lock, the disk reads back wholly as it
+// was before or wholly as the edit left it.
 
+#include "store/disk_details.h"
 #include "store/disk_info.h"
 #include "store/disk_list.h"
+#include "store/file_io.h"
 #include "store/listing_format.h"
 #include "support/temp_dir.h"
 #include "support/writer_lock.h"
@@ -47,46 +50,89 @@ void writeCatalogue(const fs::path& data)
     list.groups = {{"A", 3}, {"B", 5}};
     list.disks.push_back(std::move(disk));
     auto lock = writerLock(data);
-    store::saveDiskList(lock, list);
-    store::saveDiskDescription(data, kId, kOldDescription);
-    store::saveDiskNotes(data, kId, kOldNotes);
+    EXPECT_EQ(store::saveDiskList(lock, list), store::SaveStatus::Saved);
+    EXPECT_TRUE(store::saveDiskDescription(data, kId, kOldDescription));
+    EXPECT_TRUE(store::saveDiskNotes(data, kId, kOldNotes));
 }
 
 // What OK on the disk page writes.
-void editDisk(const fs::path& data)
+store::CommitResult editDisk(const fs::path& data, const store::FaultHook& fault = {})
 {
     auto lock = writerLock(data);
     store::DiskList list;
-    store::loadDiskList(lock, list, false);
-    store::TCDInfo* disk = store::findDiskById(list, kId);
-    if (!disk)
-        return; // the timed run's check fails
-    disk->Groups[0] = 5;
-    store::saveDiskList(lock, list);
-    store::saveDiskDescription(data, kId, kNewDescription);
-    store::saveDiskNotes(data, kId, kNewNotes);
+    EXPECT_EQ(store::loadDiskList(lock, list, false).status, store::LoadStatus::Loaded);
+    store::DiskDetails details;
+    details.name = "Renamed";
+    details.groups = std::vector<std::int32_t>(10, store::kFreeGroupSlot);
+    details.groups[0] = 5;
+    details.properties = {"Maker", "Red", "", ""};
+    details.description = kNewDescription;
+    details.notes = kNewNotes;
+    return store::saveDiskDetails(lock, list, kId, details, fault);
 }
 
-std::int32_t firstGroup(const fs::path& data)
+// The disk as the next writer finds it, after it took the lock.
+struct Edited {
+    std::int32_t group = -100;
+    std::string name, description, notes;
+    bool operator==(const Edited&) const = default;
+};
+
+Edited readBack(const fs::path& data)
 {
+    { auto recovered = writerLock(data); }
+    Edited state;
     store::DiskList list;
-    store::readDiskList(data, list);
-    const store::TCDInfo* disk = store::findDiskById(list, kId);
-    return disk ? disk->Groups[0] : -100;
+    EXPECT_EQ(store::readDiskList(data, list).status, store::LoadStatus::Loaded);
+    if (const store::TCDInfo* disk = store::findDiskById(list, kId)) {
+        state.group = disk->Groups[0];
+        state.name = disk->Name;
+    }
+    state.description = store::readDiskDescription(data, kId);
+    state.notes = store::readDiskNotes(data, kId);
+    return state;
 }
+
+const Edited kBefore{3, "Disc", kOldDescription, kOldNotes};
+const Edited kAfter{5, "Renamed", kNewDescription, kNewNotes};
 
 } // namespace
 
-TEST(InterruptedEdit, KilledAnywhereLeavesOldOrNewFiles)
+TEST(InterruptedEdit, StoppedAfterEveryStepLeavesTheOldDetailsOrTheNew)
+{
+    TempDir dir;
+    const fs::path whole = dir.path() / "whole";
+    writeCatalogue(whole);
+    std::vector<std::string> steps;
+    ASSERT_EQ(editDisk(whole, [&](std::string_view step) {
+                  steps.emplace_back(step);
+                  return true;
+              }).status,
+              store::CommitStatus::Committed);
+    ASSERT_EQ(readBack(whole), kAfter);
+    ASSERT_EQ(store::readWholeFile(whole / "CD.lst.next"), std::nullopt);
+    ASSERT_FALSE(steps.empty());
+
+    bool decided = false;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        decided = decided || steps[i] == "journal-written";
+        const fs::path data = dir.path() / ("failed" + std::to_string(i));
+        writeCatalogue(data);
+        const auto result = editDisk(data, [&](std::string_view at) { return at != steps[i]; });
+        EXPECT_EQ(result.status == store::CommitStatus::Failed, !decided) << "failed after " << steps[i];
+        EXPECT_EQ(readBack(data), decided ? kAfter : kBefore) << "failed after " << steps[i];
+    }
+}
+
+TEST(InterruptedEdit, KilledAnywhereLeavesTheOldDetailsOrTheNew)
 {
     TempDir dir;
     const fs::path timed = dir.path() / "timed";
     writeCatalogue(timed);
     const auto start = std::chrono::steady_clock::now();
-    editDisk(timed);
+    ASSERT_EQ(editDisk(timed).status, store::CommitStatus::Committed);
     const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    ASSERT_EQ(store::readDiskDescription(timed, kId), kNewDescription);
-    ASSERT_EQ(firstGroup(timed), 5);
+    ASSERT_EQ(readBack(timed), kAfter);
 
     std::mt19937 random(11);
     int before = 0, after = 0;
@@ -104,13 +150,9 @@ TEST(InterruptedEdit, KilledAnywhereLeavesOldOrNewFiles)
         int status = 0;
         ::waitpid(child, &status, 0);
 
-        const std::int32_t group = firstGroup(data);
-        EXPECT_TRUE(group == 3 || group == 5) << "kill " << i << ": group " << group;
-        const std::string description = store::readDiskDescription(data, kId);
-        EXPECT_TRUE(description == kOldDescription || description == kNewDescription) << "kill " << i;
-        const std::string notes = store::readDiskNotes(data, kId);
-        EXPECT_TRUE(notes == kOldNotes || notes == kNewNotes) << "kill " << i;
-        (notes == kNewNotes ? after : before)++;
+        const Edited state = readBack(data);
+        EXPECT_TRUE(state == kBefore || state == kAfter) << "kill " << i << ": group " << state.group;
+        (state == kAfter ? after : before)++;
     }
-    std::printf("kills: %d before the notes were written, %d after\n", before, after);
+    std::printf("kills: %d before the change was decided, %d after\n", before, after);
 }
