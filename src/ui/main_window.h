@@ -64,6 +64,9 @@ struct StartupPaths {
 // another program writing).
 enum class StatusPanel { DiskCount = 0, Drive = 1, Message = 2, Activity = 3 };
 
+// Shown while another program holds the catalogue's writer lock at start-up.
+inline const QString kOtherWriterStatus = QStringLiteral("Каталог изменяет другая программа");
+
 // Which control last had the focus on the disk page; it decides what the description
 // panel shows.
 enum class PanelMode { DiskList = 1, DiskTree = 2, DiskFiles = 3 };

@@ -254,7 +254,12 @@ void MainWindow::toggleDiskListSort()
 std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()
 {
     auto lock = writeAccess_.acquire();
-    if (lock && store::reloadIfChanged(*lock, disks_))
+    if (!lock)
+        return lock;
+    // The other writer is gone: its notice from the start no longer holds.
+    if (statusPanels_[static_cast<size_t>(StatusPanel::Activity)]->text() == kOtherWriterStatus)
+        setStatus(StatusPanel::Activity, {});
+    if (store::reloadIfChanged(*lock, disks_))
         diskListReloaded();
     return lock;
 }

@@ -82,7 +82,7 @@ void MainWindow::loadCatalogue()
         lock.reset();
         setStatus(StatusPanel::Activity, QStringLiteral("Не удалось прочитать список дисков CD.lst"));
     } else if (!lock) {
-        setStatus(StatusPanel::Activity, QStringLiteral("Каталог изменяет другая программа"));
+        setStatus(StatusPanel::Activity, kOtherWriterStatus);
     }
     if (converting) {
         showConversionProgress(0, static_cast<int>(disks_.disks.size()), false);

@@ -12,11 +12,14 @@
 #include "window_parts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <optional>
 
 using namespace verolith;
 using namespace verolith::testsupport;
@@ -164,6 +167,23 @@ private slots:
         QByteArray err;
         QCOMPARE(cliScan(home_->path() / "third", &err), 1);
         QVERIFY2(err.contains("Каталог сейчас изменяет другая программа"), err.constData());
+    }
+
+    void anotherWritersNoticeGoesWithIt()
+    {
+        std::optional<store::CatalogueLock> other(writerLock(data()));
+        auto window = openWindow();
+        QVERIFY(window);
+        auto* activity = window->findChild<QLabel*>(QStringLiteral("MainStatusBar_Panel3"));
+        QVERIFY(activity);
+        QCOMPARE(activity->text(), QStringLiteral("Каталог изменяет другая программа"));
+        other.reset();
+        // The next write takes the lock and finds the catalogue free again.
+        diskListView(*window)->setCurrentIndex(diskListView(*window)->model()->index(0, 0));
+        answerNextMessageBox(QMessageBox::Yes);
+        window->deleteSelectedDisk();
+        QCOMPARE(window->diskList().disks.size(), size_t(2));
+        QCOMPARE(activity->text(), QString());
     }
 };
 
