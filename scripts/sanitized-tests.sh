@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Builds the window tests and the tests of the catalogue's writers with
-# AddressSanitizer into build-asan/ and runs them: deleting, reloading and scanning
-# free and replace records that views may still hold.
+# Runs the tests where memory and threads are most at risk under the sanitizers:
+# - AddressSanitizer (build-asan/): the window tests and the tests of the catalogue's
+#   writers; deleting, reloading and scanning free and replace records that views may
+#   still hold.
+# - ThreadSanitizer (build-tsan/): the scan session, the search and the window's
+#   folder scan, whose workers run beside the window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-targets=(test_disk_list_writes test_main_window test_folder_scan test_disk_list_model test_interrupted_replace test_catalogue_writers)
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEROLITH_SANITIZE=address >/dev/null
-cmake --build build-asan --target "${targets[@]}" verolith-cli
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export QT_QPA_PLATFORM=offscreen
+
+asan_targets=(test_disk_list_writes test_main_window test_folder_scan test_disk_list_model test_interrupted_replace test_catalogue_writers)
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEROLITH_SANITIZE=address >/dev/null
+cmake --build build-asan --target "${asan_targets[@]}" verolith-cli
 # The window tests are named after their programs, the engine's after their cases.
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" \
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" \
   -R '^(test_disk_list_writes|test_main_window|test_folder_scan|test_disk_list_model|InterruptedChange\.|CatalogueWriters\.)'
 
+tsan_targets=(test_scan_session test_disk_search test_tree_search test_folder_scan)
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEROLITH_SANITIZE=thread >/dev/null
+cmake --build build-tsan --target "${tsan_targets[@]}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" \
+  -R '^(test_folder_scan|ScanSession\.|DiskSearch\.|FolderSearch\.|CatalogueSearch\.)'

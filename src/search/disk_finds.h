@@ -35,7 +35,9 @@ struct DiskFinds {
         if (paths.empty() || paths.back() != record.Path)
             paths.push_back(record.Path);
         const std::string_view name = std::string_view(record.Name).substr(0, kLongestName);
-        finds.push_back({names.size(), name.size(), static_cast<std::uint32_t>(paths.size() - 1), record.Number,
+        constexpr size_t kLastStart = (size_t{1} << 40) - 1; // a terabyte of names: never reached
+        finds.push_back({names.size() & kLastStart, name.size() & kLongestName,
+                         static_cast<std::uint32_t>(paths.size() - 1), record.Number,
                          record.Size, record.Date});
         names += name;
     }

@@ -37,7 +37,7 @@ public:
     virtual void showCompleted(const QString& elapsed) = 0;
     virtual void showError(const QString& message) = 0;
     // The stored disk's properties, opened for the user to name and describe it.
-    virtual void showProperties(const std::string& diskId) {}
+    virtual void showProperties(const std::string& /*diskId*/) {}
 };
 
 class MessageBoxPrompts : public ScanPrompts {
