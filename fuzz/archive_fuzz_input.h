@@ -38,7 +38,7 @@ void listArchive(const std::uint8_t* data, size_t size, Detect detect, Read read
     archive::ArchiveMembers members;
     read(*file, *start, members);
     const size_t count = members.size();
-    archive::ArchiveTree tree = archive::AddArchiveTree(members, 2, {"a.zip", 1, 0, 0});
+    archive::ArchiveTree tree = archive::addArchiveTree(members, 2, {"a.zip", 1, 0, 0});
     if (tree.memberCount != static_cast<std::int64_t>(count) || !members.empty())
         std::abort();
 }

@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    verolith::fuzz::listArchive(data, size, verolith::archive::IsArjArchive, verolith::archive::ReadArjItems);
+    verolith::fuzz::listArchive(data, size, verolith::archive::isArjArchive, verolith::archive::readArjItems);
     return 0;
 }

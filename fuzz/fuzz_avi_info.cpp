@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     std::string stream;
-    if (verolith::extract::ReadAVIInfo(verolith::fuzz::inputFile("movie.avi", data, size), stream))
+    if (verolith::extract::readAVIInfo(verolith::fuzz::inputFile("movie.avi", data, size), stream))
         verolith::fuzz::check(std::count(stream.begin(), stream.end(), '\n') == 2);
     else
         verolith::fuzz::check(stream.empty());

@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    verolith::fuzz::listArchive(data, size, verolith::archive::IsCabArchive, verolith::archive::ReadCabItems);
+    verolith::fuzz::listArchive(data, size, verolith::archive::isCabArchive, verolith::archive::readCabItems);
     return 0;
 }

@@ -87,7 +87,7 @@ void indexed(const fs::path& folder, std::string_view container, std::string_vie
     fs::remove(folder / "ico.fld");
 
     TSortArray ico, descr;
-    LoadDiskIndexes(folder, ico, descr);
+    loadDiskIndexes(folder, ico, descr);
     check(descr.size() == index.size() / 8);
 
     std::vector<std::string> names = walkedNames(fld, 0);
@@ -95,26 +95,26 @@ void indexed(const fs::path& folder, std::string_view container, std::string_vie
         names.push_back(std::to_string(descr[i].key) + "_*");
     std::string data;
     for (const std::string& name : names) {
-        auto found = FindEntry(descr, fld, name);
-        ListEntryNames(descr, fld, name);
-        if (ReadEntry(descr, fld, name, data))
+        auto found = findEntry(descr, fld, name);
+        listEntryNames(descr, fld, name);
+        if (readEntry(descr, fld, name, data))
             check(found && static_cast<std::int64_t>(data.size()) == found->info.Size);
     }
     if (!names.empty()) {
         auto before = sizeOf(fld);
-        // DeleteEntry sorts the index before it searches; so does the expectation.
+        // deleteEntry sorts the index before it searches; so does the expectation.
         TSortArray sorted = descr;
         std::sort(sorted.begin(), sorted.end(), [](const TSortPair& a, const TSortPair& b) {
             return a.key != b.key ? a.key < b.key : a.value < b.value;
         });
-        auto found = FindEntry(sorted, fld, names.front());
-        if (DeleteEntry(descr, fld, names.front()))
+        auto found = findEntry(sorted, fld, names.front());
+        if (deleteEntry(descr, fld, names.front()))
             check(found && sizeOf(fld) == before - (found->info.Name.size() + 5 + found->info.Size));
         else
             check(sizeOf(fld) == before);
     }
 
-    RebuildDiskIndexes(folder, ico, descr);
+    rebuildDiskIndexes(folder, ico, descr);
     ContainerFile file(fld);
     for (std::size_t i = 0; i < descr.size(); ++i) {
         check(i == 0 || descr[i - 1].key < descr[i].key ||
@@ -131,12 +131,12 @@ void plain(const fs::path& folder, std::string_view container)
     std::string data;
     auto names = walkedNames(fld, 0);
     for (const std::string& name : names)
-        check(ReadNamedEntry(fld, name, data) == !name.empty());
-    ReadNamedEntry(fld, "CD", data);
+        check(readNamedEntry(fld, name, data) == !name.empty());
+    readNamedEntry(fld, "CD", data);
     if (!names.empty() && !names.front().empty()) {
         auto before = sizeOf(fld);
-        check(ReadNamedEntry(fld, names.front(), data));
-        check(DeleteNamedEntry(fld, names.front()));
+        check(readNamedEntry(fld, names.front(), data));
+        check(deleteNamedEntry(fld, names.front()));
         check(sizeOf(fld) == before - (names.front().size() + 5 + data.size()));
     }
 }
@@ -147,19 +147,19 @@ void slots(const fs::path& folder, std::string_view container)
     put(fld, container);
     std::string data;
     for (const std::string& name : walkedNames(fld, kSlotHeaderSize))
-        ReadSlotEntry(fld, name, data);
+        readSlotEntry(fld, name, data);
     for (const char* slot : {"00", "01"}) {
-        if (DeleteSlotEntry(fld, slot)) {
+        if (deleteSlotEntry(fld, slot)) {
             ContainerFile file(fld);
             char flag = 0;
             check(file.readAt(1 + (slot[1] - '0'), &flag, 1) && flag == '0');
         }
     }
-    auto monitor = LoadFldMonitor(folder);
+    auto monitor = loadFldMonitor(folder);
     put(folder / "-1", container.substr(0, 64));
-    std::int32_t id = StoreList(monitor, folder / "-1", -1);
+    std::int32_t id = storeList(monitor, folder / "-1", -1);
     if (id >= 0) {
-        check(ReadSlotEntry(folder / ("F" + std::to_string(id / 100) + ".fld"), slotName(id % 100), data));
+        check(readSlotEntry(folder / ("F" + std::to_string(id / 100) + ".fld"), slotName(id % 100), data));
         check(data == container.substr(0, 64));
     }
     for (const auto& entry : fs::directory_iterator(folder))

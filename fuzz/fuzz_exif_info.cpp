@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     std::string stream;
-    if (verolith::extract::ReadExifInfo(verolith::fuzz::inputFile("photo.jpg", data, size), stream, ','))
+    if (verolith::extract::readExifInfo(verolith::fuzz::inputFile("photo.jpg", data, size), stream, ','))
         verolith::fuzz::check(stream.size() <= verolith::extract::kExifTagCount * (1024 + 128));
     else
         verolith::fuzz::check(stream.empty());

@@ -92,14 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         info.Number = node->info.Number;
         info.Parent = &parent;
         std::vector<TFileInfo> files;
-        if (ReadFolderFiles(dataFolder(), info, files))
+        if (readFolderFiles(dataFolder(), info, files))
             check(info.Number >= 1);
-        FindFolderInListing(dataFolder(), info); // now through the cache
+        findFolderInListing(dataFolder(), info); // now through the cache
 
         std::vector<std::string> names;
         for (auto part : verolith::text::splitFields(info.Path, '\\'))
             names.emplace_back(part);
-        std::int32_t number = FindFolderLine(dataFolder(), "f", names);
+        std::int32_t number = findFolderLine(dataFolder(), "f", names);
         check(number == -1 || (number >= 1 && number <= load.lineCount));
     }
 
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     static verolith::search::TypeNameLookup typeNames;
     verolith::search::CriteriaInput input;
     input.maskText = "*.t*;*a";
-    auto query = verolith::search::ConvertCondition(input);
+    auto query = verolith::search::convertCondition(input);
     verolith::search::SearchEnvironment env{dataFolder(), disks, typeNames};
     const std::vector<const TCDInfo*> checked{disks.disks[0].get(), disks.disks[0].get()};
     auto sorted = verolith::search::searchDisks(env, checked, query, verolith::search::SearchMode::Search);
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     check(sorted.results.size() == walked.results.size());
     QCollator collator = nameCollator();
     for (size_t i = 1; i < sorted.results.size(); ++i)
-        check(verolith::search::CompareFoundFiles(sorted.results[i - 1], sorted.results[i], sorted.foundDisks,
+        check(verolith::search::compareFoundFiles(sorted.results[i - 1], sorted.results[i], sorted.foundDisks,
                                                   collator) <= 0);
     return 0;
 }

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     size_t split = input.find('\n');
     std::string_view box = input.substr(0, split);
     std::string_view name = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
-    auto masks = verolith::search::BuildMaskList(box);
-    if (verolith::search::MaskSet(masks).fitsAny(name) != verolith::search::NameFitsAnyMask(name, masks))
+    auto masks = verolith::search::buildMaskList(box);
+    if (verolith::search::MaskSet(masks).fitsAny(name) != verolith::search::nameFitsAnyMask(name, masks))
         __builtin_trap();
     verolith::search::formatDateTimeAs(box, 38018.5);
     verolith::text::parseDateTime(name);

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     std::string stream;
-    bool read = verolith::extract::ReadMP3Info(verolith::fuzz::inputFile("song.mp3", data, size), stream);
+    bool read = verolith::extract::readMP3Info(verolith::fuzz::inputFile("song.mp3", data, size), stream);
     verolith::fuzz::check(read);
     verolith::fuzz::check(stream.size() < 1024 && stream.ends_with("\r\n"));
     return 0;

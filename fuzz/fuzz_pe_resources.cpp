@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const MemorySource image(bytes);
     std::string stream;
-    readVersionInfo(image, stream);
+    readImageVersionInfo(image, stream);
     versionLinesFromBlock(bytes, stream);
     for (int index : {0, 1, -1})
         extractIcons(image, index);

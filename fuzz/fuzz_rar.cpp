@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    verolith::fuzz::listArchive(data, size, verolith::archive::IsRarArchive, verolith::archive::ReadRarItems);
+    verolith::fuzz::listArchive(data, size, verolith::archive::isRarArchive, verolith::archive::readRarItems);
     return 0;
 }

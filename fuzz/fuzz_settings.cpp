@@ -10,7 +10,7 @@ using namespace verolith;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     std::string_view input(reinterpret_cast<const char*>(data), size);
-    store::Settings s = store::GetDefaultSetting("/home/user");
+    store::Settings s = store::getDefaultSetting("/home/user");
     store::readSettingsText(s, input);
     std::string ini = store::settingsFileText(s);
     std::string cfg = store::dataConfigText(s);
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             return 0;
         start = end + 2;
     }
-    store::Settings back = store::GetDefaultSetting("/elsewhere");
+    store::Settings back = store::getDefaultSetting("/elsewhere");
     store::readSettingsText(back, ini);
     store::readSettingsText(back, cfg);
     back[store::kComponentSizes] = s[store::kComponentSizes]; // never written

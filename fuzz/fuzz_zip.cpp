@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    verolith::fuzz::listArchive(data, size, verolith::archive::IsZipArchive, verolith::archive::ReadZipItems);
+    verolith::fuzz::listArchive(data, size, verolith::archive::isZipArchive, verolith::archive::readZipItems);
     return 0;
 }

@@ -40,7 +40,7 @@ bool matchesArchiveExtension(int kind, std::string_view ext)
     }
 }
 
-int GetArchiveKind(std::string_view lowerExtension, const store::Settings& settings)
+int getArchiveKind(std::string_view lowerExtension, const store::Settings& settings)
 {
     if (!settings.isOn(store::kScanArchive))
         return kNotArchive;

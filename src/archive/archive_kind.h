@@ -28,6 +28,6 @@ extern const std::array<std::string_view, kArchiveKindCount> kArchiveKindItems;
 // The first kind, in order 0 to 4, whose extension test holds and whose item is
 // marked in the settings' archive kinds list; kNotArchive when none or when archive
 // scanning is off.
-int GetArchiveKind(std::string_view lowerExtension, const store::Settings& settings);
+int getArchiveKind(std::string_view lowerExtension, const store::Settings& settings);
 
 } // namespace verolith::archive

@@ -104,7 +104,7 @@ private:
 
 } // namespace
 
-ArchiveTree AddArchiveTree(ArchiveMembers& members, int kind, const ArchiveFileFacts& facts)
+ArchiveTree addArchiveTree(ArchiveMembers& members, int kind, const ArchiveFileFacts& facts)
 {
     ArchiveTree tree;
     tree.kind = kind;

@@ -42,6 +42,6 @@ struct ArchiveTree {
 
 // Builds the lines in listing order: the archive folder, its files, then each
 // subfolder with everything below it. Consumes the members.
-ArchiveTree AddArchiveTree(ArchiveMembers& members, int kind, const ArchiveFileFacts& facts);
+ArchiveTree addArchiveTree(ArchiveMembers& members, int kind, const ArchiveFileFacts& facts);
 
 } // namespace verolith::archive

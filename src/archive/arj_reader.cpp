@@ -38,7 +38,7 @@ bool acceptedName(std::string_view name)
 
 } // namespace
 
-std::optional<std::int64_t> IsArjArchive(const THeaderData& sample)
+std::optional<std::int64_t> isArjArchive(const THeaderData& sample)
 {
     for (size_t i = 0; i + 11 <= sample.size(); ++i)
         if (u8At(sample, i) == 0x60 && u8At(sample, i + 1) == 0xEA && u8At(sample, i + 3) < 11
@@ -47,7 +47,7 @@ std::optional<std::int64_t> IsArjArchive(const THeaderData& sample)
     return std::nullopt;
 }
 
-bool ReadArjItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members)
+bool readArjItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members)
 {
     std::string mainHeader = file.readString(start, kHeaderRead);
     std::int64_t position = afterHeaders(file, start, u16At(mainHeader, 2));

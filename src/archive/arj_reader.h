@@ -11,9 +11,9 @@
 
 namespace verolith::archive {
 
-[[nodiscard]] std::optional<std::int64_t> IsArjArchive(const THeaderData& sample);
+[[nodiscard]] std::optional<std::int64_t> isArjArchive(const THeaderData& sample);
 
 // Appends the members; the walk ends at the end-of-archive header or at damage.
-[[nodiscard]] bool ReadArjItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members);
+[[nodiscard]] bool readArjItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members);
 
 } // namespace verolith::archive

@@ -20,7 +20,7 @@ constexpr std::uint16_t kNameIsUtf8 = 0x80;
 
 } // namespace
 
-std::optional<CabStart> IsCabArchive(const THeaderData& sample)
+std::optional<CabStart> isCabArchive(const THeaderData& sample)
 {
     for (size_t i = 0; i + kHeaderSize <= sample.size(); ++i) {
         if (sample.compare(i, 4, "MSCF") != 0)
@@ -36,7 +36,7 @@ std::optional<CabStart> IsCabArchive(const THeaderData& sample)
     return std::nullopt;
 }
 
-bool ReadCabItems(ArchiveFile& file, const CabStart& start, ArchiveMembers& members)
+bool readCabItems(ArchiveFile& file, const CabStart& start, ArchiveMembers& members)
 {
     std::int64_t position = start.offset + start.firstFileOffset;
     std::uint16_t read = 0;

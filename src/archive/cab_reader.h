@@ -18,9 +18,9 @@ struct CabStart {
     std::uint8_t minorVersion = 0;
 };
 
-[[nodiscard]] std::optional<CabStart> IsCabArchive(const THeaderData& sample);
+[[nodiscard]] std::optional<CabStart> isCabArchive(const THeaderData& sample);
 
 // Appends the members of the file table, at most as many as the header announces.
-[[nodiscard]] bool ReadCabItems(ArchiveFile& file, const CabStart& start, ArchiveMembers& members);
+[[nodiscard]] bool readCabItems(ArchiveFile& file, const CabStart& start, ArchiveMembers& members);
 
 } // namespace verolith::archive

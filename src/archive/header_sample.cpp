@@ -4,7 +4,7 @@
 
 namespace verolith::archive {
 
-std::optional<THeaderData> ReadArchiveHeader(const std::filesystem::path& path)
+std::optional<THeaderData> readArchiveHeader(const std::filesystem::path& path)
 {
     auto file = ArchiveFile::open(path);
     if (!file)

@@ -14,6 +14,6 @@ using THeaderData = std::string;
 constexpr std::int64_t kHeaderSampleSize = 96000;
 
 // The first min(file size, 96 000) bytes; nothing when the file cannot be opened.
-[[nodiscard]] std::optional<THeaderData> ReadArchiveHeader(const std::filesystem::path& path);
+[[nodiscard]] std::optional<THeaderData> readArchiveHeader(const std::filesystem::path& path);
 
 } // namespace verolith::archive

@@ -5,18 +5,18 @@
 
 namespace verolith::archive {
 
-bool ListArchive(const std::filesystem::path& file, int& kind, const ArchiveFileFacts& facts, ArchiveTree& tree)
+bool listArchive(const std::filesystem::path& file, int& kind, const ArchiveFileFacts& facts, ArchiveTree& tree)
 {
-    auto sample = ReadArchiveHeader(file);
+    auto sample = readArchiveHeader(file);
     if (!sample)
         return false;
     ArchiveMembers members;
     int found = kind;
-    ReadArchiveItems(file, members, found, *sample);
+    readArchiveItems(file, members, found, *sample);
     if (members.empty())
         return false;
     kind = found;
-    tree = AddArchiveTree(members, found, facts);
+    tree = addArchiveTree(members, found, facts);
     return true;
 }
 

@@ -148,7 +148,7 @@ std::optional<std::filesystem::path> extractSingle(MessageList& messages, Archiv
 
 } // namespace
 
-std::optional<std::filesystem::path> ExtractZipEntry(MessageList& messages, const std::filesystem::path& archive,
+std::optional<std::filesystem::path> extractZipEntry(MessageList& messages, const std::filesystem::path& archive,
                                                      const std::filesystem::path& destination,
                                                      std::string_view memberPath)
 {
@@ -165,7 +165,7 @@ std::optional<std::filesystem::path> ExtractZipEntry(MessageList& messages, cons
     return written;
 }
 
-void ExtractZipFolder(MessageList& messages, const std::filesystem::path& archive,
+void extractZipFolder(MessageList& messages, const std::filesystem::path& archive,
                       const std::filesystem::path& destination, std::string_view folderPath)
 {
     const Reporting reporting{ArchiveFamily::Zip};
@@ -178,7 +178,7 @@ void ExtractZipFolder(MessageList& messages, const std::filesystem::path& archiv
     extractFolder(messages, *entries, *output, normalizedMemberPath(folderPath), reporting);
 }
 
-std::optional<std::filesystem::path> ExtractRarItems(MessageList& messages, const std::filesystem::path& archive,
+std::optional<std::filesystem::path> extractRarItems(MessageList& messages, const std::filesystem::path& archive,
                                                      const std::filesystem::path& destination, bool folderMode,
                                                      std::string_view memberPath)
 {
@@ -207,7 +207,7 @@ std::optional<std::filesystem::path> ExtractRarItems(MessageList& messages, cons
     return std::nullopt;
 }
 
-void ExtractMemberHeads(ArchiveFamily family, const std::filesystem::path& archive,
+void extractMemberHeads(ArchiveFamily family, const std::filesystem::path& archive,
                         const std::vector<std::string>& memberPaths, const std::filesystem::path& folder,
                         std::int64_t maxBytes, const MemberHeadReader& read)
 {

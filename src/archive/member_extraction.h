@@ -22,19 +22,19 @@ using MessageList = std::vector<std::string>;
 
 // One member, by its listed path ("\" or "/" between folders), into the destination
 // without its folder path. Returns the written file.
-std::optional<std::filesystem::path> ExtractZipEntry(MessageList& messages, const std::filesystem::path& archive,
+std::optional<std::filesystem::path> extractZipEntry(MessageList& messages, const std::filesystem::path& archive,
                                                      const std::filesystem::path& destination,
                                                      std::string_view memberPath);
 
 // Every member below the folder (letters compared without regard to case), the
 // folders below it recreated in the destination.
-void ExtractZipFolder(MessageList& messages, const std::filesystem::path& archive,
+void extractZipFolder(MessageList& messages, const std::filesystem::path& archive,
                       const std::filesystem::path& destination, std::string_view folderPath);
 
 // Single mode: the member whose path equals the given one, into the destination
 // without its folder path; returns the written file. Folder mode: every member below
 // the folder, into destination / the folder's own name / the folders below it.
-std::optional<std::filesystem::path> ExtractRarItems(MessageList& messages, const std::filesystem::path& archive,
+std::optional<std::filesystem::path> extractRarItems(MessageList& messages, const std::filesystem::path& archive,
                                                      const std::filesystem::path& destination, bool folderMode,
                                                      std::string_view memberPath);
 
@@ -45,7 +45,7 @@ using MemberHeadReader = std::function<bool(size_t pathIndex, const std::filesys
 // The members of one archive that a scan reads descriptions from, in one pass over
 // it: the first maxBytes bytes of each listed path, written flat into the folder,
 // handed to the reader and removed again, one at a time. Failures are passed over.
-void ExtractMemberHeads(ArchiveFamily family, const std::filesystem::path& archive,
+void extractMemberHeads(ArchiveFamily family, const std::filesystem::path& archive,
                         const std::vector<std::string>& memberPaths, const std::filesystem::path& folder,
                         std::int64_t maxBytes, const MemberHeadReader& read);
 

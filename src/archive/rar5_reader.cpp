@@ -142,7 +142,7 @@ bool readFileFields(FieldReader& fields, std::string_view extra, TArcInfoItem& i
 
 } // namespace
 
-bool ReadRar5Items(ArchiveFile& file, std::int64_t markerOffset, ArchiveMembers& members)
+bool readRar5Items(ArchiveFile& file, std::int64_t markerOffset, ArchiveMembers& members)
 {
     std::int64_t position = markerOffset + 8;
     while (true) {

@@ -123,7 +123,7 @@ bool readBlocks(ArchiveFile& file, std::int64_t start, ArchiveMembers& members)
 
 } // namespace
 
-std::optional<RarStart> IsRarArchive(const THeaderData& sample)
+std::optional<RarStart> isRarArchive(const THeaderData& sample)
 {
     for (size_t i = 0; i + 7 <= sample.size(); ++i) {
         if (sampleHas(sample, i, kOldMarker))
@@ -136,7 +136,7 @@ std::optional<RarStart> IsRarArchive(const THeaderData& sample)
     return std::nullopt;
 }
 
-bool ReadRarItems(ArchiveFile& file, const RarStart& start, ArchiveMembers& members)
+bool readRarItems(ArchiveFile& file, const RarStart& start, ArchiveMembers& members)
 {
     switch (start.format) {
     case RarFormat::Old:
@@ -144,7 +144,7 @@ bool ReadRarItems(ArchiveFile& file, const RarStart& start, ArchiveMembers& memb
     case RarFormat::Blocks:
         return readBlocks(file, start.offset, members);
     case RarFormat::Rar5:
-        return ReadRar5Items(file, start.offset, members);
+        return readRar5Items(file, start.offset, members);
     }
     return false;
 }

@@ -20,13 +20,13 @@ struct RarStart {
 };
 
 // The first offset holding a RAR marker.
-[[nodiscard]] std::optional<RarStart> IsRarArchive(const THeaderData& sample);
+[[nodiscard]] std::optional<RarStart> isRarArchive(const THeaderData& sample);
 
 // Appends the members. False when the walk stopped at damage; the members read
 // before it stay.
-[[nodiscard]] bool ReadRarItems(ArchiveFile& file, const RarStart& start, ArchiveMembers& members);
+[[nodiscard]] bool readRarItems(ArchiveFile& file, const RarStart& start, ArchiveMembers& members);
 
 // The RAR 5 walk, from the block after the 8-byte marker at the offset.
-[[nodiscard]] bool ReadRar5Items(ArchiveFile& file, std::int64_t markerOffset, ArchiveMembers& members);
+[[nodiscard]] bool readRar5Items(ArchiveFile& file, std::int64_t markerOffset, ArchiveMembers& members);
 
 } // namespace verolith::archive

@@ -30,10 +30,10 @@ std::optional<DetectedArchive> detected(int kind, const std::optional<Start>& st
 std::optional<DetectedArchive> detectOne(int kind, const THeaderData& sample)
 {
     switch (kind) {
-    case kRarArchive: return detected(kind, IsRarArchive(sample), ReadRarItems);
-    case kZipArchive: return detected(kind, IsZipArchive(sample), ReadZipItems);
-    case kCabArchive: return detected(kind, IsCabArchive(sample), ReadCabItems);
-    case kArjArchive: return detected(kind, IsArjArchive(sample), ReadArjItems);
+    case kRarArchive: return detected(kind, isRarArchive(sample), readRarItems);
+    case kZipArchive: return detected(kind, isZipArchive(sample), readZipItems);
+    case kCabArchive: return detected(kind, isCabArchive(sample), readCabItems);
+    case kArjArchive: return detected(kind, isArjArchive(sample), readArjItems);
     default: return std::nullopt;
     }
 }
@@ -56,7 +56,7 @@ int detectArchiveKind(int kind, const THeaderData& sample)
     return found ? found->kind : kNotArchive;
 }
 
-void ReadArchiveItems(const std::filesystem::path& file, ArchiveMembers& members, int& kind,
+void readArchiveItems(const std::filesystem::path& file, ArchiveMembers& members, int& kind,
                       const THeaderData& sample)
 {
     members.clear();

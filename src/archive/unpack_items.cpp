@@ -25,7 +25,7 @@ int extractionKind(const std::filesystem::path& archiveFile)
 {
     const std::string extension = lowerExtension(archiveFile);
     if (extension == ".exe") {
-        auto sample = ReadArchiveHeader(archiveFile);
+        auto sample = readArchiveHeader(archiveFile);
         return sample ? detectArchiveKind(kSfxArchive, *sample) : kNotArchive;
     }
     if (matchesArchiveExtension(kZipArchive, extension))
@@ -41,12 +41,12 @@ void unpackItem(const UnpackItem& item, const std::filesystem::path& destination
     switch (extractionKind(item.archiveFile)) {
     case kZipArchive:
         if (item.isFolder)
-            ExtractZipFolder(messages, item.archiveFile, destination / text::toFileSystemName(item.name), memberPath);
+            extractZipFolder(messages, item.archiveFile, destination / text::toFileSystemName(item.name), memberPath);
         else
-            ExtractZipEntry(messages, item.archiveFile, destination, memberPath);
+            extractZipEntry(messages, item.archiveFile, destination, memberPath);
         break;
     case kRarArchive:
-        ExtractRarItems(messages, item.archiveFile, destination, item.isFolder, memberPath);
+        extractRarItems(messages, item.archiveFile, destination, item.isFolder, memberPath);
         break;
     default:
         // Members of CAB and ARJ archives cannot be taken out; say so rather than
@@ -69,7 +69,7 @@ std::optional<ArchiveItemPath> splitArchiveItemPath(std::string_view storedPath)
     return ArchiveItemPath{std::string(storedPath.substr(0, marker)), std::string(inside)};
 }
 
-UnpackResult UnpackArchiveItems(const std::vector<UnpackItem>& items, const std::filesystem::path& destination,
+UnpackResult unpackArchiveItems(const std::vector<UnpackItem>& items, const std::filesystem::path& destination,
                                 const std::function<void(const UnpackStep&)>& progress)
 {
     UnpackResult result;

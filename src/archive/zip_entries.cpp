@@ -69,14 +69,14 @@ private:
 
 std::unique_ptr<ArchiveEntries> openZipEntries(const std::filesystem::path& path)
 {
-    auto sample = ReadArchiveHeader(path);
-    auto start = sample ? IsZipArchive(*sample) : std::nullopt;
+    auto sample = readArchiveHeader(path);
+    auto start = sample ? isZipArchive(*sample) : std::nullopt;
     auto file = start ? ArchiveFile::open(path) : std::nullopt;
     if (!file)
         return nullptr;
     ArchiveMembers members;
     // A damaged directory still offers the members read before the damage.
-    static_cast<void>(ReadZipItems(*file, *start, members));
+    static_cast<void>(readZipItems(*file, *start, members));
     return std::make_unique<ZipEntries>(std::move(*file), std::move(members));
 }
 

@@ -73,7 +73,7 @@ std::int64_t dataDescriptorSize(ArchiveFile& file, std::int64_t at, bool zip64)
 
 } // namespace
 
-std::optional<std::int64_t> IsZipArchive(const THeaderData& sample)
+std::optional<std::int64_t> isZipArchive(const THeaderData& sample)
 {
     for (size_t i = 0; i + 7 <= sample.size(); ++i) {
         if (isSignature(sample, i, 5, 6))
@@ -84,7 +84,7 @@ std::optional<std::int64_t> IsZipArchive(const THeaderData& sample)
     return std::nullopt;
 }
 
-bool ReadZipItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members)
+bool readZipItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members)
 {
     // Read once: it alone tells the host that made each member, which decides how
     // its name is read.

@@ -29,7 +29,7 @@ store::DiskProperties discProperties(const std::filesystem::path& dataFolder, co
     disk.DiskId = store::diskIdFromSerial(disc.volume.serial);
     disk.DiskSize = disc.sizes.totalBytes;
     disk.DiscTypeIndex = 0; // a scan makes it a CD-ROM unless the disk's information says otherwise
-    static_cast<void>(store::LoadCDInfo(dataFolder, disk)); // the properties only, not the description
+    static_cast<void>(store::loadCDInfo(dataFolder, disk)); // the properties only, not the description
     store::DiskProperties properties = store::offeredProperties(disk);
     auto stored = [](const std::optional<std::string>& option, std::string& box) {
         if (option)

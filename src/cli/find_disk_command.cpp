@@ -29,9 +29,9 @@ int findDisk(const CatalogueAccess& catalogue, const std::string& text, bool inD
         auto read = [&](const store::TCDInfo& disk) {
             return store::readDiskDescription(catalogue.dataFolder, disk.DiskId);
         };
-        found = search::FindInCDDescription(rows, std::nullopt, {}, 0, wanted, read).disk;
+        found = search::findInCDDescription(rows, std::nullopt, {}, 0, wanted, read).disk;
     } else {
-        found = search::FindInName(rows, std::nullopt, wanted);
+        found = search::findInName(rows, std::nullopt, wanted);
     }
     if (!found) {
         // The two finders have always worded this differently.

@@ -30,7 +30,7 @@ struct ReportOptions {
 // The settings' report parameters with the columns the settings tick, then the options.
 store::TReportParam reportParameters(const CatalogueAccess& catalogue, const ReportOptions& o)
 {
-    store::Settings settings = store::InitSettings(catalogue.programFolder, catalogue.dataFolder, {});
+    store::Settings settings = store::initSettings(catalogue.programFolder, catalogue.dataFolder, {});
     store::TReportParam p = settings.report;
     if (!settings.isOn(store::kReportColumnData) || o.noDate)
         p.dateFormat.clear();
@@ -54,7 +54,7 @@ int writeReport(const CatalogueAccess& catalogue, const ReportOptions& o)
     if (!prepared)
         return status;
     const std::filesystem::path file(o.out);
-    if (!search::CanCreateFile(file)) {
+    if (!search::canCreateFile(file)) {
         std::cerr << "Ошибка создания файла! " << printableArgument(o.out) << '\n';
         return 1;
     }
@@ -63,10 +63,10 @@ int writeReport(const CatalogueAccess& catalogue, const ReportOptions& o)
     bool written;
     if (o.format == "html") {
         search::ReportTexts texts{QString::fromStdString(o.title), QString::fromStdString(o.comment)};
-        written = search::WriteHtmlReport(file, run.results, param, texts, prepared->list);
+        written = search::writeHtmlReport(file, run.results, param, texts, prepared->list);
     } else {
         search::TextReportLayout layout{param.separator, param.dateFormat, param.sizeUnit, 80};
-        written = search::WriteTextReport(file, run.results, layout, prepared->list);
+        written = search::writeTextReport(file, run.results, layout, prepared->list);
     }
     if (!written) {
         std::cerr << "Ошибка создания файла! " << printableArgument(o.out) << '\n';

@@ -106,7 +106,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     }
 
     const scan::ScanFolders folders{catalogue.programFolder, catalogue.dataFolder};
-    store::Settings settings = store::InitSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
+    store::Settings settings = store::initSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
     applyOptions(o, settings);
     scan::ScanRequest request = disc ? scan::discScanRequest(root, scanVolume(*disc), folders, std::move(settings))
                                      : scan::folderScanRequest(root, folders, std::move(settings));

@@ -97,7 +97,7 @@ std::optional<PreparedSearch> prepareSearch(const CatalogueAccess& catalogue, co
         status = 1;
         return std::nullopt;
     }
-    PreparedSearch prepared{std::move(*list), {}, search::ConvertCondition(input)};
+    PreparedSearch prepared{std::move(*list), {}, search::convertCondition(input)};
     std::int32_t group = store::kAllDisksGroup;
     if (o.group) {
         auto number = groupNumberNamed(prepared.list, *o.group);

@@ -22,9 +22,9 @@ void showEntries(std::string& out, const std::filesystem::path& diskFolder, cons
     if (!container)
         return;
     store::TSortArray index = store::readIndexOf(*container);
-    for (const std::string& name : store::ListEntryNames(index, *container, std::to_string(number) + "_*")) {
+    for (const std::string& name : store::listEntryNames(index, *container, std::to_string(number) + "_*")) {
         std::string data;
-        if (!store::ReadEntry(index, *container, name, data))
+        if (!store::readEntry(index, *container, name, data))
             continue;
         if (json) {
             OutputRecord record(out, true);

@@ -29,7 +29,7 @@ bool hasAviLayout(std::string_view head)
 
 } // namespace
 
-bool ReadAVIInfo(const std::filesystem::path& file, std::string& stream)
+bool readAVIInfo(const std::filesystem::path& file, std::string& stream)
 {
     posix::ReadOnlyFile in(file);
     std::string head;

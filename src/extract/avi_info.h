@@ -10,6 +10,6 @@ namespace verolith::extract {
 // Replaces `stream` with the two lines "Разрешение: W x H" and "Длительность: hh:mm:ss"
 // (Windows-1251, each ended by CR LF) and returns true when the file begins with the
 // RIFF AVI header list; false (stream untouched) otherwise.
-[[nodiscard]] bool ReadAVIInfo(const std::filesystem::path& file, std::string& stream);
+[[nodiscard]] bool readAVIInfo(const std::filesystem::path& file, std::string& stream);
 
 } // namespace verolith::extract

@@ -56,7 +56,7 @@ DescriptionPipeline::DescriptionPipeline(const FileReaders& readers, Description
 {
 }
 
-void DescriptionPipeline::GetFileDescriptions(const std::filesystem::path& file, const FileFacts& context,
+void DescriptionPipeline::getFileDescriptions(const std::filesystem::path& file, const FileFacts& context,
                                               const store::Settings& settings)
 {
     store_.stream().clear();
@@ -99,11 +99,11 @@ void DescriptionPipeline::runStages(const std::filesystem::path& file, const Fil
             store_.storeThumbnail(number);
     }
     stage = kStageText;
-    if (!SaveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_))
+    if (!saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_))
         logDescriptionFailure(programFolder_, store_.diskFolder(), file, stage);
 }
 
-void DescriptionPipeline::SaveExeIcons(const std::filesystem::path& file, const FileFacts& context,
+void DescriptionPipeline::saveExeIcons(const std::filesystem::path& file, const FileFacts& context,
                                        const store::Settings& settings)
 {
     if (!readers_.exeIcons || context.kind != EntryKind::Regular || context.lowerExtension != ".exe"
@@ -122,7 +122,7 @@ void DescriptionPipeline::SaveExeIcons(const std::filesystem::path& file, const 
     }
 }
 
-void DescriptionPipeline::SaveEXEInfo(const std::filesystem::path& file, const FileFacts& context,
+void DescriptionPipeline::saveEXEInfo(const std::filesystem::path& file, const FileFacts& context,
                                       const store::Settings& settings)
 {
     if (!readers_.versionInfo || context.kind != EntryKind::Regular || !settings.isOn(store::kScanExe)

@@ -29,13 +29,13 @@ public:
     DescriptionPipeline(const FileReaders& readers, DescriptionStore& store, std::filesystem::path programFolder);
 
     // Runs the stages on one file; `settings` are the scan settings as they are now.
-    void GetFileDescriptions(const std::filesystem::path& file, const FileFacts& context,
+    void getFileDescriptions(const std::filesystem::path& file, const FileFacts& context,
                              const store::Settings& settings);
     // The executable steps the walk runs itself for files not listed as archives: the
     // icons of an ".exe" (SaveICOInBD), then the version data (ScanExe).
-    void SaveExeIcons(const std::filesystem::path& file, const FileFacts& context,
+    void saveExeIcons(const std::filesystem::path& file, const FileFacts& context,
                       const store::Settings& settings);
-    void SaveEXEInfo(const std::filesystem::path& file, const FileFacts& context,
+    void saveEXEInfo(const std::filesystem::path& file, const FileFacts& context,
                      const store::Settings& settings);
 
 private:

@@ -16,7 +16,7 @@ bool DescriptionStore::add(store::TSortArray& index, const char* container, std:
                            std::string_view data)
 {
     errno = 0; // an entry refused for its name sets no error
-    if (store::AddEntry(index, diskFolder_ / container, name, data))
+    if (store::addEntry(index, diskFolder_ / container, name, data))
         return true;
     if (onWriteFailure_ && store::isFatalWriteError(errno))
         onWriteFailure_({errno, diskFolder_ / container});

@@ -185,7 +185,7 @@ std::optional<TiffHeader> findExifHeader(const posix::ReadOnlyFile& file)
 
 } // namespace
 
-std::optional<ExifValues> LoadExif(const std::filesystem::path& file, char decimalSeparator)
+std::optional<ExifValues> loadExif(const std::filesystem::path& file, char decimalSeparator)
 {
     posix::ReadOnlyFile in(file);
     if (!in.isOpen())
@@ -200,7 +200,7 @@ std::optional<ExifValues> LoadExif(const std::filesystem::path& file, char decim
     return walk.values();
 }
 
-std::string SaveExifText(const ExifValues& values)
+std::string saveExifText(const ExifValues& values)
 {
     std::string out;
     for (std::size_t row = 0; row < kExifTagCount; ++row) {
@@ -211,12 +211,12 @@ std::string SaveExifText(const ExifValues& values)
     return out;
 }
 
-bool ReadExifInfo(const std::filesystem::path& file, std::string& stream, char decimalSeparator)
+bool readExifInfo(const std::filesystem::path& file, std::string& stream, char decimalSeparator)
 {
-    auto values = LoadExif(file, decimalSeparator);
+    auto values = loadExif(file, decimalSeparator);
     if (!values)
         return false;
-    stream = SaveExifText(*values);
+    stream = saveExifText(*values);
     return true;
 }
 

@@ -259,7 +259,7 @@ std::string mp3Text(const TMP3Info& info)
 
 } // namespace
 
-bool ReadMP3Info(const std::filesystem::path& file, std::string& stream)
+bool readMP3Info(const std::filesystem::path& file, std::string& stream)
 {
     posix::ReadOnlyFile in(file);
     if (!in.isOpen())

@@ -31,6 +31,6 @@ struct TMP3Info {
 // Replaces `stream` with the text and returns true when the file could be read; a
 // file with neither tag nor frame still gets the text, with empty and zero values.
 // False (stream untouched) when the file cannot be opened or read.
-[[nodiscard]] bool ReadMP3Info(const std::filesystem::path& file, std::string& stream);
+[[nodiscard]] bool readMP3Info(const std::filesystem::path& file, std::string& stream);
 
 } // namespace verolith::extract

@@ -42,7 +42,7 @@ PictureKind pictureKindOfExtension(std::string_view lowerExtension)
     }
 }
 
-bool ReadPictInfo(const std::filesystem::path& file, std::string& stream)
+bool readPictInfo(const std::filesystem::path& file, std::string& stream)
 {
     PictureKind kind = pictureKindOfExtension(extensionOf(file));
     if (kind == PictureKind::None)

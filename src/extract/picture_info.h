@@ -30,6 +30,6 @@ constexpr std::size_t kPictureSampleBytes = 100000;
 // (Windows-1251, no line end after the last line) and returns true when the file's
 // extension names a known kind and its header was understood; false (stream
 // untouched) otherwise, without opening files of other extensions.
-[[nodiscard]] bool ReadPictInfo(const std::filesystem::path& file, std::string& stream);
+[[nodiscard]] bool readPictInfo(const std::filesystem::path& file, std::string& stream);
 
 } // namespace verolith::extract

@@ -85,7 +85,7 @@ void reduceToSize(const Bitmap24& source, Bitmap24& target, PixelSize size)
     }
 }
 
-void ReduceBitmap(const Bitmap24& source, Bitmap24& target, int box)
+void reduceBitmap(const Bitmap24& source, Bitmap24& target, int box)
 {
     reduceToSize(source, target, boxedSize({source.width, source.height}, box));
 }

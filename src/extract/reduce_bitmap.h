@@ -17,6 +17,6 @@ PixelSize thumbnailSize(PixelSize picture, int box);
 void reduceToSize(const Bitmap24& source, Bitmap24& target, PixelSize size);
 
 // reduceToSize to boxedSize: also used by the views to bring thumbnails to view size.
-void ReduceBitmap(const Bitmap24& source, Bitmap24& target, int box);
+void reduceBitmap(const Bitmap24& source, Bitmap24& target, int box);
 
 } // namespace verolith::extract

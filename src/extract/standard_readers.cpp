@@ -13,15 +13,15 @@ namespace verolith::extract {
 FileReaders standardFileReaders(char decimalSeparator)
 {
     FileReaders r;
-    r.mp3Info = ReadMP3Info;
-    r.aviInfo = ReadAVIInfo;
-    r.pictureInfo = ReadPictInfo;
+    r.mp3Info = readMP3Info;
+    r.aviInfo = readAVIInfo;
+    r.pictureInfo = readPictInfo;
     r.exifInfo = [decimalSeparator](const std::filesystem::path& file, std::string& stream) {
-        return ReadExifInfo(file, stream, decimalSeparator);
+        return readExifInfo(file, stream, decimalSeparator);
     };
-    r.thumbnail = MakeThumbnail;
-    r.versionInfo = ReadVersionInfo;
-    r.exeIcons = ReadExeIcons;
+    r.thumbnail = makeThumbnail;
+    r.versionInfo = readVersionInfo;
+    r.exeIcons = readExeIcons;
     return r;
 }
 

@@ -38,7 +38,7 @@ bool isInside(const fs::path& root, const fs::path& path)
 
 } // namespace
 
-bool ReadExeIcons(const fs::path& file, std::string& smallIcon, std::string& largeIcon)
+bool readExeIcons(const fs::path& file, std::string& smallIcon, std::string& largeIcon)
 {
     IconPair icons = iconsOf(file, 0);
     smallIcon = std::move(icons.small);
@@ -102,7 +102,7 @@ std::optional<fs::path> findOnMedium(const fs::path& root, std::string_view medi
     return found;
 }
 
-IconPair GetAutorunIcons(const fs::path& root)
+IconPair getAutorunIcons(const fs::path& root)
 {
     auto autorun = store::findEntryIgnoringCase(root, "autorun.inf");
     if (!autorun)

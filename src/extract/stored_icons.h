@@ -14,7 +14,7 @@ namespace verolith::extract {
 
 // Icon 0 of a program: the 16 × 16 and the 32 × 32 image, each a one-image .ico file.
 // False when neither exists (no PE image, no icon resources).
-[[nodiscard]] bool ReadExeIcons(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon);
+[[nodiscard]] bool readExeIcons(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon);
 
 // The icon line of an "autorun.inf": the first line that, trimmed and lower-cased,
 // contains "icon" anywhere; its value after the first "=" split at the first ",".
@@ -31,6 +31,6 @@ struct AutorunIcon {
 
 // The disc icon of the medium mounted at `root`: large and small, or an empty pair
 // when "autorun.inf" is missing, names no icon, or the icon cannot be read.
-IconPair GetAutorunIcons(const std::filesystem::path& root);
+IconPair getAutorunIcons(const std::filesystem::path& root);
 
 } // namespace verolith::extract

@@ -26,7 +26,7 @@ bool isTextDescription(std::string_view storedName, std::string_view lowerExtens
            || name == "descript.ion" || name == "files.bbs";
 }
 
-bool IsDescriptionExt(std::string_view extension, const store::Settings& settings)
+bool isDescriptionExt(std::string_view extension, const store::Settings& settings)
 {
     std::string ext = text::toLowerCp1251(extension);
     if (ext == ".txt" && settings.isOn(store::kSaveAllTxtDescr))
@@ -58,7 +58,7 @@ TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t 
     return TextReadStatus::Read;
 }
 
-bool SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
+bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                          std::string_view lowerExtension, std::int64_t folderNumber,
                          const store::Settings& settings, DescriptionStore& store)
 {

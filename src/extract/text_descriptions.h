@@ -18,7 +18,7 @@ namespace verolith::extract {
                        const store::Settings& settings);
 
 // Whether an archive member with this extension is extracted to read its description.
-[[nodiscard]] bool IsDescriptionExt(std::string_view extension, const store::Settings& settings);
+[[nodiscard]] bool isDescriptionExt(std::string_view extension, const store::Settings& settings);
 
 enum class TextReadStatus {
     NotOpened, // missing, unreadable or not a regular file: skipped without a word
@@ -31,7 +31,7 @@ enum class TextReadStatus {
 
 // Stores the file's description entry when it is a description. False when the file
 // was opened but could not be read, which the pipeline logs like any stage failure.
-[[nodiscard]] bool SaveTextDescription(const std::filesystem::path& file, std::string_view storedName,
+[[nodiscard]] bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                          std::string_view lowerExtension, std::int64_t folderNumber,
                          const store::Settings& settings, DescriptionStore& store);
 

@@ -68,7 +68,7 @@ bool makeThumbnailFromBytes(std::string_view bytes, std::string_view lowerExtens
     return true;
 }
 
-bool MakeThumbnail(const std::filesystem::path& file, const store::ThumbnailParams& params, std::string& stream)
+bool makeThumbnail(const std::filesystem::path& file, const store::ThumbnailParams& params, std::string& stream)
 {
     stream.clear();
     const std::string name = file.filename().string();

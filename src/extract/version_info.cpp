@@ -161,7 +161,7 @@ bool versionLinesFromBlock(std::string_view block, std::string& stream)
     return !stream.empty();
 }
 
-bool readVersionInfo(const ByteSource& image, std::string& stream)
+bool readImageVersionInfo(const ByteSource& image, std::string& stream)
 {
     stream.clear();
     auto resources = PeResources::open(image);
@@ -172,13 +172,13 @@ bool readVersionInfo(const ByteSource& image, std::string& stream)
     return block && versionLinesFromBlock(*block, stream);
 }
 
-bool ReadVersionInfo(const std::filesystem::path& file, std::string& stream)
+bool readVersionInfo(const std::filesystem::path& file, std::string& stream)
 {
     stream.clear();
     posix::ReadOnlyFile opened(file);
     if (!opened.isOpen())
         return false;
-    return readVersionInfo(FileSource(opened), stream);
+    return readImageVersionInfo(FileSource(opened), stream);
 }
 
 } // namespace verolith::extract

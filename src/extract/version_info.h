@@ -13,8 +13,8 @@ class ByteSource;
 // Empties the stream and writes "caption: value" lines (Windows-1251, CR LF) for the
 // strings found under the file's first translation. False when the file is no PE
 // image, has no version resource, or none of the six strings is there.
-[[nodiscard]] bool ReadVersionInfo(const std::filesystem::path& file, std::string& stream);
-bool readVersionInfo(const ByteSource& image, std::string& stream);
+[[nodiscard]] bool readVersionInfo(const std::filesystem::path& file, std::string& stream);
+bool readImageVersionInfo(const ByteSource& image, std::string& stream);
 
 // The same lines from a raw version block (the RT_VERSION resource).
 [[nodiscard]] bool versionLinesFromBlock(std::string_view block, std::string& stream);

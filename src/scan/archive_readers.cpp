@@ -23,7 +23,7 @@ bool listIntoWalk(const std::filesystem::path& file, int& kind, WalkContext& con
         return false;
     archive::ArchiveTree tree;
     const archive::ArchiveFileFacts facts{context.storedName, context.size, context.folderDate, context.folderLevel};
-    if (!archive::ListArchive(file, kind, facts, tree))
+    if (!archive::listArchive(file, kind, facts, tree))
         return false;
     for (archive::ArchiveTreeLine& line : tree.lines) {
         ArchiveListingEntry entry;
@@ -45,9 +45,9 @@ void extractForDescriptions(const std::filesystem::path& archive, int kind, cons
                             const ArchiveSeam::MemberReader& read)
 {
     if (kind == archive::kZipArchive)
-        archive::ExtractMemberHeads(archive::ArchiveFamily::Zip, archive, memberPaths, targetFolder, maxBytes, read);
+        archive::extractMemberHeads(archive::ArchiveFamily::Zip, archive, memberPaths, targetFolder, maxBytes, read);
     else if (kind == archive::kRarArchive)
-        archive::ExtractMemberHeads(archive::ArchiveFamily::Rar, archive, memberPaths, targetFolder, maxBytes, read);
+        archive::extractMemberHeads(archive::ArchiveFamily::Rar, archive, memberPaths, targetFolder, maxBytes, read);
 }
 
 } // namespace
@@ -55,8 +55,8 @@ void extractForDescriptions(const std::filesystem::path& archive, int kind, cons
 ArchiveSeam archiveReadersSeam()
 {
     ArchiveSeam seam;
-    seam.GetArchiveKind = archive::GetArchiveKind;
-    seam.ListArchive = listIntoWalk;
+    seam.getArchiveKind = archive::getArchiveKind;
+    seam.listArchive = listIntoWalk;
     seam.ExtractMembers = extractForDescriptions;
     return seam;
 }

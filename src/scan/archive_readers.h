@@ -5,7 +5,7 @@
 
 namespace verolith::scan {
 
-// GetArchiveKind, ListArchive (member lines into the walk's archive listing, members
+// getArchiveKind, listArchive (member lines into the walk's archive listing, members
 // counted) and the single-member extraction of ZIP and RAR members, errors ignored.
 ArchiveSeam archiveReadersSeam();
 

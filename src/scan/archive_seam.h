@@ -1,6 +1,6 @@
 #pragma once
 // How the walk reaches the archive readers. Until they are plugged in every file is a
-// plain file: GetArchiveKind answers -1 and nothing is listed or extracted.
+// plain file: getArchiveKind answers -1 and nothing is listed or extracted.
 
 #include "scan/walk_context.h"
 #include "store/settings.h"
@@ -17,13 +17,13 @@ namespace verolith::scan {
 struct ArchiveSeam {
     // The kind (0 SFX, 1 RAR, 2 ZIP, 3 CAB, 4 ARJ) a file with this lower-cased
     // extension is read as, or -1. -1 whenever the setting ScanArchive is off.
-    std::function<int(std::string_view lowerExtension, const store::Settings& settings)> GetArchiveKind;
+    std::function<int(std::string_view lowerExtension, const store::Settings& settings)> getArchiveKind;
 
     // Lists the archive into context.archiveListing (archive folder entry first, then
     // its members and folders) and adds its members to *context.memberCount. For kind 0
     // `kind` comes back as the kind actually found. False, with nothing added, when the
     // file cannot be read or holds no member: the walk then writes a plain file line.
-    std::function<bool(const std::filesystem::path& file, int& kind, WalkContext& context)> ListArchive;
+    std::function<bool(const std::filesystem::path& file, int& kind, WalkContext& context)> listArchive;
 
     // Reads descriptions from members of one archive (their paths inside it, stored
     // catalogue text), in one pass over the archive: each member's first maxBytes
@@ -37,7 +37,7 @@ struct ArchiveSeam {
 
     int archiveKind(std::string_view lowerExtension, const store::Settings& settings) const
     {
-        return GetArchiveKind ? GetArchiveKind(lowerExtension, settings) : -1;
+        return getArchiveKind ? getArchiveKind(lowerExtension, settings) : -1;
     }
 };
 

@@ -62,21 +62,21 @@ bool isMissingMedium(int error) { return error == ENOMEDIUM || error == ENXIO ||
 bool isMediumError(int error) { return error == EIO || isMissingMedium(error); }
 
 FolderWalk::FolderWalk(WalkServices services, std::filesystem::path diskFolder, RawListing& listing)
-    : s_(std::move(services)), diskFolder_(std::move(diskFolder)), listing_(listing),
+    : services_(std::move(services)), diskFolder_(std::move(diskFolder)), listing_(listing),
       folderSizes_(kFolderSizeStep, 0)
 {
 }
 
 bool FolderWalk::cancelled()
 {
-    if (s_.checkpoint)
-        s_.checkpoint();
-    return s_.info.Cancel.load(std::memory_order_relaxed);
+    if (services_.checkpoint)
+        services_.checkpoint();
+    return services_.info.Cancel.load(std::memory_order_relaxed);
 }
 
-std::int64_t FolderWalk::ScanFolder(const std::filesystem::path& root)
+std::int64_t FolderWalk::scanFolder(const std::filesystem::path& root)
 {
-    return scanFolder(AT_FDCWD, root.native(), root.native(), 0, 0.0);
+    return walkFolder(AT_FDCWD, root.native(), root.native(), 0, 0.0);
 }
 
 void FolderWalk::recordSize(const FolderState& folder)
@@ -84,12 +84,12 @@ void FolderWalk::recordSize(const FolderState& folder)
     folderSizes_[static_cast<size_t>(folder.index)] = folder.size;
 }
 
-std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const std::string& path, int level,
+std::int64_t FolderWalk::walkFolder(int parentFd, const std::string& name, const std::string& path, int level,
                                     double date)
 {
     if (cancelled())
         return 0;
-    TScanInfo& info = s_.info;
+    TScanInfo& info = services_.info;
     info.setCurrentFolder(path);
     FolderState folder;
     folder.path = path;
@@ -104,7 +104,7 @@ std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const
 
     int fd = -1;
     for (;;) {
-        fd = s_.source.openFolder(parentFd, name, level == 0);
+        fd = services_.source.openFolder(parentFd, name, level == 0);
         if (fd >= 0)
             break;
         if (!isMediumError(-fd)) {
@@ -112,7 +112,7 @@ std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const
             recordSize(folder);
             return 0;
         }
-        if (s_.stopOnMediumError(-fd)) {
+        if (services_.stopOnMediumError(-fd)) {
             recordSize(folder);
             return 0;
         }
@@ -124,7 +124,7 @@ std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const
     // after them, as the listing orders them.
     listFiles(folder, entries);
     if (!goOn || cancelled()) {
-        s_.source.closeFolder(fd);
+        services_.source.closeFolder(fd);
         recordSize(folder);
         return folder.size;
     }
@@ -134,12 +134,12 @@ std::int64_t FolderWalk::scanFolder(int parentFd, const std::string& name, const
         if (cancelled())
             break;
         std::int64_t size =
-            scanFolder(fd, sub.name, childPath(path, sub.name), level + 1, dosResolutionDateTime(sub.modified));
+            walkFolder(fd, sub.name, childPath(path, sub.name), level + 1, dosResolutionDateTime(sub.modified));
         if (cancelled())
             break;
         folder.size += size;
     }
-    s_.source.closeFolder(fd);
+    services_.source.closeFolder(fd);
     info.setCurrentFolder(path);
     writeArchiveLines(folder);
     recordSize(folder);
@@ -150,17 +150,17 @@ bool FolderWalk::readEntries(int fd, const std::string& path, std::vector<Folder
 {
     for (;;) {
         std::int64_t vanished = 0;
-        int error = s_.source.readFolder(fd, entries, vanished);
+        int error = services_.source.readFolder(fd, entries, vanished);
         if (error == 0) {
-            s_.info.VanishedFiles.fetch_add(vanished, std::memory_order_relaxed);
+            services_.info.VanishedFiles.fetch_add(vanished, std::memory_order_relaxed);
             return true;
         }
         if (!isMediumError(error)) {
             // Whatever was read is kept; the rest of the folder cannot be had.
-            s_.info.noteUnreadableFolder(path);
+            services_.info.noteUnreadableFolder(path);
             return true;
         }
-        if (s_.stopOnMediumError(error))
+        if (services_.stopOnMediumError(error))
             return false; // the entries read before the failure are still listed
     }
 }
@@ -169,7 +169,7 @@ WalkContext FolderWalk::contextFor(const FolderState& folder, const std::string&
                                    EntryKind kind)
 {
     WalkContext c;
-    c.fileNumber = s_.info.FileCounter.load(std::memory_order_relaxed);
+    c.fileNumber = services_.info.FileCounter.load(std::memory_order_relaxed);
     c.folderNumber = folder.number;
     c.lowerExtension = lowerExtensionOf(storedName);
     c.size = size;
@@ -185,14 +185,14 @@ void FolderWalk::listFiles(FolderState& folder, const std::vector<FolderEntry>& 
     for (const FolderEntry& e : entries) {
         if (e.isFolder)
             continue;
-        const store::Settings& settings = s_.settings.current();
-        s_.info.ScannedBytes.fetch_add(e.size, std::memory_order_relaxed);
+        const store::Settings& settings = services_.settings.current();
+        services_.info.ScannedBytes.fetch_add(e.size, std::memory_order_relaxed);
         std::string storedName = text::toCatalogueName(e.name);
         double date = dosResolutionDateTime(e.modified);
         WalkContext context = contextFor(folder, storedName, e.size, e.kind);
         std::filesystem::path file = childPath(folder.path, e.name);
-        s_.pipeline.GetFileDescriptions(file, context, settings);
-        int kind = e.kind == EntryKind::Regular ? s_.archives.archiveKind(context.lowerExtension, settings) : -1;
+        services_.pipeline.getFileDescriptions(file, context, settings);
+        int kind = e.kind == EntryKind::Regular ? services_.archives.archiveKind(context.lowerExtension, settings) : -1;
         if (kind < 0)
             writePlainFile(folder, e.name, storedName, e.size, date, e.kind);
         else
@@ -204,27 +204,27 @@ void FolderWalk::listFiles(FolderState& folder, const std::vector<FolderEntry>& 
 void FolderWalk::writePlainFile(const FolderState& folder, const std::string& fileSystemName,
                                 const std::string& storedName, std::int64_t size, double date, EntryKind kind)
 {
-    const store::Settings& settings = s_.settings.current();
+    const store::Settings& settings = services_.settings.current();
     WalkContext context = contextFor(folder, storedName, size, kind);
     std::filesystem::path file = childPath(folder.path, fileSystemName);
-    s_.pipeline.SaveExeIcons(file, context, settings);
-    s_.pipeline.SaveEXEInfo(file, context, settings);
-    s_.info.FileCounter.fetch_add(1, std::memory_order_relaxed);
+    services_.pipeline.saveExeIcons(file, context, settings);
+    services_.pipeline.saveEXEInfo(file, context, settings);
+    services_.info.FileCounter.fetch_add(1, std::memory_order_relaxed);
     listing_.appendFile(storedName, size, date);
 }
 
 void FolderWalk::listDeferredArchives(FolderState& folder)
 {
     for (const DeferredArchive& a : folder.deferred) {
-        const store::Settings& settings = s_.settings.current();
+        const store::Settings& settings = services_.settings.current();
         WalkContext context = contextFor(folder, a.lowerName, a.size, EntryKind::Regular);
         context.archiveListing = &folder.archiveLines;
-        context.memberCount = &s_.info.MemberCount;
+        context.memberCount = &services_.info.MemberCount;
         // Opened by its real name: the lower-cased one is only what the listing shows.
         std::filesystem::path file = childPath(folder.path, a.fileSystemName);
-        int kind = s_.archives.archiveKind(context.lowerExtension, settings);
+        int kind = services_.archives.archiveKind(context.lowerExtension, settings);
         size_t firstLine = folder.archiveLines.size();
-        bool listed = kind >= 0 && s_.archives.ListArchive && s_.archives.ListArchive(file, kind, context)
+        bool listed = kind >= 0 && services_.archives.listArchive && services_.archives.listArchive(file, kind, context)
                       && folder.archiveLines.size() > firstLine;
         if (listed) {
             folder.archiveLines[firstLine].fileSystemName = a.fileSystemName;
@@ -240,7 +240,7 @@ void FolderWalk::listDeferredArchives(FolderState& folder)
 
 void FolderWalk::writeArchiveLines(FolderState& folder)
 {
-    TScanInfo& info = s_.info;
+    TScanInfo& info = services_.info;
     std::int64_t folderNumber = folder.number;
     const ArchiveListingEntry* current = nullptr;
     std::vector<std::string> components; // folder names inside the archive, by relative level
@@ -249,7 +249,7 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
     for (const ArchiveListingEntry& line : folder.archiveLines) {
         if (cancelled())
             break;
-        const store::Settings& settings = s_.settings.current();
+        const store::Settings& settings = services_.settings.current();
         const std::int64_t number = info.FileCounter.load(std::memory_order_relaxed);
         if (line.type == ArchiveListingEntry::Type::ArchiveFolder) {
             if (current)
@@ -261,8 +261,8 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
             // A self-extracting archive keeps its icon and version data.
             WalkContext context = contextFor(folder, line.name, line.size, EntryKind::Regular);
             std::filesystem::path file = childPath(folder.path, line.fileSystemName);
-            s_.pipeline.SaveExeIcons(file, context, settings);
-            s_.pipeline.SaveEXEInfo(file, context, settings);
+            services_.pipeline.saveExeIcons(file, context, settings);
+            services_.pipeline.saveEXEInfo(file, context, settings);
         }
         if (line.type != ArchiveListingEntry::Type::File) {
             std::int64_t index = info.FolderCount.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -288,8 +288,8 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
                 for (const std::string& c : components)
                     prefix += c + separator;
         } else if (current && readsMembers(*current)
-                   && line.type == ArchiveListingEntry::Type::File && s_.archives.ExtractMembers
-                   && extract::IsDescriptionExt(lowerExtensionOf(line.name), settings)) {
+                   && line.type == ArchiveListingEntry::Type::File && services_.archives.ExtractMembers
+                   && extract::isDescriptionExt(lowerExtensionOf(line.name), settings)) {
             PendingMember member{prefix + line.name, contextFor(folder, line.name, line.size, EntryKind::Regular)};
             member.context.folderNumber = folderNumber;
             pending.push_back(std::move(member));
@@ -306,20 +306,20 @@ void FolderWalk::readMemberDescriptions(const FolderState& folder, const Archive
 {
     if (members.empty())
         return;
-    const store::Settings& settings = s_.settings.current();
+    const store::Settings& settings = services_.settings.current();
     std::vector<std::string> paths;
     paths.reserve(members.size());
     for (const PendingMember& member : members)
         paths.push_back(member.path);
     // A description keeps no more than this: the extractor writes no more either.
     const std::int64_t limit = std::int64_t{settings[store::kMaxDescrSize]} * 1024;
-    s_.archives.ExtractMembers(childPath(folder.path, archive.fileSystemName), archive.archiveKind, paths,
+    services_.archives.ExtractMembers(childPath(folder.path, archive.fileSystemName), archive.archiveKind, paths,
                                diskFolder_, limit, [&](size_t index, const std::filesystem::path& file) {
                                    if (cancelled())
                                        return false;
                                    // Only a file left directly in the disk folder is read.
                                    if (file.parent_path() == diskFolder_)
-                                       s_.pipeline.GetFileDescriptions(file, members[index].context, settings);
+                                       services_.pipeline.getFileDescriptions(file, members[index].context, settings);
                                    return true;
                                });
     members.clear();

@@ -44,7 +44,7 @@ public:
 
     // Walks the root recursively and returns its total size; the root's line gets the
     // zero date. Stops early when the cancel flag is set.
-    std::int64_t ScanFolder(const std::filesystem::path& root);
+    std::int64_t scanFolder(const std::filesystem::path& root);
 
     // Index i holds the size of the i-th folder line (1 for the root).
     const std::vector<std::int64_t>& folderSizes() const { return folderSizes_; }
@@ -72,7 +72,7 @@ private:
         ArchiveListing archiveLines;
     };
 
-    std::int64_t scanFolder(int parentFd, const std::string& name, const std::string& path, int level,
+    std::int64_t walkFolder(int parentFd, const std::string& name, const std::string& path, int level,
                             double date);
     // One read of the folder, repeated while the user answers to go on. False when the
     // scan is to stop.
@@ -89,7 +89,7 @@ private:
     void recordSize(const FolderState& folder);
     [[nodiscard]] bool cancelled();
 
-    WalkServices s_;
+    WalkServices services_;
     std::filesystem::path diskFolder_;
     RawListing& listing_;
     std::vector<std::int64_t> folderSizes_;

@@ -74,7 +74,7 @@ void RawListing::close()
         fail();
 }
 
-bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes)
+bool finishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes)
 {
     const auto rawPath = diskFolder / store::kUnfinishedListingName;
     const auto finalPath = diskFolder / store::kListingFileName;

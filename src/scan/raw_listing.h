@@ -46,6 +46,6 @@ private:
 // and the size of its index in `folderSizes` (1 for the first folder line; 0 for an
 // index never recorded), other lines are copied unchanged. "files1.lst" is deleted once
 // "Files.Lst" is complete. False, with "files1.lst" kept, when anything failed.
-[[nodiscard]] bool FinishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes);
+[[nodiscard]] bool finishListing(const std::filesystem::path& diskFolder, const std::vector<std::int64_t>& folderSizes);
 
 } // namespace verolith::scan

@@ -56,7 +56,7 @@ ScanSession::ScanSession(const store::CatalogueLock& lock, const store::DiskList
     if (request_.mode == ScanMode::Disc) {
         info_.DiskId = store::diskIdFromSerial(request_.volume.serial);
         info_.VolLabel = request_.volume.label.empty() ? kNoLabel : request_.volume.label;
-        discIcons_ = extract::GetAutorunIcons(request_.root);
+        discIcons_ = extract::getAutorunIcons(request_.root);
     } else {
         const store::TCDInfo* existing = findScannedDisk(list, request_.mode, request_.root, request_.volume);
         info_.DiskId = existing ? existing->DiskId : store::nextFolderDiskId(list.disks, lock.dataFolder());
@@ -130,7 +130,7 @@ void ScanSession::execute()
                                               failWrite(listing.error());
                                       }};
             FolderWalk walk(walkServices, staging_, listing);
-            walk.ScanFolder(request_.root);
+            walk.scanFolder(request_.root);
             sizes = walk.folderSizes();
             listing.close();
         }
@@ -142,7 +142,7 @@ void ScanSession::execute()
     // the catalogue would show a truncated disk as complete.
     bool finished = false;
     if (written && !writeError_) {
-        finished = FinishListing(staging_, sizes);
+        finished = finishListing(staging_, sizes);
         if (!finished)
             failWrite(store::writeErrorFromErrno(staging_ / store::kListingFileName));
     }
@@ -262,7 +262,7 @@ ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::Disk
                                std::atomic<std::int32_t>& diskListState, ScanOutcome outcome)
 {
     for (auto [index, name] : {std::pair{&info_.DescrIndex, "descr.idx"}, std::pair{&info_.IcoIndex, "ico.idx"}})
-        if (!store::SaveIndex(*index, staging_ / name)) {
+        if (!store::saveIndex(*index, staging_ / name)) {
             failWrite(store::writeErrorFromErrno(staging_ / name));
             return outcome;
         }

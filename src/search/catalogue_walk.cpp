@@ -49,7 +49,7 @@ public:
                 state_.matchedLevel = -1;
                 descriptions_.setDisk(store::findDiskById(env_.disks, info.DiskId));
             }
-            if (!FileFitsConditions(info, state_))
+            if (!fileFitsConditions(info, state_))
                 continue;
             if (archiveMark_)
                 info.Path.insert(std::min(archivePathLength_, info.Path.size()), 1, store::kArchiveMarker);
@@ -66,7 +66,7 @@ public:
             descriptions_.setDisk(store::findDiskById(env_.disks, files.front().DiskId));
         }
         for (auto& info : files)
-            if (FileFitsConditions(info, state_))
+            if (fileFitsConditions(info, state_))
                 add(std::move(info));
     }
 

@@ -67,7 +67,7 @@ SearchRun searchDiskFolders(const SearchEnvironment& env, const store::TCDInfo& 
         record.Number = node.info.Number;
         if (state.matchedLevel >= level)
             state.matchedLevel = -1;
-        if (FolderFitsConditions(record, state))
+        if (folderFitsConditions(record, state))
             state.matchedLevel = level;
 
         const store::TFileRange range = node.info.FileRange;
@@ -79,7 +79,7 @@ SearchRun searchDiskFolders(const SearchEnvironment& env, const store::TCDInfo& 
             record.Date = file.Date;
             record.IconIndex = file.IconIndex;
             record.Number = file.Number;
-            if (state.matchedLevel > 0 || FileFitsConditions(record, state)) {
+            if (state.matchedLevel > 0 || fileFitsConditions(record, state)) {
                 run.results.push_back(record);
                 if (run.results.size() % kResultsPerCount == 0 && callbacks.foundCount)
                     callbacks.foundCount(run.results.size());

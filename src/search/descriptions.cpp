@@ -11,7 +11,7 @@
 
 namespace verolith::search {
 
-bool StreamHasText(std::string_view stream, std::string_view text)
+bool streamHasText(std::string_view stream, std::string_view text)
 {
     std::string wanted = text::toLowerCp1251(text::trimBlanks(text));
     if (wanted.empty())
@@ -39,10 +39,10 @@ bool DiskDescriptions::hasText(std::int32_t number, std::string_view lowerText) 
         return false;
     std::string prefix = std::to_string(number) + "_";
     std::string stream;
-    for (const auto& name : store::ListEntryNames(disk_->DescrIndex, container_, prefix + "*")) {
+    for (const auto& name : store::listEntryNames(disk_->DescrIndex, container_, prefix + "*")) {
         if (!name.starts_with(prefix))
             continue;
-        if (store::ReadEntry(disk_->DescrIndex, container_, name, stream) && StreamHasText(stream, lowerText))
+        if (store::readEntry(disk_->DescrIndex, container_, name, stream) && streamHasText(stream, lowerText))
             return true;
     }
     return false;

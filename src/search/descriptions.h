@@ -12,7 +12,7 @@ namespace verolith::search {
 
 // True when the entry holds the text, lower-cased and trimmed; an empty text is never
 // found.
-[[nodiscard]] bool StreamHasText(std::string_view stream, std::string_view text);
+[[nodiscard]] bool streamHasText(std::string_view stream, std::string_view text);
 
 // The stored descriptions of one disk at a time: the entries of its "descr.fld" whose
 // names begin with a file number and "_", found through the disk's in-memory index.

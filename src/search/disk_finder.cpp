@@ -22,7 +22,7 @@ std::vector<std::size_t> diskTrialOrder(std::size_t count, std::optional<std::si
     return order;
 }
 
-std::optional<std::size_t> FindInName(const std::vector<const store::TCDInfo*>& rows,
+std::optional<std::size_t> findInName(const std::vector<const store::TCDInfo*>& rows,
                                       std::optional<std::size_t> selected, std::string_view text)
 {
     const std::string wanted = text::toLowerCp1251(text);
@@ -32,7 +32,7 @@ std::optional<std::size_t> FindInName(const std::vector<const store::TCDInfo*>& 
     return std::nullopt;
 }
 
-DescriptionFind FindInCDDescription(const std::vector<const store::TCDInfo*>& rows,
+DescriptionFind findInCDDescription(const std::vector<const store::TCDInfo*>& rows,
                                     std::optional<std::size_t> selected, std::string_view memo, std::size_t caret,
                                     std::string_view text, const DescriptionReader& readDescription)
 {
@@ -51,7 +51,7 @@ DescriptionFind FindInCDDescription(const std::vector<const store::TCDInfo*>& ro
         }
     }
     for (std::size_t k : diskTrialOrder(rows.size(), selected))
-        if (StreamHasText(readDescription(*rows[k]), text)) {
+        if (streamHasText(readDescription(*rows[k]), text)) {
             found.disk = k;
             return found;
         }

@@ -18,8 +18,8 @@ namespace verolith::search {
 // The positions in the order they are tried.
 std::vector<std::size_t> diskTrialOrder(std::size_t count, std::optional<std::size_t> selected);
 
-// FindInName: the first disk whose name holds the text, letters folded (Windows-1251).
-[[nodiscard]] std::optional<std::size_t> FindInName(const std::vector<const store::TCDInfo*>& rows,
+// findInName: the first disk whose name holds the text, letters folded (Windows-1251).
+[[nodiscard]] std::optional<std::size_t> findInName(const std::vector<const store::TCDInfo*>& rows,
                                       std::optional<std::size_t> selected, std::string_view text);
 
 // The stored description of a disk ("disks.fld" entry).
@@ -30,18 +30,18 @@ struct TextSelection {
     std::size_t length = 0;
 };
 
-// What FindInCDDescription found: a place in the shown description, another disk, or
+// What findInCDDescription found: a place in the shown description, another disk, or
 // nothing.
 struct DescriptionFind {
     std::optional<TextSelection> inMemo;
     std::optional<std::size_t> disk;
 };
 
-// FindInCDDescription, a find-next: first in the shown description from the character
-// after the caret on, then in the other disks' descriptions (StreamHasText), then in
+// findInCDDescription, a find-next: first in the shown description from the character
+// after the caret on, then in the other disks' descriptions (streamHasText), then in
 // the shown description before the caret (the character just before it left out),
 // where the first occurrence of the whole description is selected.
-DescriptionFind FindInCDDescription(const std::vector<const store::TCDInfo*>& rows,
+DescriptionFind findInCDDescription(const std::vector<const store::TCDInfo*>& rows,
                                     std::optional<std::size_t> selected, std::string_view memo, std::size_t caret,
                                     std::string_view text, const DescriptionReader& readDescription);
 

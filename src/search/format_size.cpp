@@ -21,7 +21,7 @@ std::string groupDigits(std::int64_t value)
 
 } // namespace
 
-std::string FormatSize(std::int64_t size, std::int32_t unit)
+std::string formatSize(std::int64_t size, std::int32_t unit)
 {
     switch (unit) {
     case kKilobytes:

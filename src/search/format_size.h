@@ -15,6 +15,6 @@ enum SizeUnit : std::int32_t {
 
 // Kilobytes are size div 1024, plus 1 from 2 bytes on; megabytes size div 1 048 576,
 // plus 1 from 2048 bytes on. Any other unit shows bytes.
-std::string FormatSize(std::int64_t size, std::int32_t unit);
+std::string formatSize(std::int64_t size, std::int32_t unit);
 
 } // namespace verolith::search

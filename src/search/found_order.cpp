@@ -40,7 +40,7 @@ int FoundDiskOrder::rankOf(std::string_view diskId) const
     return it == ranks_.end() ? -1 : it->second;
 }
 
-int CompareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, const FoundDiskOrder& order,
+int compareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, const FoundDiskOrder& order,
                       const QCollator& collator)
 {
     int ra = order.rankOf(a.DiskId), rb = order.rankOf(b.DiskId);

@@ -32,17 +32,17 @@ private:
 };
 
 // <0, 0, >0. The order must have been ranked.
-int CompareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, const FoundDiskOrder& order,
+int compareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, const FoundDiskOrder& order,
                       const QCollator& collator);
 
-// The stable order of items by path, then name (stored texts), as CompareFoundFiles
+// The stable order of items by path, then name (stored texts), as compareFoundFiles
 // orders the results of one disk: the positions of the items in that order. Items
 // come folder by folder, so each stretch of one path is converted once, and a stretch
 // already in order costs one comparison per item.
 std::vector<size_t> orderByPathAndName(std::span<const std::string_view> paths,
                                        std::span<const std::string_view> names, const QCollator& collator);
 
-// Sorts the results by CompareFoundFiles.
+// Sorts the results by compareFoundFiles.
 void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& order);
 
 } // namespace verolith::search

@@ -34,7 +34,7 @@ std::string diskAnchor(const std::string& diskId) { return "#CD" + htmlAnchor(di
 
 void appendHead(std::string& out, const store::TReportParam& p, const ReportTexts& texts)
 {
-    const std::string style = "{ color : " + HtmlColor(p.fontColor) + ";font-size : " + std::to_string(p.fontSize)
+    const std::string style = "{ color : " + htmlColor(p.fontColor) + ";font-size : " + std::to_string(p.fontSize)
                               + ";font-family : " + cssFontName(p.fontName) + "}";
     appendLine(out, "<html>");
     appendLine(out, "<HEAD>");
@@ -46,7 +46,7 @@ void appendHead(std::string& out, const store::TReportParam& p, const ReportText
     appendLine(out, "</STYLE>");
     appendLine(out, "<TITLE>" + htmlText(texts.title) + "</TITLE>");
     appendLine(out, "</HEAD>");
-    appendLine(out, "<BODY BGCOLOR=" + HtmlColor(p.mainColor) + ">");
+    appendLine(out, "<BODY BGCOLOR=" + htmlColor(p.mainColor) + ">");
 }
 
 struct Columns {
@@ -85,7 +85,7 @@ void appendSectionTable(std::string& out, const ReportSection& s, const store::T
     appendLine(out, "<TABLE WIDTH=\"100%\" CELLSPACING=\"2\" CELLPADDING=\"1\" BORDER=\"0\">");
     if (!s.rows.empty()) {
         int nameWidth = 70 + (columns.date ? 0 : 15) + (columns.size ? 0 : 15);
-        std::string header = "<TR BGCOLOR=\"" + HtmlColor(ShadeColor(p.backgroundColor, 80)) + "\"><TD width = "
+        std::string header = "<TR BGCOLOR=\"" + htmlColor(shadeColor(p.backgroundColor, 80)) + "\"><TD width = "
                              + std::to_string(nameWidth) + "%><B>\xC8\xEC\xFF \xF4\xE0\xE9\xEB\xE0</TD>";
         if (columns.size)
             header += "<TD width = 15%><b>\xD0\xE0\xE7\xEC\xE5\xF0</b></TD>";
@@ -100,10 +100,10 @@ void appendSectionTable(std::string& out, const ReportSection& s, const store::T
                             + htmlCatalogueText(component) + "</a></TD></TR>");
     }
     for (const store::TFileInfo* row : s.rows) {
-        std::string line = "<TR BGCOLOR=\"" + HtmlColor(p.backgroundColor) + "\"><TD width = 70%>"
+        std::string line = "<TR BGCOLOR=\"" + htmlColor(p.backgroundColor) + "\"><TD width = 70%>"
                            + htmlCatalogueText(row->Name) + "</td>";
         if (columns.size)
-            line += "<TD width = 15%>" + FormatSize(row->Size, p.sizeUnit) + "</TD>";
+            line += "<TD width = 15%>" + formatSize(row->Size, p.sizeUnit) + "</TD>";
         if (columns.date)
             line += "<td width = 20%>" + htmlText(text::fromCp1251(formatDateTimeAs(p.dateFormat, row->Date)))
                     + "</td>";
@@ -112,7 +112,7 @@ void appendSectionTable(std::string& out, const ReportSection& s, const store::T
     if (!s.rows.empty())
         appendLine(out, "<TR><TD width = 70% >\xCA\xE0\xF2\xE0\xEB\xEE\xE3\xEE\xE2: " + std::to_string(s.links.size())
                             + " \xD4\xE0\xE9\xEB\xEE\xE2: " + std::to_string(s.rows.size()) + " \xCE\xE1\xFA\xB8\xEC: "
-                            + FormatSize(s.total, kKilobytes) + "</TD></TR>");
+                            + formatSize(s.total, kKilobytes) + "</TD></TR>");
 }
 
 } // namespace
@@ -151,7 +151,7 @@ std::string buildHtmlReport(std::vector<store::TFileInfo>& list, const store::TR
     return out;
 }
 
-bool WriteHtmlReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
+bool writeHtmlReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
                      const store::TReportParam& param, const ReportTexts& texts, const store::DiskList& disks)
 {
     return store::writeFileAtomically(file, buildHtmlReport(list, param, texts, disks));

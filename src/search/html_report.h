@@ -29,7 +29,7 @@ std::string buildHtmlReport(std::vector<store::TFileInfo>& list, const store::TR
                             const ReportTexts& texts, const store::DiskList& disks);
 
 // Writes the document; false when the file could not be written.
-[[nodiscard]] bool WriteHtmlReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
+[[nodiscard]] bool writeHtmlReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
                      const store::TReportParam& param, const ReportTexts& texts, const store::DiskList& disks);
 
 } // namespace verolith::search

@@ -155,7 +155,7 @@ void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, sto
         record.Path.clear();
     if (state_.matchedLevel >= level)
         state_.matchedLevel = -1;
-    if (FolderFitsConditions(record, state_))
+    if (folderFitsConditions(record, state_))
         state_.matchedLevel = level;
     lastLevel = level;
 }
@@ -173,7 +173,7 @@ void ListingWalk::fileLine(std::string_view line, std::string_view name, store::
     record.Size = store::parseListingSize(fields.sizeText);
     record.Date = text::parseDateTimeOrNow(fields.dateText);
     record.IconIndex = -2;
-    if (takeAll || FileFitsOtherConditions(record, state_)) {
+    if (takeAll || fileFitsOtherConditions(record, state_)) {
         results.add(record);
         ++unreported_;
     }

@@ -20,7 +20,7 @@ void closeToken(std::string& token, std::vector<std::string>& masks)
 
 } // namespace
 
-std::vector<std::string> BuildMaskList(std::string_view boxText)
+std::vector<std::string> buildMaskList(std::string_view boxText)
 {
     std::vector<std::string> masks;
     std::string token;
@@ -47,7 +47,7 @@ bool hasExtension(std::string_view name)
     return false;
 }
 
-bool NameFitsMask(std::string_view name, std::string_view mask)
+bool nameFitsMask(std::string_view name, std::string_view mask)
 {
     if (name.empty())
         return false;
@@ -116,10 +116,10 @@ bool NameFitsMask(std::string_view name, std::string_view mask)
     return true;
 }
 
-bool NameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks)
+bool nameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks)
 {
     for (const auto& mask : masks)
-        if (NameFitsMask(name, mask))
+        if (nameFitsMask(name, mask))
             return true;
     return false;
 }
@@ -171,7 +171,7 @@ bool MaskSet::fitsAny(std::string_view name) const
         const Quick& q = quick_[k];
         if (q.usable && !endsInTail(name, std::string_view(masks_[k]).substr(1), q.hasDot))
             continue;
-        if (NameFitsMask(name, masks_[k]))
+        if (nameFitsMask(name, masks_[k]))
             return true;
     }
     return false;

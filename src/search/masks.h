@@ -16,13 +16,13 @@ namespace verolith::search {
 // The masks of the box text as typed (not trimmed): split at "," and ";", empty pieces
 // dropped, a piece without "*" wrapped in stars ("readme" -> "*readme*"), lower-cased.
 // Blanks stay part of the masks.
-std::vector<std::string> BuildMaskList(std::string_view boxText);
+std::vector<std::string> buildMaskList(std::string_view boxText);
 
-// The mask must come from BuildMaskList (already lower-cased). An empty name never fits.
-[[nodiscard]] bool NameFitsMask(std::string_view name, std::string_view mask);
+// The mask must come from buildMaskList (already lower-cased). An empty name never fits.
+[[nodiscard]] bool nameFitsMask(std::string_view name, std::string_view mask);
 
 // True when the name fits one of the masks; an empty list rejects every name.
-[[nodiscard]] bool NameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks);
+[[nodiscard]] bool nameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks);
 
 // A name has an extension when a "." follows its last "\" or ":".
 [[nodiscard]] bool hasExtension(std::string_view name);
@@ -30,7 +30,7 @@ std::vector<std::string> BuildMaskList(std::string_view boxText);
 // The masks of a search, ready for testing every name of a catalogue. A mask that is
 // a star and literal text ("*.mp3") first gets a quick look at the end of the name:
 // the matcher fits such a mask only to names that end in the text, so most names are
-// turned away there; the rest get the full match. The answers are NameFitsAnyMask's.
+// turned away there; the rest get the full match. The answers are nameFitsAnyMask's.
 class MaskSet {
 public:
     MaskSet() = default;

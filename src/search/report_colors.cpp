@@ -6,7 +6,7 @@
 
 namespace verolith::search {
 
-std::string HtmlColor(std::int32_t colour)
+std::string htmlColor(std::int32_t colour)
 {
     auto c = static_cast<std::uint32_t>(colour);
     unsigned red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
@@ -15,7 +15,7 @@ std::string HtmlColor(std::int32_t colour)
     return out;
 }
 
-std::int32_t ShadeColor(std::int32_t colour, int percent)
+std::int32_t shadeColor(std::int32_t colour, int percent)
 {
     auto c = static_cast<std::uint32_t>(colour);
     auto scale = [percent](unsigned part) {

@@ -8,11 +8,11 @@
 namespace verolith::search {
 
 // "#RRGGBB" from the low three bytes, upper-case hex digits.
-std::string HtmlColor(std::int32_t colour);
+std::string htmlColor(std::int32_t colour);
 
 // Red, green and blue each scaled by percent / 100, rounded half to even. Colour
 // values with a high byte (system colours) are taken by their low three bytes: no
 // system palette is known here.
-std::int32_t ShadeColor(std::int32_t colour, int percent);
+std::int32_t shadeColor(std::int32_t colour, int percent);
 
 } // namespace verolith::search

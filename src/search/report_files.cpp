@@ -22,7 +22,7 @@ bool anyFileMatches(const fs::path& folder, std::string_view base, std::string_v
 
 } // namespace
 
-fs::path UniqueFileName(const fs::path& folder, std::string_view base, std::string_view ext)
+fs::path uniqueFileName(const fs::path& folder, std::string_view base, std::string_view ext)
 {
     if (folder.empty())
         return {};
@@ -37,7 +37,7 @@ fs::path UniqueFileName(const fs::path& folder, std::string_view base, std::stri
     }
 }
 
-bool CanCreateFile(const fs::path& file)
+bool canCreateFile(const fs::path& file)
 {
     std::error_code ec;
     fs::path folder = file.parent_path();

@@ -30,7 +30,7 @@ std::int64_t kilobytesOf(std::int64_t size) { return size / 1024; }
 
 } // namespace
 
-SearchQuery ConvertCondition(const CriteriaInput& input)
+SearchQuery convertCondition(const CriteriaInput& input)
 {
     SearchQuery q;
     useText(q.conditions[kMaskCriterion], input.maskText, false);
@@ -41,7 +41,7 @@ SearchQuery ConvertCondition(const CriteriaInput& input)
     useText(q.conditions[kTypeCriterion], input.typeText, true);
     useText(q.conditions[kDescriptionCriterion], input.descriptionText, true);
     if (input.maskText)
-        q.masks = MaskSet(BuildMaskList(*input.maskText));
+        q.masks = MaskSet(buildMaskList(*input.maskText));
     return q;
 }
 
@@ -60,14 +60,14 @@ std::string_view extensionOf(std::string_view name)
     return name.substr(name.rfind('.'));
 }
 
-bool FileFitsConditions(const store::TFileInfo& file, MatchState& state)
+bool fileFitsConditions(const store::TFileInfo& file, MatchState& state)
 {
     if (state.query.used(kMaskCriterion) && !state.query.masks.fitsAny(file.Name))
         return false;
-    return FileFitsOtherConditions(file, state);
+    return fileFitsOtherConditions(file, state);
 }
 
-bool FileFitsOtherConditions(const store::TFileInfo& file, MatchState& state)
+bool fileFitsOtherConditions(const store::TFileInfo& file, MatchState& state)
 {
     const SearchQuery& q = state.query;
     if (q.used(kMinSizeCriterion)
@@ -90,7 +90,7 @@ bool FileFitsOtherConditions(const store::TFileInfo& file, MatchState& state)
     return true;
 }
 
-bool FolderFitsConditions(const store::TFileInfo& folder, MatchState& state)
+bool folderFitsConditions(const store::TFileInfo& folder, MatchState& state)
 {
     const SearchQuery& q = state.query;
     bool result = false;

@@ -57,7 +57,7 @@ struct SearchQuery {
 
 // Fills the table: the mask text trimmed, type and description texts trimmed and
 // lower-cased; a text criterion is in use only when its text is not empty then.
-SearchQuery ConvertCondition(const CriteriaInput& input);
+SearchQuery convertCondition(const CriteriaInput& input);
 [[nodiscard]] bool anyCriterionUsed(const SearchQuery& query);
 
 // What a walk keeps while it tests the records of one disk.
@@ -71,12 +71,12 @@ struct MatchState {
     [[nodiscard]] bool folderMatchInForce() const { return matchedLevel >= 0; }
 };
 
-[[nodiscard]] bool FileFitsConditions(const store::TFileInfo& file, MatchState& state);
-// FileFitsConditions for a file whose name already fits the masks.
-[[nodiscard]] bool FileFitsOtherConditions(const store::TFileInfo& file, MatchState& state);
+[[nodiscard]] bool fileFitsConditions(const store::TFileInfo& file, MatchState& state);
+// fileFitsConditions for a file whose name already fits the masks.
+[[nodiscard]] bool fileFitsOtherConditions(const store::TFileInfo& file, MatchState& state);
 // The record's Path (the folder's own name included) stands for the folder; empty for
 // the disk root. Only the masks, the type and the description can make a folder fit.
-[[nodiscard]] bool FolderFitsConditions(const store::TFileInfo& folder, MatchState& state);
+[[nodiscard]] bool folderFitsConditions(const store::TFileInfo& folder, MatchState& state);
 
 // The extension of a name with its dot; empty when no "." follows the last "\" or ":".
 std::string_view extensionOf(std::string_view name);

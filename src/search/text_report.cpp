@@ -23,7 +23,7 @@ std::string fileRow(const store::TFileInfo& f, const TextReportLayout& layout, l
 {
     std::string row = f.Name;
     if (layout.sizeUnit >= 0) {
-        std::string size = FormatSize(f.Size, layout.sizeUnit);
+        std::string size = formatSize(f.Size, layout.sizeUnit);
         row += blanks(nameWidth - static_cast<long>(f.Name.size()) - static_cast<long>(size.size())) + size;
     }
     if (!layout.dateFormat.empty())
@@ -60,7 +60,7 @@ std::string buildTextReport(std::vector<store::TFileInfo>& list, const TextRepor
             // "Каталогов: ", " Файлов: "
             std::string counts = "\xCA\xE0\xF2\xE0\xEB\xEE\xE3\xEE\xE2: " + std::to_string(s.links.size())
                                  + " \xD4\xE0\xE9\xEB\xEE\xE2: " + std::to_string(s.rows.size());
-            std::string total = FormatSize(s.total, kKilobytes);
+            std::string total = formatSize(s.total, kKilobytes);
             appendLine(out, "");
             appendLine(out, counts
                                 + blanks(kCountLineWidth - static_cast<long>(counts.size())
@@ -71,7 +71,7 @@ std::string buildTextReport(std::vector<store::TFileInfo>& list, const TextRepor
     return out;
 }
 
-bool WriteTextReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
+bool writeTextReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
                      const TextReportLayout& layout, const store::DiskList& disks)
 {
     return store::writeFileAtomically(file, buildTextReport(list, layout, disks));

@@ -25,7 +25,7 @@ std::string buildTextReport(std::vector<store::TFileInfo>& list, const TextRepor
                             const store::DiskList& disks);
 
 // False when the file could not be written.
-[[nodiscard]] bool WriteTextReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
+[[nodiscard]] bool writeTextReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
                      const TextReportLayout& layout, const store::DiskList& disks);
 
 } // namespace verolith::search

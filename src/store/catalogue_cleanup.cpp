@@ -91,7 +91,7 @@ void removeOldLayoutFiles(const fs::path& folder, CleanupReport& report)
 
 } // namespace
 
-CleanupReport CleanCatalogue(const fs::path& dataFolder, std::vector<std::unique_ptr<TCDInfo>>& disks,
+CleanupReport cleanCatalogue(const fs::path& dataFolder, std::vector<std::unique_ptr<TCDInfo>>& disks,
                              bool baseVersionBelow14)
 {
     CleanupReport report;

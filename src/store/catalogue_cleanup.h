@@ -21,7 +21,7 @@ struct CleanupReport {
 constexpr char kListingName[] = "files.lst";
 constexpr char kUnfinishedListingName[] = "files1.lst";
 
-CleanupReport CleanCatalogue(const std::filesystem::path& dataFolder,
+CleanupReport cleanCatalogue(const std::filesystem::path& dataFolder,
                              std::vector<std::unique_ptr<TCDInfo>>& disks,
                              bool baseVersionBelow14);
 

@@ -11,7 +11,7 @@ namespace verolith::store {
 
 bool needsConversion(BaseVersion version) { return version.major == 1 && version.minor < 4; }
 
-void ConvertDiskInfo(const std::filesystem::path& dataFolder, std::string_view diskId)
+void convertDiskInfo(const std::filesystem::path& dataFolder, std::string_view diskId)
 {
     auto folder = diskFolderPath(dataFolder, diskId);
     if (!folder)
@@ -26,7 +26,7 @@ void ConvertDiskInfo(const std::filesystem::path& dataFolder, std::string_view d
     for (const auto& [from, oldName, newName] : {std::tuple{&descr, "cdinfo", "I.TXT"}, std::tuple{&descr, "CDDescr", "D.TXT"},
                                                  std::tuple{&descr, "CDNote", "N.TXT"}, std::tuple{&ico, "CD.ico", ".ico"},
                                                  std::tuple{&ico, "CDB.ico", "B.ico"}})
-        static_cast<void>(MoveEntry(*from, oldName, disks, prefix + newName));
+        static_cast<void>(moveEntry(*from, oldName, disks, prefix + newName));
 }
 
 void convertCatalogue(const std::filesystem::path& dataFolder, DiskList& list,
@@ -35,9 +35,9 @@ void convertCatalogue(const std::filesystem::path& dataFolder, DiskList& list,
     const int total = static_cast<int>(list.disks.size());
     for (int i = 0; i < total; ++i) {
         TCDInfo& disk = *list.disks[static_cast<size_t>(i)];
-        ConvertDiskInfo(dataFolder, disk.DiskId);
+        convertDiskInfo(dataFolder, disk.DiskId);
         if (auto folder = diskFolderPath(dataFolder, disk.DiskId))
-            RebuildDiskIndexes(*folder, disk.IcoIndex, disk.DescrIndex);
+            rebuildDiskIndexes(*folder, disk.IcoIndex, disk.DescrIndex);
         if (progress)
             progress(i + 1, total);
     }

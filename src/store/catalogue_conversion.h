@@ -16,7 +16,7 @@ inline constexpr BaseVersion kCurrentBaseVersion{1, 4};
 [[nodiscard]] bool needsConversion(BaseVersion version);
 
 // Moves the five old entries of one disk into "disks.fld" under their new names.
-void ConvertDiskInfo(const std::filesystem::path& dataFolder, std::string_view diskId);
+void convertDiskInfo(const std::filesystem::path& dataFolder, std::string_view diskId);
 
 // Converts every disk in list order and rebuilds its indexes, since the moves shift
 // its entries. `progress` gets the number of disks done and the total after each disk.

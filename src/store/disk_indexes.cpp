@@ -5,21 +5,21 @@
 namespace verolith::store {
 namespace fs = std::filesystem;
 
-void RebuildDiskIndexes(const fs::path& diskFolder, TSortArray& ico, TSortArray& descr)
+void rebuildDiskIndexes(const fs::path& diskFolder, TSortArray& ico, TSortArray& descr)
 {
     ico = buildIndex(diskFolder / "ico.fld");
-    SaveIndex(ico, diskFolder / "ico.idx");
+    saveIndex(ico, diskFolder / "ico.idx");
     descr = buildIndex(diskFolder / "descr.fld");
-    SaveIndex(descr, diskFolder / "descr.idx");
+    saveIndex(descr, diskFolder / "descr.idx");
 }
 
-void LoadDiskIndexes(const fs::path& diskFolder, TSortArray& ico, TSortArray& descr)
+void loadDiskIndexes(const fs::path& diskFolder, TSortArray& ico, TSortArray& descr)
 {
     std::error_code ec;
     if (!fs::exists(diskFolder / "ico.idx", ec) || !fs::exists(diskFolder / "descr.idx", ec)) {
         // The rebuilt indexes are used as they are: when the folder cannot be written
         // (a catalogue on read-only media) reading the files back would lose them.
-        RebuildDiskIndexes(diskFolder, ico, descr);
+        rebuildDiskIndexes(diskFolder, ico, descr);
         return;
     }
     ico = loadIndexFile(diskFolder / "ico.idx").value_or(TSortArray{});

@@ -23,7 +23,7 @@ std::filesystem::path disksContainer(const std::filesystem::path& dataFolder)
 std::string readEntryOrEmpty(const std::filesystem::path& dataFolder, const std::string& name)
 {
     std::string data;
-    if (!ReadNamedEntry(disksContainer(dataFolder), name, data))
+    if (!readNamedEntry(disksContainer(dataFolder), name, data))
         data.clear();
     return data;
 }
@@ -106,23 +106,23 @@ std::string formatInfoFile(const DiskProperties& p)
     return out;
 }
 
-std::optional<std::string> LoadCDInfo(const std::filesystem::path& dataFolder, TCDInfo& disk)
+std::optional<std::string> loadCDInfo(const std::filesystem::path& dataFolder, TCDInfo& disk)
 {
     std::optional<std::string> description;
     std::string data;
-    if (ReadNamedEntry(disksContainer(dataFolder), descriptionEntryName(disk.DiskId), data))
+    if (readNamedEntry(disksContainer(dataFolder), descriptionEntryName(disk.DiskId), data))
         description = std::move(data);
     std::string info;
-    if (ReadNamedEntry(disksContainer(dataFolder), infoEntryName(disk.DiskId), info))
+    if (readNamedEntry(disksContainer(dataFolder), infoEntryName(disk.DiskId), info))
         applyInfoFile(info, disk);
     return description;
 }
 
-bool SaveCDInfo(const std::filesystem::path& dataFolder, std::string_view diskId,
+bool saveCDInfo(const std::filesystem::path& dataFolder, std::string_view diskId,
                 const std::optional<DiskProperties>& properties)
 {
     std::string data = properties ? formatInfoFile(*properties) : std::string();
-    return ReplaceNamedEntry(disksContainer(dataFolder), infoEntryName(diskId), data);
+    return replaceNamedEntry(disksContainer(dataFolder), infoEntryName(diskId), data);
 }
 
 std::string readDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId)
@@ -138,13 +138,13 @@ std::string readDiskNotes(const std::filesystem::path& dataFolder, std::string_v
 bool saveDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId,
                          std::string_view text)
 {
-    return ReplaceNamedEntry(disksContainer(dataFolder), descriptionEntryName(diskId), text);
+    return replaceNamedEntry(disksContainer(dataFolder), descriptionEntryName(diskId), text);
 }
 
 bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId,
                    std::string_view text)
 {
-    return ReplaceNamedEntry(disksContainer(dataFolder), notesEntryName(diskId), text);
+    return replaceNamedEntry(disksContainer(dataFolder), notesEntryName(diskId), text);
 }
 
 DiskProperties offeredProperties(const TCDInfo& disk)
@@ -167,7 +167,7 @@ std::optional<std::string> readSmallDiscIcon(const std::filesystem::path& dataFo
                                              std::string_view diskId)
 {
     std::string data;
-    if (!ReadNamedEntry(disksContainer(dataFolder), smallDiscIconEntryName(diskId), data) || data.empty())
+    if (!readNamedEntry(disksContainer(dataFolder), smallDiscIconEntryName(diskId), data) || data.empty())
         return std::nullopt;
     return data;
 }

@@ -41,7 +41,7 @@ struct DiskProperties {
 // Reads the information file into the record (maker, colour, capacity class index,
 // disc type index); a missing entry leaves the record as it was. Returns the disk
 // description, or nothing when the disk has none (the memo is then emptied).
-[[nodiscard]] std::optional<std::string> LoadCDInfo(const std::filesystem::path& dataFolder, TCDInfo& disk);
+[[nodiscard]] std::optional<std::string> loadCDInfo(const std::filesystem::path& dataFolder, TCDInfo& disk);
 
 // Applies the lines of an information file to the record.
 void applyInfoFile(std::string_view bytes, TCDInfo& disk);
@@ -50,7 +50,7 @@ std::string formatInfoFile(const DiskProperties& properties);
 
 // Replaces the information file with the four lines; with no properties (the dialog
 // was not the active window) the entry is replaced by an empty one.
-[[nodiscard]] bool SaveCDInfo(const std::filesystem::path& dataFolder, std::string_view diskId,
+[[nodiscard]] bool saveCDInfo(const std::filesystem::path& dataFolder, std::string_view diskId,
                 const std::optional<DiskProperties>& properties);
 
 // Description and notes: the memo's text as stored (Windows-1251, lines ended by

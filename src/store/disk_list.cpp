@@ -313,7 +313,7 @@ LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVers
         return result;
     }
     sortGroups(loaded.groups);
-    result.cleanup = CleanCatalogue(dataFolder, loaded.disks, baseVersionBelow14);
+    result.cleanup = cleanCatalogue(dataFolder, loaded.disks, baseVersionBelow14);
     adopt(list, std::move(loaded));
     result.status = LoadStatus::Loaded;
     return result;
@@ -361,7 +361,7 @@ bool reloadIfChanged(const CatalogueLock& lock, DiskList& list)
         return false;
     for (auto& disk : list.disks)
         if (auto folder = diskFolderPath(lock.dataFolder(), disk->DiskId))
-            LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
+            loadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
     return true;
 }
 
@@ -444,7 +444,7 @@ RenameStatus renameDisk(const CatalogueLock& lock, DiskList& list, TCDInfo& disk
     return RenameStatus::Renamed;
 }
 
-DeleteResult DeleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId, const FaultHook& fault)
+DeleteResult deleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId, const FaultHook& fault)
 {
     DeleteResult result;
     auto it = std::find_if(list.disks.begin(), list.disks.end(),

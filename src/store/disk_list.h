@@ -183,7 +183,7 @@ struct DeleteResult {
 
 // Deletes the disk folder of the disk with this id, removes the record and saves
 // "CD.lst", as one change. The disk's entries in "disks.fld" are left alone.
-[[nodiscard]] DeleteResult DeleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId,
+[[nodiscard]] DeleteResult deleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId,
                         const FaultHook& fault = {});
 
 } // namespace verolith::store

@@ -61,14 +61,14 @@ fs::path indexPathOf(const fs::path& container)
     return p;
 }
 
-std::optional<TIndexedEntry> FindEntry(const TSortArray& index, const fs::path& container,
+std::optional<TIndexedEntry> findEntry(const TSortArray& index, const fs::path& container,
                                        std::string_view name)
 {
     ContainerFile file(container);
     return findFrom(index, file, name, [](const EntryHeader&) { return false; });
 }
 
-std::vector<std::string> ListEntryNames(const TSortArray& index, const fs::path& container,
+std::vector<std::string> listEntryNames(const TSortArray& index, const fs::path& container,
                                         std::string_view name)
 {
     ContainerFile file(container);
@@ -82,7 +82,7 @@ std::vector<std::string> ListEntryNames(const TSortArray& index, const fs::path&
     return names;
 }
 
-bool ReadEntry(const TSortArray& index, const fs::path& container, std::string_view name,
+bool readEntry(const TSortArray& index, const fs::path& container, std::string_view name,
                std::string& stream)
 {
     stream.clear();
@@ -91,7 +91,7 @@ bool ReadEntry(const TSortArray& index, const fs::path& container, std::string_v
     return found && file.readData(found->dataOffset, found->info.Size, stream);
 }
 
-bool AddEntry(TSortArray& index, const fs::path& container, std::string_view name,
+bool addEntry(TSortArray& index, const fs::path& container, std::string_view name,
               std::string_view stream)
 {
     std::string_view trimmed = text::trimBlanks(name);
@@ -107,7 +107,7 @@ bool AddEntry(TSortArray& index, const fs::path& container, std::string_view nam
     return true;
 }
 
-bool DeleteEntry(TSortArray& index, const fs::path& container, std::string_view name)
+bool deleteEntry(TSortArray& index, const fs::path& container, std::string_view name)
 {
     // Entries may have been added since the last save; the search needs the order.
     if (!std::is_sorted(index.begin(), index.end(), byKeyThenStart))
@@ -133,23 +133,23 @@ bool DeleteEntry(TSortArray& index, const fs::path& container, std::string_view 
         if (record.value > start)
             record.value = static_cast<std::int32_t>(record.value - length);
     }
-    SaveIndex(index, indexPathOf(container));
+    saveIndex(index, indexPathOf(container));
     return true;
 }
 
-bool ReplaceEntry(TSortArray& index, const fs::path& container, std::string_view name,
+bool replaceEntry(TSortArray& index, const fs::path& container, std::string_view name,
                   std::string_view stream)
 {
     if (name != "-1") {
-        while (DeleteEntry(index, container, name)) {
+        while (deleteEntry(index, container, name)) {
         }
     }
-    bool added = AddEntry(index, container, name, stream);
-    SaveIndex(index, indexPathOf(container));
+    bool added = addEntry(index, container, name, stream);
+    saveIndex(index, indexPathOf(container));
     return added;
 }
 
-bool SaveIndex(TSortArray& index, const fs::path& path)
+bool saveIndex(TSortArray& index, const fs::path& path)
 {
     std::sort(index.begin(), index.end(), byKeyThenStart);
     return writeFileAtomically(path, encodeIndex(index));

@@ -4,8 +4,8 @@
 // that is kept on disk beside the container ("descr.idx", "ico.idx").
 //
 // Lookups binary-search the index and read only the entry headers of the key, so they
-// need the index sorted: AddEntry appends records unsorted (a scan adds thousands);
-// SaveIndex, DeleteEntry and ReplaceEntry sort it.
+// need the index sorted: addEntry appends records unsorted (a scan adds thousands);
+// saveIndex, deleteEntry and replaceEntry sort it.
 
 #include "store/container_entry.h"
 #include "store/sort_array.h"
@@ -26,36 +26,36 @@ struct TIndexedEntry {
 };
 
 // The entry of that name (ignoring case), or for "<key>_*" the first entry of the key.
-[[nodiscard]] std::optional<TIndexedEntry> FindEntry(const TSortArray& index, const std::filesystem::path& container,
+[[nodiscard]] std::optional<TIndexedEntry> findEntry(const TSortArray& index, const std::filesystem::path& container,
                                        std::string_view name);
 
 // The names of the entries of the name's key, from the first match of the name on.
-std::vector<std::string> ListEntryNames(const TSortArray& index, const std::filesystem::path& container,
+std::vector<std::string> listEntryNames(const TSortArray& index, const std::filesystem::path& container,
                                         std::string_view name);
 
 // The data of the entry in `stream`; false (and an empty stream) when it is not found
 // or cannot be read.
-[[nodiscard]] bool ReadEntry(const TSortArray& index, const std::filesystem::path& container, std::string_view name,
+[[nodiscard]] bool readEntry(const TSortArray& index, const std::filesystem::path& container, std::string_view name,
                std::string& stream);
 
 // Appends an entry under the trimmed name and its record to the index (unsorted). False
 // when nothing was added: an empty name, a name longer than 255 bytes, an entry that
 // would take the container past the 2 GiB the index records can address, or a failed
 // write (the container keeps its old length).
-[[nodiscard]] bool AddEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
+[[nodiscard]] bool addEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
               std::string_view stream);
 
 // Removes the entry found for the name, adjusts the index and saves it beside the
 // container. False when nothing was removed.
-[[nodiscard]] bool DeleteEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name);
+[[nodiscard]] bool deleteEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name);
 
 // Removes every entry of the name (unless it is "-1"), adds the new one, saves the index.
-[[nodiscard]] bool ReplaceEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
+[[nodiscard]] bool replaceEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
                   std::string_view stream);
 
 // Sorts the index by key, then start, and writes it. Callers may ignore a failure: the
 // in-memory index stays usable.
-bool SaveIndex(TSortArray& index, const std::filesystem::path& path);
+bool saveIndex(TSortArray& index, const std::filesystem::path& path);
 
 // The index file of a container: its path with the extension ".idx".
 std::filesystem::path indexPathOf(const std::filesystem::path& container);

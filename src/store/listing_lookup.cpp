@@ -164,13 +164,13 @@ std::optional<std::filesystem::path> findListingFile(const std::filesystem::path
     return listing;
 }
 
-bool FindFolderInListing(const std::filesystem::path& dataFolder, TNodeInfo& node)
+bool findFolderInListing(const std::filesystem::path& dataFolder, TNodeInfo& node)
 {
     std::optional<ListingReader> reader;
     return locateAndStore(dataFolder, node, reader).has_value();
 }
 
-bool ReadFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node, std::vector<TFileInfo>& files)
+bool readFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node, std::vector<TFileInfo>& files)
 {
     files.clear();
     std::optional<ListingReader> reader;
@@ -198,7 +198,7 @@ bool ReadFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node, s
     return true;
 }
 
-std::int32_t FindFolderLine(const std::filesystem::path& dataFolder, std::string_view diskId,
+std::int32_t findFolderLine(const std::filesystem::path& dataFolder, std::string_view diskId,
                             std::span<const std::string> names)
 {
     if (names.empty())

@@ -28,17 +28,17 @@ namespace verolith::store {
 // at the top. Names compare without regard to case; the root matches any name.
 // When the folder is not in the listing both fields become -1; when the listing
 // cannot be opened the node is left as it was.
-[[nodiscard]] bool FindFolderInListing(const std::filesystem::path& dataFolder, TNodeInfo& node);
+[[nodiscard]] bool findFolderInListing(const std::filesystem::path& dataFolder, TNodeInfo& node);
 
 // The files directly in the node's folder (the list is emptied first). Locates the
-// folder as FindFolderInListing does; false when it is not found.
-[[nodiscard]] bool ReadFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node, std::vector<TFileInfo>& files);
+// folder as findFolderInListing does; false when it is not found.
+[[nodiscard]] bool readFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node, std::vector<TFileInfo>& files);
 
 // The file number of the folder that a search-results node stands for. names holds
 // the node's names from the disk (level 0) downwards; an archive's name may come with
 // or without its "|". The disk itself is number 1. -1 when the folder is not found,
 // the listing cannot be read or names is empty.
-std::int32_t FindFolderLine(const std::filesystem::path& dataFolder, std::string_view diskId,
+std::int32_t findFolderLine(const std::filesystem::path& dataFolder, std::string_view diskId,
                             std::span<const std::string> names);
 
 } // namespace verolith::store

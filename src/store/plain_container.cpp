@@ -49,7 +49,7 @@ std::vector<ByteRange> findAllNamedEntries(const ContainerFile& file, std::int64
     return found;
 }
 
-bool ReadNamedEntry(const fs::path& container, std::string_view name, std::string& stream)
+bool readNamedEntry(const fs::path& container, std::string_view name, std::string& stream)
 {
     stream.clear();
     if (name.empty())
@@ -59,7 +59,7 @@ bool ReadNamedEntry(const fs::path& container, std::string_view name, std::strin
     return h && file.readData(h->dataOffset, h->size, stream);
 }
 
-bool DeleteNamedEntry(const fs::path& container, std::string_view name)
+bool deleteNamedEntry(const fs::path& container, std::string_view name)
 {
     ContainerFile file(container);
     auto h = findNamedEntry(file, 0, name);
@@ -69,12 +69,12 @@ bool DeleteNamedEntry(const fs::path& container, std::string_view name)
     return rewriteContainerWithout(container, drop);
 }
 
-bool AppendNamedEntry(const fs::path& container, std::string_view name, std::string_view stream)
+bool appendNamedEntry(const fs::path& container, std::string_view name, std::string_view stream)
 {
     return appendEntry(container, name, stream).has_value();
 }
 
-bool ReplaceNamedEntry(const fs::path& container, std::string_view name, std::string_view stream)
+bool replaceNamedEntry(const fs::path& container, std::string_view name, std::string_view stream)
 {
     std::vector<ByteRange> old;
     if (name != "-1") {
@@ -82,7 +82,7 @@ bool ReplaceNamedEntry(const fs::path& container, std::string_view name, std::st
         old = findAllNamedEntries(file, 0, name);
     }
     if (old.empty())
-        return AppendNamedEntry(container, name, stream);
+        return appendNamedEntry(container, name, stream);
     std::string entry = encodeEntryHeader(name, static_cast<std::int64_t>(stream.size()));
     if (entry.empty())
         return false;
@@ -90,20 +90,20 @@ bool ReplaceNamedEntry(const fs::path& container, std::string_view name, std::st
     return rewriteContainerWithout(container, old, {}, entry);
 }
 
-bool MoveEntry(const fs::path& source, std::string_view oldName, const fs::path& destination,
+bool moveEntry(const fs::path& source, std::string_view oldName, const fs::path& destination,
                std::string_view newName)
 {
     std::string data;
-    ReadNamedEntry(source, oldName, data);
+    readNamedEntry(source, oldName, data);
     if (!data.empty()) {
-        if (!ReplaceNamedEntry(destination, newName, data))
+        if (!replaceNamedEntry(destination, newName, data))
             return false;
         // The replace already took the old entry away; deleting "it" again would
         // delete the entry just written.
         if (newName != "-1" && text::equalsIgnoreAsciiCase(oldName, newName) && sameFile(source, destination))
             return true;
     }
-    DeleteNamedEntry(source, oldName);
+    deleteNamedEntry(source, oldName);
     return true;
 }
 

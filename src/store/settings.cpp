@@ -149,7 +149,7 @@ bool archiveKindListed(std::string_view archiveKinds, std::string_view itemText)
     return false;
 }
 
-Settings GetDefaultSetting(const std::filesystem::path& documentsFolder)
+Settings getDefaultSetting(const std::filesystem::path& documentsFolder)
 {
     Settings s;
     for (size_t i = 0; i < kSettingKeys.size(); ++i)
@@ -254,11 +254,11 @@ void readSettingsText(Settings& settings, std::string_view fileBytes)
     }
 }
 
-Settings InitSettings(const std::filesystem::path& programFolder,
+Settings initSettings(const std::filesystem::path& programFolder,
                       const std::filesystem::path& dataFolder,
                       const std::filesystem::path& documentsFolder)
 {
-    Settings s = GetDefaultSetting(documentsFolder);
+    Settings s = getDefaultSetting(documentsFolder);
     if (auto bytes = readWholeFile(programFolder / kSettingsFileName))
         readSettingsText(s, *bytes);
     if (auto bytes = readWholeFile(dataFolder / kDataConfigFileName))

@@ -136,7 +136,7 @@ inline int viewStyleOf(std::int32_t setting) { return setting & 3; }
 [[nodiscard]] bool archiveKindListed(std::string_view archiveKinds, std::string_view itemText);
 
 // Every default, the report folder being the given documents folder.
-Settings GetDefaultSetting(const std::filesystem::path& documentsFolder);
+Settings getDefaultSetting(const std::filesystem::path& documentsFolder);
 
 // Applies one key and value (the value as read: cut and trimmed) by the key's rule.
 // False when the key is not in the table; the settings are then unchanged.
@@ -150,7 +150,7 @@ inline constexpr std::string_view kDataConfigFileName = "data.cfg";
 
 // The defaults, then "Verolith.ini" in the program folder, then "data.cfg" in the data
 // folder; a missing file leaves what was there.
-Settings InitSettings(const std::filesystem::path& programFolder,
+Settings initSettings(const std::filesystem::path& programFolder,
                       const std::filesystem::path& dataFolder,
                       const std::filesystem::path& documentsFolder);
 
@@ -166,7 +166,7 @@ struct SaveSettingsResult {
 
 // Writes "data.cfg" and "Verolith.ini", each replaced whole. The view style settings
 // are taken as they are in the table: the caller updates them from its lists first.
-[[nodiscard]] SaveSettingsResult SaveSettings(const Settings& settings,
+[[nodiscard]] SaveSettingsResult saveSettings(const Settings& settings,
                                 const std::filesystem::path& programFolder,
                                 const std::filesystem::path& dataFolder);
 

@@ -95,7 +95,7 @@ std::string dataConfigText(const Settings& s)
     return out;
 }
 
-SaveSettingsResult SaveSettings(const Settings& settings,
+SaveSettingsResult saveSettings(const Settings& settings,
                                 const std::filesystem::path& programFolder,
                                 const std::filesystem::path& dataFolder)
 {

@@ -167,7 +167,7 @@ std::int32_t slotContainerNumber(std::string_view fileName)
     return n > 0 ? static_cast<std::int32_t>(n) : -1;
 }
 
-std::vector<TFldMonitor> LoadFldMonitor(const fs::path& filesFolder)
+std::vector<TFldMonitor> loadFldMonitor(const fs::path& filesFolder)
 {
     std::vector<TFldMonitor> monitor;
     std::error_code ec;
@@ -191,7 +191,7 @@ std::vector<TFldMonitor> LoadFldMonitor(const fs::path& filesFolder)
     return monitor;
 }
 
-std::int32_t StoreList(std::vector<TFldMonitor>& monitor, const fs::path& listFile, std::int32_t listId)
+std::int32_t storeList(std::vector<TFldMonitor>& monitor, const fs::path& listFile, std::int32_t listId)
 {
     const fs::path folder = listFile.parent_path();
     std::string data;
@@ -273,7 +273,7 @@ std::int32_t StoreList(std::vector<TFldMonitor>& monitor, const fs::path& listFi
     }
 }
 
-bool ReadSlotEntry(const fs::path& container, std::string_view slotName, std::string& stream)
+bool readSlotEntry(const fs::path& container, std::string_view slotName, std::string& stream)
 {
     stream.clear();
     if (slotName.empty())
@@ -283,7 +283,7 @@ bool ReadSlotEntry(const fs::path& container, std::string_view slotName, std::st
     return h && file.readData(h->dataOffset, h->size, stream);
 }
 
-bool DeleteSlotEntry(const fs::path& container, std::string_view slotName)
+bool deleteSlotEntry(const fs::path& container, std::string_view slotName)
 {
     int slot = slotOfName(slotName);
     if (slot < 0)

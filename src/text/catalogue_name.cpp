@@ -73,9 +73,15 @@ std::string currentStoredForm(std::string_view text)
     // A "<" of stored text always opens an escape (a literal one is "<3C>"), so the
     // four bytes cannot be part of anything else.
     constexpr std::string_view kOldBracket = "<5B>";
-    std::string out(text);
-    for (size_t at = out.find(kOldBracket); at != std::string::npos; at = out.find(kOldBracket, at + 1))
-        out.replace(at, kOldBracket.size(), "[");
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find(kOldBracket); at != std::string_view::npos; at = text.find(kOldBracket, from)) {
+        out.append(text.substr(from, at - from));
+        out.push_back('[');
+        from = at + kOldBracket.size();
+    }
+    out.append(text.substr(from));
     return out;
 }
 

@@ -74,7 +74,7 @@ void DescriptionPanel::showObject(const DescriptionSource& source, std::int32_t 
         const std::string prefix = std::to_string(number) + "_";
         QStringList names;
         for (const std::string& name :
-             store::ListEntryNames(*source.descriptionIndex, source.descriptionContainer, prefix + "*")) {
+             store::listEntryNames(*source.descriptionIndex, source.descriptionContainer, prefix + "*")) {
             // The key also holds entries such as "12.jpg" elsewhere; only "12_..." count.
             if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
                 names.push_back(text::fromCp1251(std::string_view(name).substr(prefix.size())));
@@ -111,7 +111,7 @@ void DescriptionPanel::showEntry(const QString& name, bool dos)
         return;
     const std::string entry = std::to_string(number_) + "_" + text::toCp1251(name);
     std::string stream;
-    if (store::ReadEntry(*source_.descriptionIndex, source_.descriptionContainer, entry, stream))
+    if (store::readEntry(*source_.descriptionIndex, source_.descriptionContainer, entry, stream))
         memo_->setPlainText(descriptionDisplayText(stream, dos));
 }
 

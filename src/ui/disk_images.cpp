@@ -18,7 +18,7 @@ std::optional<std::string> DiskImages::entry(const std::string& name) const
     if (!index_)
         return std::nullopt;
     std::string stream;
-    if (!store::ReadEntry(*index_, container_, name, stream) || stream.empty())
+    if (!store::readEntry(*index_, container_, name, stream) || stream.empty())
         return std::nullopt;
     return stream;
 }

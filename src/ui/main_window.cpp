@@ -48,7 +48,7 @@ QString viewStyleActionName(ViewStyle style)
 
 MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent)
     : QMainWindow(parent), paths_(std::move(paths)), placement_(placement),
-      settings_(store::GetDefaultSetting(paths_.documentsFolder)), writeAccess_(paths_.dataFolder, this)
+      settings_(store::getDefaultSetting(paths_.documentsFolder)), writeAccess_(paths_.dataFolder, this)
 {
     setObjectName(QStringLiteral("TMain"));
     setWindowTitle(QStringLiteral("Tarnwell Verolith"));

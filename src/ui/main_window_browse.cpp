@@ -66,7 +66,7 @@ void MainWindow::openDisk(store::TCDInfo* disk)
         folderTree_->setCurrentIndex(root);
         folderTree_->expand(root);
     }
-    const auto description = store::LoadCDInfo(paths_.dataFolder, *disk);
+    const auto description = store::loadCDInfo(paths_.dataFolder, *disk);
     diskInfoMemo_->setPlainText(description ? descriptionDisplayText(*description, false) : QString());
     if (busy)
         QApplication::restoreOverrideCursor();
@@ -217,7 +217,7 @@ void MainWindow::deleteSelectedDisk()
     if (id == loadedDiskId_)
         clearDisk();
     diskListState_.mark = DiskListState::GroupsChanged;
-    const store::DeleteResult result = store::DeleteDisk(*lock, disks_, id);
+    const store::DeleteResult result = store::deleteDisk(*lock, disks_, id);
     if (result.status == store::DeleteStatus::Failed)
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               QString::fromStdString(store::describeWriteError(result.error)));

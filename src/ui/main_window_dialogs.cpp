@@ -227,7 +227,7 @@ void MainWindow::showDiskProperties(const std::string& diskId)
     store::TCDInfo* disk = store::findDiskById(disks_, diskId);
     if (!disk)
         return;
-    const auto description = store::LoadCDInfo(paths_.dataFolder, *disk);
+    const auto description = store::loadCDInfo(paths_.dataFolder, *disk);
     if (!accepted)
         return;
     const int row = diskListPanel_->rowOf(diskId);
@@ -275,7 +275,7 @@ void MainWindow::showOptions()
 void MainWindow::optionsApplied()
 {
     settings_[store::kBrowseViewStyle] = viewStyleSetting(fileList_->viewStyle());
-    const auto saved = store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder);
+    const auto saved = store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder);
     if (!saved.settingsFileWritten)
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               QStringLiteral("Ошибка сохранения настроек программы\r\nНельзя записать на защищённое от записи устройство"));

@@ -40,7 +40,7 @@ bool MainWindow::initialize()
     firstRun_ = prepared.firstRun;
     QDir::setCurrent(QString::fromStdString(paths_.dataFolder.string()));
     setStatus(StatusPanel::Message, QStringLiteral("Инициализация настроек"));
-    settings_ = store::InitSettings(paths_.programFolder, paths_.dataFolder, paths_.documentsFolder);
+    settings_ = store::initSettings(paths_.programFolder, paths_.dataFolder, paths_.documentsFolder);
     applySettings(true);
     setStatus(StatusPanel::Message, {});
     return true;
@@ -95,11 +95,11 @@ void MainWindow::loadCatalogue()
     if (lock) {
         settings_.baseVersion = store::kCurrentBaseVersion;
         // A failure here is told when the settings are saved on closing.
-        static_cast<void>(store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder));
+        static_cast<void>(store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder));
     }
     for (auto& disk : disks_.disks)
         if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
-            store::LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
+            store::loadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
     lock.reset();
     diskListPanel_->setDiskList(&disks_);
     setStatus(StatusPanel::Message, {});
@@ -199,7 +199,7 @@ bool MainWindow::saveOnClose()
 {
     collectComponentSizes();
     settings_[store::kBrowseViewStyle] = viewStyleSetting(fileList_->viewStyle());
-    const auto saved = store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder);
+    const auto saved = store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder);
     if (!saved.settingsFileWritten) {
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               QStringLiteral("Ошибка сохранения настроек программы\r\nНельзя записать на защищённое от записи устройство"));

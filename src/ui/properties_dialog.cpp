@@ -372,7 +372,7 @@ void PropertiesDialog::showDisk(const std::string& diskId)
         return;
     // The information file may have been changed by another program since; the
     // description memo is filled from its own entry below.
-    static_cast<void>(store::LoadCDInfo(context_.dataFolder, *disk));
+    static_cast<void>(store::loadCDInfo(context_.dataFolder, *disk));
     discName_->setText(text::displayText(disk->Name));
     discLabel_->setText(text::displayText(disk->VolLabel));
     busy_->setText(formatSize(SizeUnit::Megabytes, disk->DiskSize));
@@ -576,7 +576,7 @@ void PropertiesDialog::showFiles(const FileSelection& selection)
         const std::string prefix = std::to_string(number_) + "_";
         if (auto folder = store::diskFolderPath(context_.dataFolder, disk->DiskId)) {
             QStringList names;
-            for (const std::string& name : store::ListEntryNames(disk->DescrIndex, *folder / "descr.fld", prefix + "*"))
+            for (const std::string& name : store::listEntryNames(disk->DescrIndex, *folder / "descr.fld", prefix + "*"))
                 if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
                     names.push_back(text::fromCp1251(std::string_view(name).substr(prefix.size())));
             names.sort(Qt::CaseInsensitive);
@@ -629,7 +629,7 @@ void PropertiesDialog::showDescription(int row)
         std::string stream;
         store::TCDInfo* disk = store::findDiskById(*context_.disks, diskId_);
         const auto folder = store::diskFolderPath(context_.dataFolder, diskId_);
-        if (disk && folder && store::ReadEntry(disk->DescrIndex, *folder / "descr.fld", entryName(currentName_), stream))
+        if (disk && folder && store::readEntry(disk->DescrIndex, *folder / "descr.fld", entryName(currentName_), stream))
             descrText_->setPlainText(memoFromStored(stream));
         descrText_->setEnabled(true);
     }
@@ -644,7 +644,7 @@ void PropertiesDialog::showAsDos()
     std::string stream;
     store::TCDInfo* disk = store::findDiskById(*context_.disks, diskId_);
     const auto folder = store::diskFolderPath(context_.dataFolder, diskId_);
-    if (disk && folder && store::ReadEntry(disk->DescrIndex, *folder / "descr.fld", entryName(currentName_), stream)) {
+    if (disk && folder && store::readEntry(disk->DescrIndex, *folder / "descr.fld", entryName(currentName_), stream)) {
         setMemoText(memoFromStored(stream, true));
         modified_ = false;
     }
@@ -662,7 +662,7 @@ bool PropertiesDialog::offerSave()
     const std::string name = entryName(currentName_);
     const std::string text = storedFromMemo(descrText_->toPlainText());
     return changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-        return store::ReplaceEntry(index, container, name, text);
+        return store::replaceEntry(index, container, name, text);
     });
 }
 
@@ -695,7 +695,7 @@ void PropertiesDialog::newDescription()
     }
     const std::string entry = entryName(name);
     if (!changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-            return store::AddEntry(index, container, entry, {}) && store::SaveIndex(index, store::indexPathOf(container));
+            return store::addEntry(index, container, entry, {}) && store::saveIndex(index, store::indexPathOf(container));
         }))
         return;
     descrNames_->addItem(name);
@@ -733,10 +733,10 @@ void PropertiesDialog::addDescription()
     const bool replacing = selected >= 0 && descrNames_->item(selected)->text().compare(name, Qt::CaseInsensitive) == 0;
     const std::string replaced = replacing ? entryName(descrNames_->item(selected)->text()) : std::string();
     if (!changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-            if (replacing && !store::DeleteEntry(index, container, replaced))
+            if (replacing && !store::deleteEntry(index, container, replaced))
                 return false; // never a second entry of the same name
-            return store::AddEntry(index, container, entry, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
-                   && store::SaveIndex(index, store::indexPathOf(container));
+            return store::addEntry(index, container, entry, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
+                   && store::saveIndex(index, store::indexPathOf(container));
         }))
         return;
     modified_ = false;
@@ -757,9 +757,9 @@ void PropertiesDialog::saveDescription()
         return;
     modified_ = false;
     const std::string name = entryName(currentName_);
-    const std::string data = storedFromMemo(descrText_->toPlainText());
+    const std::string text = storedFromMemo(descrText_->toPlainText());
     changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-        return store::ReplaceEntry(index, container, name, data);
+        return store::replaceEntry(index, container, name, text);
     });
 }
 
@@ -781,10 +781,10 @@ void PropertiesDialog::renameDescription()
     const std::string to = entryName(name);
     if (!changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
             std::string stream;
-            if (!store::ReadEntry(index, container, from, stream))
+            if (!store::readEntry(index, container, from, stream))
                 return false;
-            return store::DeleteEntry(index, container, from) && store::AddEntry(index, container, to, stream)
-                   && store::SaveIndex(index, store::indexPathOf(container));
+            return store::deleteEntry(index, container, from) && store::addEntry(index, container, to, stream)
+                   && store::saveIndex(index, store::indexPathOf(container));
         }))
         return;
     descrNames_->item(row)->setText(name);
@@ -802,7 +802,7 @@ void PropertiesDialog::deleteDescription()
         return;
     const std::string entry = entryName(descrNames_->item(row)->text());
     if (!changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-            return store::DeleteEntry(index, container, entry);
+            return store::deleteEntry(index, container, entry);
         }))
         return;
     // The deleted text is not offered for saving.

@@ -29,7 +29,7 @@ TEST(ArchiveKind, ExtensionTests)
         {".r", kNotArchive},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetArchiveKind(c.extension, settingsWith(true)), c.kind) << c.extension;
+        EXPECT_EQ(getArchiveKind(c.extension, settingsWith(true)), c.kind) << c.extension;
 }
 
 TEST(ArchiveKind, SplitPartsAreTriedAsBothKindsInOrder)
@@ -37,15 +37,15 @@ TEST(ArchiveKind, SplitPartsAreTriedAsBothKindsInOrder)
     // .001 passes both integer tests; RAR comes first, ARJ takes it when RAR is off.
     EXPECT_TRUE(matchesArchiveExtension(kArjArchive, ".001"));
     auto arjOnly = settingsWith(true, "Arj   (*.arj)");
-    EXPECT_EQ(GetArchiveKind(".001", arjOnly), kArjArchive);
+    EXPECT_EQ(getArchiveKind(".001", arjOnly), kArjArchive);
 }
 
 TEST(ArchiveKind, SettingsDecide)
 {
-    EXPECT_EQ(GetArchiveKind(".zip", settingsWith(false)), kNotArchive);
+    EXPECT_EQ(getArchiveKind(".zip", settingsWith(false)), kNotArchive);
     auto zipOnly = settingsWith(true, "Zip  (*.zip)");
-    EXPECT_EQ(GetArchiveKind(".rar", zipOnly), kNotArchive);
-    EXPECT_EQ(GetArchiveKind(".zip", zipOnly), kZipArchive);
+    EXPECT_EQ(getArchiveKind(".rar", zipOnly), kNotArchive);
+    EXPECT_EQ(getArchiveKind(".zip", zipOnly), kZipArchive);
     // The item text must match with its blanks.
-    EXPECT_EQ(GetArchiveKind(".zip", settingsWith(true, "Zip (*.zip)")), kNotArchive);
+    EXPECT_EQ(getArchiveKind(".zip", settingsWith(true, "Zip (*.zip)")), kNotArchive);
 }

@@ -1,4 +1,4 @@
-// Archives as folders of a listing: the member tree and the whole ListArchive path.
+// Archives as folders of a listing: the member tree and the whole listArchive path.
 
 #include "archive/archive_kind.h"
 #include "archive/archive_tree.h"
@@ -56,7 +56,7 @@ const ArchiveFileFacts kPack{"pack.zip", 1500, date("01.02.2004 10:15:00"), 1};
 TEST(ArchiveTree, ListingExampleByteForByte)
 {
     auto list = members({{"a.txt", 3000}});
-    ArchiveTree tree = AddArchiveTree(list, kZipArchive, kPack);
+    ArchiveTree tree = addArchiveTree(list, kZipArchive, kPack);
     EXPECT_EQ(listing(tree), "2\\pack.zip|*01.02.2004 10:15:00*1500\r\n"
                              "a.txt*3000*15.01.2004 9:00:00\r\n");
     EXPECT_EQ(tree.memberCount, 1);
@@ -71,7 +71,7 @@ TEST(ArchiveTree, FilesFirstThenFoldersNamedByTheirOwnName)
                          {"top.txt", 1},
                          {"DOCS/other.txt", 5},
                          {"SETUP\\DATA\\A.BIN", 100}});
-    ArchiveTree tree = AddArchiveTree(list, kZipArchive, kPack);
+    ArchiveTree tree = addArchiveTree(list, kZipArchive, kPack);
     std::vector<std::tuple<Type, int, std::string, std::int64_t>> lines;
     for (const auto& l : tree.lines)
         lines.emplace_back(l.type, l.type == Type::File ? 0 : l.level, l.name, l.size);
@@ -97,7 +97,7 @@ TEST(ArchiveTree, FilesFirstThenFoldersNamedByTheirOwnName)
 TEST(ArchiveTree, BackslashWinsOverAnEarlierSlash)
 {
     auto list = members({{"a/b\\c.txt", 1}});
-    ArchiveTree tree = AddArchiveTree(list, kRarArchive, kPack);
+    ArchiveTree tree = addArchiveTree(list, kRarArchive, kPack);
     ASSERT_EQ(tree.lines.size(), 3u);
     EXPECT_EQ(tree.lines[1].name, "b"); // the folder "a/b\" by its last component
     EXPECT_EQ(tree.lines[2].name, "c.txt");
@@ -125,7 +125,7 @@ TEST(ListArchive, DispatchBySampleAndKind)
         writeBytes(dir / c.name, c.bytes);
         int kind = c.kind;
         ArchiveTree tree;
-        bool listed = ListArchive(dir / c.name, kind, {c.name, 1, 0, 0}, tree);
+        bool listed = listArchive(dir / c.name, kind, {c.name, 1, 0, 0}, tree);
         EXPECT_EQ(listed, c.found != kNotArchive) << c.name;
         if (listed) {
             EXPECT_EQ(kind, c.found) << c.name;
@@ -135,5 +135,5 @@ TEST(ListArchive, DispatchBySampleAndKind)
     }
     int kind = kZipArchive;
     ArchiveTree tree;
-    EXPECT_FALSE(ListArchive(dir / "missing.zip", kind, {}, tree));
+    EXPECT_FALSE(listArchive(dir / "missing.zip", kind, {}, tree));
 }

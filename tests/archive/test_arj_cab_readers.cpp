@@ -69,7 +69,7 @@ TEST(ArjListing, ToolMadeArchiveWithUnixTimes)
     makeInput(dir / "in");
     ASSERT_TRUE(runTool(arj, {"a", "-r", "-y", (dir / "t.arj").string(), "*"}, dir / "in"));
     bool complete = false;
-    auto members = list(dir / "t.arj", IsArjArchive, ReadArjItems, &complete);
+    auto members = list(dir / "t.arj", isArjArchive, readArjItems, &complete);
     EXPECT_TRUE(complete);
     ASSERT_EQ(members.size(), 3u);
     const auto* a = named(members, "docs/a.txt");
@@ -85,7 +85,7 @@ TEST(ArjListing, ToolMadeArchiveWithUnixTimes)
     ASSERT_NE(at, std::string::npos);
     bytes[at + 4] = '\x07';
     writeBytes(dir / "ctl.arj", bytes);
-    auto kept = list(dir / "ctl.arj", IsArjArchive, ReadArjItems);
+    auto kept = list(dir / "ctl.arj", isArjArchive, readArjItems);
     EXPECT_EQ(kept.size(), 2u);
     EXPECT_FALSE(named(kept, "docs\x07" "a.txt"));
 }
@@ -111,14 +111,14 @@ TEST(ArjListing, DosHostsKeepDosTimesAndDamageStops)
     std::string archive = header(2, "t.arj", 0) + header(0, "A.TXT", 3) + "abc" + std::string("\x60\xea\x00\x00", 4);
     TempDir dir;
     writeBytes(dir / "d.arj", archive);
-    auto members = list(dir / "d.arj", IsArjArchive, ReadArjItems);
+    auto members = list(dir / "d.arj", isArjArchive, readArjItems);
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].FileName, "A.TXT");
     EXPECT_EQ(members[0].FileTime, *verolith::text::fromDosDateTime(kDosTime));
 
     // Cut inside the member's data: the member read stays, the walk ends.
     writeBytes(dir / "cut.arj", archive.substr(0, archive.size() - 6));
-    EXPECT_EQ(list(dir / "cut.arj", IsArjArchive, ReadArjItems).size(), 1u);
+    EXPECT_EQ(list(dir / "cut.arj", isArjArchive, readArjItems).size(), 1u);
 }
 
 TEST(CabListing, ToolMadeCabinet)
@@ -130,7 +130,7 @@ TEST(CabListing, ToolMadeCabinet)
     makeInput(dir / "in");
     ASSERT_TRUE(runTool(gcab, {"-c", (dir / "t.cab").string(), "docs/a.txt", "docs/sub/b.txt", "c.txt"}, dir / "in"));
     bool complete = false;
-    auto members = list(dir / "t.cab", IsCabArchive, ReadCabItems, &complete);
+    auto members = list(dir / "t.cab", isCabArchive, readCabItems, &complete);
     EXPECT_TRUE(complete);
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members[0].FileName, "docs\\a.txt");
@@ -154,7 +154,7 @@ TEST(CabListing, ToolMadeCabinet)
         std::string bad = bytes;
         bad.replace(c.at, c.value.size(), c.value);
         ArchiveMembers damaged;
-        auto start = IsCabArchive(bad);
+        auto start = isCabArchive(bad);
         if (c.expected == std::string::npos) {
             EXPECT_FALSE(start) << c.what;
             continue;
@@ -162,7 +162,7 @@ TEST(CabListing, ToolMadeCabinet)
         ASSERT_TRUE(start) << c.what;
         writeBytes(dir / "bad.cab", bad);
         auto file = ArchiveFile::open(dir / "bad.cab");
-        static_cast<void>(ReadCabItems(*file, *start, damaged)); // damaged: what was read counts
+        static_cast<void>(readCabItems(*file, *start, damaged)); // damaged: what was read counts
         EXPECT_GE(damaged.size(), std::min<size_t>(c.expected, 3)) << c.what;
         EXPECT_LE(damaged.size(), c.expected == 0 ? 0 : 256) << c.what;
     }

@@ -47,18 +47,18 @@ TEST(ZipExtraction, SingleMemberIsWrittenFlatAndOverwrites)
     fs::create_directories(dir / "out");
     writeBytes(dir / "out" / "deep.txt", "old");
     MessageList messages;
-    auto written = ExtractZipEntry(messages, dir / "a.zip", dir / "out", "docs\\sub\\deep.txt");
+    auto written = extractZipEntry(messages, dir / "a.zip", dir / "out", "docs\\sub\\deep.txt");
     EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, dir / "out" / "deep.txt");
     EXPECT_EQ(readBytes(*written), "deep");
     // An OEM name is asked for as the listing shows it (Windows-1251).
-    ASSERT_TRUE(ExtractZipEntry(messages, dir / "a.zip", dir / "out", "\xcf\xf0\xe8\xe2\xe5\xf2.txt"));
+    ASSERT_TRUE(extractZipEntry(messages, dir / "a.zip", dir / "out", "\xcf\xf0\xe8\xe2\xe5\xf2.txt"));
     EXPECT_EQ(readBytes(dir / "out" / "Привет.txt"), "oem");
     EXPECT_EQ(filesBelow(dir / "out"), (std::vector<std::string>{"deep.txt", "Привет.txt"}));
 
-    ExtractZipEntry(messages, dir / "a.zip", dir / "out", "docs/none.txt");
-    ExtractZipEntry(messages, dir / "missing.zip", dir / "out", "x.txt");
+    extractZipEntry(messages, dir / "a.zip", dir / "out", "docs/none.txt");
+    extractZipEntry(messages, dir / "missing.zip", dir / "out", "x.txt");
     EXPECT_EQ(messages, (MessageList{"docs/none.txt:no files found", "x.txt:zipfile not found"}));
 }
 
@@ -67,13 +67,13 @@ TEST(ZipExtraction, FolderRecreatesWhatLiesBelowIt)
     TempDir dir;
     writeBytes(dir / "a.zip", buildZip(kZipMembers));
     MessageList messages;
-    ExtractZipFolder(messages, dir / "a.zip", dir / "out" / "docs", "DOCS");
+    extractZipFolder(messages, dir / "a.zip", dir / "out" / "docs", "DOCS");
     EXPECT_TRUE(messages.empty());
     // docs/subway is not inside docs/sub, nor is top.txt inside docs.
     EXPECT_EQ(filesBelow(dir / "out"),
               (std::vector<std::string>{"docs/", "docs/readme.txt", "docs/sub/", "docs/sub/deep.txt", "docs/subway/",
                                         "docs/subway/no.txt"}));
-    ExtractZipFolder(messages, dir / "a.zip", dir / "two", "docs/sub");
+    extractZipFolder(messages, dir / "a.zip", dir / "two", "docs/sub");
     EXPECT_EQ(filesBelow(dir / "two"), (std::vector<std::string>{"deep.txt"}));
 }
 
@@ -91,16 +91,16 @@ TEST(RarExtraction, SingleAndFolderModeInBothFormats)
     for (const char* name : {"old.rar", "new.rar"}) {
         const fs::path out = dir / (std::string(name) + ".out");
         MessageList messages;
-        auto single = ExtractRarItems(messages, dir / name, out / "single", false, "docs\\sub\\a.txt");
+        auto single = extractRarItems(messages, dir / name, out / "single", false, "docs\\sub\\a.txt");
         ASSERT_TRUE(single) << name;
         EXPECT_EQ(readBytes(*single), "alpha");
-        ExtractRarItems(messages, dir / name, out / "folder", true, "\\docs\\");
+        extractRarItems(messages, dir / name, out / "folder", true, "\\docs\\");
         EXPECT_TRUE(messages.empty()) << name;
         EXPECT_EQ(filesBelow(out / "folder"),
                   (std::vector<std::string>{"docs/", "docs/b.txt", "docs/sub/", "docs/sub/a.txt"}))
             << name;
         // Not found: nothing happens, as when the library is missing.
-        EXPECT_FALSE(ExtractRarItems(messages, dir / name, out, false, "none.txt"));
+        EXPECT_FALSE(extractRarItems(messages, dir / name, out, false, "none.txt"));
         EXPECT_TRUE(messages.empty());
     }
 }
@@ -126,9 +126,9 @@ TEST(Extraction, NothingLandsOutsideTheDestination)
     fs::create_symlink(dir / "outside" / "target.txt", out / "over.txt");
 
     MessageList messages;
-    ExtractZipFolder(messages, dir / "evil.zip", out, "");
-    auto flat = ExtractZipEntry(messages, dir / "evil.zip", out, "..\\..\\escape.txt");
-    ExtractRarItems(messages, dir / "evil.rar", out / "rar", false, "..\\escape.txt");
+    extractZipFolder(messages, dir / "evil.zip", out, "");
+    auto flat = extractZipEntry(messages, dir / "evil.zip", out, "..\\..\\escape.txt");
+    extractRarItems(messages, dir / "evil.rar", out / "rar", false, "..\\escape.txt");
 
     EXPECT_EQ(filesBelow(dir / "outside"), (std::vector<std::string>{"target.txt"}));
     EXPECT_EQ(readBytes(dir / "outside" / "target.txt"), "keep");
@@ -155,7 +155,7 @@ TEST(Extraction, EncryptedMembersAreReported)
     locked.flags = 0x04;
     writeBytes(dir / "locked.rar", buildRar4({locked}));
     MessageList messages;
-    EXPECT_FALSE(ExtractRarItems(messages, dir / "locked.rar", dir / "out", false, "secret.txt"));
+    EXPECT_FALSE(extractRarItems(messages, dir / "locked.rar", dir / "out", false, "secret.txt"));
     EXPECT_EQ(messages, (MessageList{"secret.txt: Password protected"}));
 
     const std::string zip = findTool("zip");
@@ -165,7 +165,7 @@ TEST(Extraction, EncryptedMembersAreReported)
     writeBytes(dir / "in" / "s.txt", "secret");
     ASSERT_TRUE(runTool(zip, {"-q", "-P", "pw", (dir / "locked.zip").string(), "s.txt"}, dir / "in"));
     messages.clear();
-    EXPECT_FALSE(ExtractZipEntry(messages, dir / "locked.zip", dir / "out", "s.txt"));
+    EXPECT_FALSE(extractZipEntry(messages, dir / "locked.zip", dir / "out", "s.txt"));
     EXPECT_EQ(messages, (MessageList{"s.txt:Password protected"}));
     EXPECT_FALSE(fs::exists(dir / "out" / "s.txt"));
 }
@@ -183,7 +183,7 @@ TEST(UnpackArchiveItems, RunsOverItemsOfEachKind)
         {dir / "x.cab", "", "a.bin", false, 10},
     };
     std::vector<std::int64_t> done;
-    UnpackResult result = UnpackArchiveItems(items, dir / "out", [&](const UnpackStep& step) {
+    UnpackResult result = unpackArchiveItems(items, dir / "out", [&](const UnpackStep& step) {
         EXPECT_EQ(step.total, 30);
         done.push_back(step.finished ? step.done : -step.done);
     });
@@ -218,7 +218,7 @@ TEST(MemberHeads, OnePassWritesOnlyTheHeadOfEachAskedMember)
         const fs::path archive = dir / (family == ArchiveFamily::Zip ? "a.zip" : "a.rar");
         const fs::path out = dir / "out";
         std::vector<std::string> seen;
-        ExtractMemberHeads(family, archive, asked, out, 1024, [&](size_t index, const fs::path& file) {
+        extractMemberHeads(family, archive, asked, out, 1024, [&](size_t index, const fs::path& file) {
             EXPECT_EQ(file.parent_path(), out);
             const std::string data = readBytes(file);
             seen.push_back(std::to_string(index) + ":" + file.filename().string() + ":" + std::to_string(data.size()));
@@ -234,7 +234,7 @@ TEST(MemberHeads, OnePassWritesOnlyTheHeadOfEachAskedMember)
 
     // The reader can stop the pass.
     int calls = 0;
-    ExtractMemberHeads(ArchiveFamily::Zip, dir / "a.zip", asked, dir / "out", 1024, [&](size_t, const fs::path&) {
+    extractMemberHeads(ArchiveFamily::Zip, dir / "a.zip", asked, dir / "out", 1024, [&](size_t, const fs::path&) {
         ++calls;
         return false;
     });
@@ -251,10 +251,10 @@ TEST(ZipExtraction, DeflatedMembersAreCheckedAgainstWhatTheyDeclare)
     liar.claimedSize = 10; // a bomb that hides its size is cut off, not written out
     writeBytes(dir / "d.zip", buildZip({honest, liar}));
     MessageList messages;
-    auto written = ExtractZipEntry(messages, dir / "d.zip", dir / "out", "honest.txt");
+    auto written = extractZipEntry(messages, dir / "d.zip", dir / "out", "honest.txt");
     ASSERT_TRUE(written);
     EXPECT_EQ(readBytes(*written), std::string(100000, 'h'));
-    EXPECT_FALSE(ExtractZipEntry(messages, dir / "d.zip", dir / "out", "liar.txt"));
+    EXPECT_FALSE(extractZipEntry(messages, dir / "d.zip", dir / "out", "liar.txt"));
     EXPECT_EQ(messages, (MessageList{"liar.txt:error in zipfile"}));
     EXPECT_EQ(filesBelow(dir / "out"), (std::vector<std::string>{"honest.txt"}));
 }
@@ -270,7 +270,7 @@ TEST(ZipExtraction, ToolMadeCyrillicNamesAreFoundAsListed)
     ASSERT_TRUE(runTool(zip, {"-r", "-q", (dir / "c.zip").string(), "Фото"}, dir / "in"));
     MessageList messages;
     // The listing shows "Фото\Дача.txt" in Windows-1251; the deflated member comes out whole.
-    auto written = ExtractZipEntry(messages, dir / "c.zip", dir / "out", "\xd4\xee\xf2\xee\\\xc4\xe0\xf7\xe0.txt");
+    auto written = extractZipEntry(messages, dir / "c.zip", dir / "out", "\xd4\xee\xf2\xee\\\xc4\xe0\xf7\xe0.txt");
     EXPECT_TRUE(messages.empty());
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, dir / "out" / "Дача.txt");

@@ -22,11 +22,11 @@ Listed listRar(const TempDir& dir, const std::string& bytes)
 {
     writeBytes(dir / "t.rar", bytes);
     Listed listed;
-    auto start = IsRarArchive(bytes.substr(0, 96000));
+    auto start = isRarArchive(bytes.substr(0, 96000));
     EXPECT_TRUE(start.has_value());
     auto file = ArchiveFile::open(dir / "t.rar");
     if (start)
-        listed.complete = ReadRarItems(*file, *start, listed.members);
+        listed.complete = readRarItems(*file, *start, listed.members);
     return listed;
 }
 
@@ -44,14 +44,14 @@ TEST(RarDetection, MarkersAndOffsets)
 {
     const std::string block = buildRar4({{"a.txt", "x"}});
     const std::string rar5 = buildRar5({{"a.txt", "x"}});
-    EXPECT_EQ(IsRarArchive(block)->offset, 0);
-    EXPECT_EQ(IsRarArchive(block)->format, RarFormat::Blocks);
-    EXPECT_EQ(IsRarArchive(rar5)->format, RarFormat::Rar5);
-    auto sfx = IsRarArchive(std::string(61440, 'M') + block);
+    EXPECT_EQ(isRarArchive(block)->offset, 0);
+    EXPECT_EQ(isRarArchive(block)->format, RarFormat::Blocks);
+    EXPECT_EQ(isRarArchive(rar5)->format, RarFormat::Rar5);
+    auto sfx = isRarArchive(std::string(61440, 'M') + block);
     ASSERT_TRUE(sfx);
     EXPECT_EQ(sfx->offset, 61440);
-    EXPECT_EQ(IsRarArchive(std::string("RE~^\x07\x00\x00", 7))->format, RarFormat::Old);
-    EXPECT_FALSE(IsRarArchive(std::string("Rar!\x1a\x07", 6)));
+    EXPECT_EQ(isRarArchive(std::string("RE~^\x07\x00\x00", 7))->format, RarFormat::Old);
+    EXPECT_FALSE(isRarArchive(std::string("Rar!\x1a\x07", 6)));
 }
 
 TEST(RarListing, FoldersFilesAndSizesInBothFormats)

@@ -22,9 +22,9 @@ ArchiveMembers listZip(const std::filesystem::path& path, bool* complete = nullp
     ArchiveMembers members;
     auto file = ArchiveFile::open(path);
     auto sample = file->readString(0, 96000);
-    auto start = IsZipArchive(sample);
+    auto start = isZipArchive(sample);
     EXPECT_TRUE(start.has_value());
-    bool ok = start && ReadZipItems(*file, *start, members);
+    bool ok = start && readZipItems(*file, *start, members);
     if (complete)
         *complete = ok;
     return members;
@@ -49,7 +49,7 @@ TEST(ZipDetection, Table)
         {"PK\x03", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsZipArchive(c.sample), c.start) << c.sample.size();
+        EXPECT_EQ(isZipArchive(c.sample), c.start) << c.sample.size();
 }
 
 TEST(ZipListing, MembersInArchiveOrderWithSizesAndDates)
@@ -144,7 +144,7 @@ TEST(ZipListing, FourGigabyteArchiveIsListedFromItsHeaders)
 
     auto file = ArchiveFile::open(path);
     ArchiveMembers members;
-    EXPECT_TRUE(ReadZipItems(*file, 0, members));
+    EXPECT_TRUE(readZipItems(*file, 0, members));
     ASSERT_EQ(members.size(), 2u);
     EXPECT_EQ(members[0].UnpSize, big);
     EXPECT_EQ(members[1].FileName, "small.txt");

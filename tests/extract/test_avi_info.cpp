@@ -31,7 +31,7 @@ TEST(AviInfo, SizeAndDuration)
     for (const Case& c : cases) {
         writeBytes(dir / "movie.avi", aviHeader(c.header) + "LIST....movi");
         std::string stream = "left over";
-        ASSERT_TRUE(extract::ReadAVIInfo(dir / "movie.avi", stream));
+        ASSERT_TRUE(extract::readAVIInfo(dir / "movie.avi", stream));
         EXPECT_EQ(stream, cp(c.text));
     }
 }
@@ -56,9 +56,9 @@ TEST(AviInfo, OtherFilesGiveNothing)
     for (const std::string& bytes : files) {
         writeBytes(dir / "x.avi", bytes);
         std::string stream = "kept";
-        EXPECT_FALSE(extract::ReadAVIInfo(dir / "x.avi", stream)) << bytes.size();
+        EXPECT_FALSE(extract::readAVIInfo(dir / "x.avi", stream)) << bytes.size();
         EXPECT_EQ(stream, "kept");
     }
     std::string stream;
-    EXPECT_FALSE(extract::ReadAVIInfo(dir / "missing.avi", stream));
+    EXPECT_FALSE(extract::readAVIInfo(dir / "missing.avi", stream));
 }

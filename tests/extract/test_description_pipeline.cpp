@@ -26,7 +26,7 @@ struct PipelineFixture {
     extract::FileReaders readers;
     extract::DescriptionStore target{dir / "disk", descr, ico, count};
     extract::DescriptionPipeline pipeline{readers, target, dir.path()};
-    store::Settings settings = store::GetDefaultSetting("/tmp");
+    store::Settings settings = store::getDefaultSetting("/tmp");
 
     PipelineFixture() { fs::create_directories(dir / "disk"); }
 
@@ -43,12 +43,12 @@ struct PipelineFixture {
         c.storedName = name;
         c.lowerExtension = extract::lowerExtensionOf(name);
         c.size = fs::exists(dir / name) ? static_cast<std::int64_t>(fs::file_size(dir / name)) : 0;
-        pipeline.GetFileDescriptions(dir / name, c, settings);
+        pipeline.getFileDescriptions(dir / name, c, settings);
     }
     std::string entry(const std::string& name) const
     {
         std::string data;
-        static_cast<void>(store::ReadEntry(descr, dir / "disk" / "descr.fld", name, data)); // missing reads as empty
+        static_cast<void>(store::readEntry(descr, dir / "disk" / "descr.fld", name, data)); // missing reads as empty
         return data;
     }
     std::string log() const { return store::readWholeFile(dir / extract::kDescriptionLogName).value_or(""); }
@@ -82,10 +82,10 @@ TEST(TextDescriptions, WhichFilesAreDescriptions)
     }
     store::Settings s;
     s[store::kSaveDescription] = 1;
-    EXPECT_TRUE(extract::IsDescriptionExt(".DIZ", s));
-    EXPECT_TRUE(extract::IsDescriptionExt(".id", s));
-    EXPECT_FALSE(extract::IsDescriptionExt("", s));
-    EXPECT_FALSE(extract::IsDescriptionExt(".ion", s));
+    EXPECT_TRUE(extract::isDescriptionExt(".DIZ", s));
+    EXPECT_TRUE(extract::isDescriptionExt(".id", s));
+    EXPECT_FALSE(extract::isDescriptionExt("", s));
+    EXPECT_FALSE(extract::isDescriptionExt(".ion", s));
 }
 
 TEST(DescriptionPipeline, TextEntriesAreKeyedByFolderAndCutToTheLimit)
@@ -126,7 +126,7 @@ TEST(DescriptionPipeline, JpegStagesRunInOrderAndThumbnailsGoToTheIconContainer)
     EXPECT_EQ(f.entry("20_ExifInfo"), "exif");
     EXPECT_EQ(f.entry("20_PictInfo"), "pict");
     std::string thumb;
-    EXPECT_TRUE(store::ReadEntry(f.ico, f.dir / "disk" / "ico.fld", "20.jpg", thumb));
+    EXPECT_TRUE(store::readEntry(f.ico, f.dir / "disk" / "ico.fld", "20.jpg", thumb));
     EXPECT_EQ(thumb, "jpeg");
     EXPECT_EQ(f.count, 3);
     // A GIF gets picture data but never a thumbnail.

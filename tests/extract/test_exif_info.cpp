@@ -18,7 +18,7 @@ std::string exifText(const std::string& jpeg, char separator = '.')
     TempDir dir;
     writeBytes(dir / "photo.jpg", jpeg);
     std::string stream = "(none)";
-    bool read = extract::ReadExifInfo(dir / "photo.jpg", stream, separator);
+    bool read = extract::readExifInfo(dir / "photo.jpg", stream, separator);
     EXPECT_EQ(read, stream != "(none)");
     return stream;
 }
@@ -122,7 +122,7 @@ TEST(ExifInfo, WhichFilesHaveExif)
         EXPECT_EQ(exifText(c.file), cp(c.text)) << c.what;
 
     std::string stream = "kept";
-    EXPECT_FALSE(extract::ReadExifInfo("/nonexistent/photo.jpg", stream, '.'));
+    EXPECT_FALSE(extract::readExifInfo("/nonexistent/photo.jpg", stream, '.'));
     EXPECT_EQ(stream, "kept");
 }
 

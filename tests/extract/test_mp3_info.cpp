@@ -33,7 +33,7 @@ std::string writeMp3(const TempDir& dir, const std::string& head, std::int64_t s
         writeBytes(path, all);
     }
     std::string stream = "left over";
-    EXPECT_TRUE(extract::ReadMP3Info(path, stream));
+    EXPECT_TRUE(extract::readMP3Info(path, stream));
     return stream;
 }
 
@@ -194,8 +194,8 @@ TEST(Mp3Info, UnreadableFilesGiveNothing)
 {
     TempDir dir;
     std::string stream = "kept";
-    EXPECT_FALSE(extract::ReadMP3Info(dir / "missing.mp3", stream));
-    EXPECT_FALSE(extract::ReadMP3Info(dir.path(), stream)); // a folder
+    EXPECT_FALSE(extract::readMP3Info(dir / "missing.mp3", stream));
+    EXPECT_FALSE(extract::readMP3Info(dir.path(), stream)); // a folder
     EXPECT_EQ(stream, "kept");
 }
 
@@ -205,7 +205,7 @@ TEST(Mp3Info, AFrameLongerThanTheFileIsNoFrame)
     TempDir dir;
     writeBytes(dir / "short.mp3", std::string("\xFF\xFF\x21\x2E\xFF\x97", 6));
     std::string stream;
-    EXPECT_NO_THROW(static_cast<void>(extract::ReadMP3Info(dir / "short.mp3", stream)));
+    EXPECT_NO_THROW(static_cast<void>(extract::readMP3Info(dir / "short.mp3", stream)));
 }
 
 namespace {
@@ -363,7 +363,7 @@ TEST(Mp3Info, FilesMadeByLame)
                                           QString::fromStdString(mp3.string())});
         ASSERT_TRUE(run.waitForFinished(60000) && run.exitCode() == 0) << c.what;
         std::string text;
-        ASSERT_TRUE(extract::ReadMP3Info(mp3, text)) << c.what;
+        ASSERT_TRUE(extract::readMP3Info(mp3, text)) << c.what;
         const std::string title = c.tagged ? "Название: Песня (00:03)" : "Название:  (00:03)";
         EXPECT_EQ(text.substr(0, text.find("\r\n")), cp(title.c_str())) << c.what;
         EXPECT_NE(text.find(cp("Версия MPEG 1 (ISO/IEC 11172-3) \r\nLayer III\r\nБез контрольной суммы\r\n")),

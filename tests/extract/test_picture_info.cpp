@@ -30,7 +30,7 @@ void expectCases(const std::vector<Case>& cases)
     for (const Case& c : cases) {
         writeBytes(dir / c.name, c.bytes);
         std::string stream = "kept";
-        bool read = extract::ReadPictInfo(dir / c.name, stream);
+        bool read = extract::readPictInfo(dir / c.name, stream);
         if (c.size) {
             EXPECT_TRUE(read) << c.name;
             EXPECT_EQ(stream, pictureText(c.size, c.bits)) << c.name;
@@ -139,8 +139,8 @@ TEST(PictureInfo, NotPictures)
     TempDir dir;
     writeBytes(dir / "notes.txt", gifHeader(1, 1, 0));
     std::string stream = "kept";
-    EXPECT_FALSE(extract::ReadPictInfo(dir / "notes.txt", stream));
-    EXPECT_FALSE(extract::ReadPictInfo(dir / "missing.gif", stream));
-    EXPECT_FALSE(extract::ReadPictInfo(dir / "gif", stream));
+    EXPECT_FALSE(extract::readPictInfo(dir / "notes.txt", stream));
+    EXPECT_FALSE(extract::readPictInfo(dir / "missing.gif", stream));
+    EXPECT_FALSE(extract::readPictInfo(dir / "gif", stream));
     EXPECT_EQ(stream, "kept");
 }

@@ -40,7 +40,7 @@ TEST(ExeIcons, StoresTheSmallAndLargeImageOfTheFirstGroup)
         testsupport::writeBytes(
             file, testsupport::peWithResources(testsupport::iconGroupResources(101, {huge, large, small}), pe32Plus));
         std::string smallIcon, largeIcon;
-        ASSERT_TRUE(ReadExeIcons(file, smallIcon, largeIcon)) << file;
+        ASSERT_TRUE(readExeIcons(file, smallIcon, largeIcon)) << file;
         EXPECT_EQ(smallIcon, expectedIco(small));
         EXPECT_EQ(largeIcon, expectedIco(large));
     }
@@ -155,7 +155,7 @@ TEST(ExeIcons, ProgramsWithoutUsableIconsStoreNothing)
     for (const auto& [name, bytes] : files) {
         testsupport::writeBytes(dir / name, bytes);
         std::string smallIcon = "x", largeIcon = "x";
-        EXPECT_FALSE(ReadExeIcons(dir / name, smallIcon, largeIcon)) << name;
+        EXPECT_FALSE(readExeIcons(dir / name, smallIcon, largeIcon)) << name;
         EXPECT_TRUE(smallIcon.empty() && largeIcon.empty()) << name;
     }
 }
@@ -228,7 +228,7 @@ TEST(AutorunIcon, FindsTheNamedIconOnTheMediumInAnyLetterCase)
     };
     for (const Case& c : cases) {
         testsupport::writeBytes(medium / "AUTORUN.INF", c.autorun);
-        IconPair icons = GetAutorunIcons(medium);
+        IconPair icons = getAutorunIcons(medium);
         if (c.smallScaled)
             EXPECT_EQ(icons.small.substr(6, 2), "\x10\x10") << c.autorun;
         else
@@ -236,7 +236,7 @@ TEST(AutorunIcon, FindsTheNamedIconOnTheMediumInAnyLetterCase)
         EXPECT_EQ(icons.large, c.large ? expectedIco(*c.large) : "") << c.autorun;
     }
     std::filesystem::remove(medium / "AUTORUN.INF");
-    EXPECT_TRUE(GetAutorunIcons(medium).empty());
+    EXPECT_TRUE(getAutorunIcons(medium).empty());
 }
 
 } // namespace

@@ -73,7 +73,7 @@ std::vector<int> pixelsOf(const Bitmap24& bitmap)
 TEST(ReduceBitmap, AveragesTheRangesOfTheRule)
 {
     Bitmap24 reduced;
-    ReduceBitmap(countingBitmap(4, 4), reduced, 2);
+    reduceBitmap(countingBitmap(4, 4), reduced, 2);
     // Row 0 takes source row 0 only, row 1 rows 1 and 2; source row 3 and column 3
     // belong to no range. Averages truncate: (1 + 2) / 2 = 1.
     EXPECT_EQ(reduced.width, 2);
@@ -84,7 +84,7 @@ TEST(ReduceBitmap, AveragesTheRangesOfTheRule)
 TEST(ReduceBitmap, EmptyRangesOfAnEnlargementGiveZero)
 {
     Bitmap24 enlarged;
-    ReduceBitmap(countingBitmap(2, 1), enlarged, 4);
+    reduceBitmap(countingBitmap(2, 1), enlarged, 4);
     ASSERT_EQ((PixelSize{enlarged.width, enlarged.height}), (PixelSize{4, 2}));
     EXPECT_EQ(pixelsOf(enlarged), (std::vector<int>{0, 100, 0, 0, 0, 0, 1, 101, 3, 0, 0, 0,
                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -133,7 +133,7 @@ TEST(MakeThumbnail, SizesAndFiltersByFormat)
                                                   : jpegBytes(picture);
         testsupport::writeBytes(dir / name, bytes);
         std::string stream = "left over";
-        const bool made = MakeThumbnail(dir / name, c.params, stream);
+        const bool made = makeThumbnail(dir / name, c.params, stream);
         EXPECT_EQ(made, c.expected.has_value()) << name;
         if (made)
             EXPECT_EQ(jpegSize(stream), c.expected) << name;
@@ -262,12 +262,12 @@ TEST(MakeThumbnail, RefusesWhatItCannotOrShouldNotDecode)
     for (const auto& [name, bytes] : files) {
         testsupport::writeBytes(dir / name, bytes);
         std::string stream;
-        EXPECT_FALSE(MakeThumbnail(dir / name, noFilters(), stream)) << name;
+        EXPECT_FALSE(makeThumbnail(dir / name, noFilters(), stream)) << name;
     }
     std::filesystem::create_directory(dir / "folder.jpg");
     std::string stream;
-    EXPECT_FALSE(MakeThumbnail(dir / "folder.jpg", noFilters(), stream));
-    EXPECT_FALSE(MakeThumbnail(dir / "missing.png", noFilters(), stream));
+    EXPECT_FALSE(makeThumbnail(dir / "folder.jpg", noFilters(), stream));
+    EXPECT_FALSE(makeThumbnail(dir / "missing.png", noFilters(), stream));
 }
 
 TEST(BmpDecoder, ReadsEveryDepthAndOrientation)

@@ -26,7 +26,7 @@ std::string versionPe(const std::string& block, bool pe32Plus = false, std::uint
 
 bool linesOf(const std::string& image, std::string& stream)
 {
-    return readVersionInfo(MemorySource(image), stream);
+    return readImageVersionInfo(MemorySource(image), stream);
 }
 
 struct VersionCase {
@@ -90,7 +90,7 @@ TEST(VersionInfo, ReadsThirtyTwoAndSixtyFourBitProgramsFromTheirFiles)
         const auto file = dir / (pe32Plus ? "wide.dll" : "narrow.exe");
         testsupport::writeBytes(file, versionPe(block, pe32Plus));
         std::string stream;
-        ASSERT_TRUE(ReadVersionInfo(file, stream)) << file;
+        ASSERT_TRUE(readVersionInfo(file, stream)) << file;
         EXPECT_EQ(stream, cp1251("Версия файла: 5.6\r\n"));
     }
 }
@@ -121,11 +121,11 @@ TEST(VersionInfo, FilesWithoutAVersionResourceGiveNoEntry)
     for (const auto& [name, bytes] : files) {
         testsupport::writeBytes(dir / name, bytes);
         std::string stream;
-        EXPECT_FALSE(ReadVersionInfo(dir / name, stream)) << name;
+        EXPECT_FALSE(readVersionInfo(dir / name, stream)) << name;
         EXPECT_TRUE(stream.empty()) << name;
     }
     std::string stream;
-    EXPECT_FALSE(ReadVersionInfo(dir / "missing.exe", stream));
+    EXPECT_FALSE(readVersionInfo(dir / "missing.exe", stream));
 }
 
 TEST(VersionInfo, EveryTruncationOfAProgramIsRefusedWithoutHarm)

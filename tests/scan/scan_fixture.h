@@ -85,7 +85,7 @@ struct Catalogue {
 
     static store::Settings defaultSettings()
     {
-        store::Settings s = store::GetDefaultSetting("/tmp");
+        store::Settings s = store::getDefaultSetting("/tmp");
         s[store::kScanArchive] = 0;
         return s;
     }

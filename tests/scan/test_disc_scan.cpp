@@ -110,7 +110,7 @@ TEST(DiscScan, ThroughAFakeDriveTheTreeIsListedUnderTheSerial)
     EXPECT_EQ(stored->DiscTypeIndex, 1); // CD-R
     EXPECT_NE(store::readWholeFile(c.data() / "CD.lst").value_or("").find(c.diskId() + "*"), std::string::npos);
 
-    const extract::IconPair icons = extract::GetAutorunIcons(c.tree());
+    const extract::IconPair icons = extract::getAutorunIcons(c.tree());
     ASSERT_FALSE(icons.large.empty());
     EXPECT_EQ(c.entries(store::discIconEntryName(c.diskId())), std::vector<std::string>{icons.large});
     EXPECT_EQ(c.entries(store::smallDiscIconEntryName(c.diskId())), std::vector<std::string>{icons.small});

@@ -72,12 +72,12 @@ double kFeb2004Date() { return *text::parseDateTime(kDate); }
 scan::ArchiveSeam fakeArchives(std::vector<std::string>& extracted)
 {
     scan::ArchiveSeam seam;
-    seam.GetArchiveKind = [](std::string_view ext, const store::Settings& s) {
+    seam.getArchiveKind = [](std::string_view ext, const store::Settings& s) {
         if (!s.isOn(store::kScanArchive))
             return -1;
         return ext == ".zip" ? 2 : ext == ".rar" ? 1 : -1;
     };
-    seam.ListArchive = [](const std::filesystem::path& file, int& kind, scan::WalkContext& c) {
+    seam.listArchive = [](const std::filesystem::path& file, int& kind, scan::WalkContext& c) {
         if (!fs::exists(file) || file.filename() != "B.ZIP")
             return false;
         using T = scan::ArchiveListingEntry::Type;
@@ -175,9 +175,9 @@ TEST(FolderWalk, ListedArchivesComeAfterSubfoldersAndUnlistableOnesAreLowerCased
     auto container = c.data() / "CDFLD1" / "descr.fld";
     const auto& disk = *c.list.disks.front();
     std::string data;
-    EXPECT_TRUE(store::ReadEntry(disk.DescrIndex, container, "1_plain.txt", data));
-    EXPECT_TRUE(store::ReadEntry(disk.DescrIndex, container, "7_m.txt", data));
-    EXPECT_TRUE(store::ReadEntry(disk.DescrIndex, container, "9_readme.txt", data));
+    EXPECT_TRUE(store::readEntry(disk.DescrIndex, container, "1_plain.txt", data));
+    EXPECT_TRUE(store::readEntry(disk.DescrIndex, container, "7_m.txt", data));
+    EXPECT_TRUE(store::readEntry(disk.DescrIndex, container, "9_readme.txt", data));
     EXPECT_EQ(data, "text of docs/readme.txt");
     EXPECT_EQ(info.DescrCount, 3);
     EXPECT_FALSE(fs::exists(c.data() / "CDFLD1" / "m.txt"));

@@ -225,7 +225,7 @@ TEST_F(InterruptedChange, DeleteStoppedAfterEveryStepLeavesTheDiskOrNothingOfIt)
         store::CatalogueLock lock = testsupport::writerLock(data);
         store::DiskList list;
         EXPECT_EQ(store::loadDiskList(lock, list, false).status, store::LoadStatus::Loaded);
-        return store::DeleteDisk(lock, list, "FLD1", hook).status;
+        return store::deleteDisk(lock, list, "FLD1", hook).status;
     };
     const fs::path whole = freshCopy("whole");
     ASSERT_EQ(remove(whole, [&](std::string_view step) {

@@ -9,7 +9,7 @@ using namespace verolith;
 
 TEST(LiveScanSettings, OnlyTheThreeSwitchesFollow)
 {
-    store::Settings stored = store::GetDefaultSetting({});
+    store::Settings stored = store::getDefaultSetting({});
     stored[store::kScanArchive] = 2;
     stored[store::kSaveAllTxtDescr] = 0;
     stored[store::kScanThumbnails] = 1;

@@ -46,8 +46,8 @@ public:
     void describe(store::TCDInfo& disk, int number, const std::string& suffix, const std::string& text)
     {
         auto container = folder(disk.DiskId) / "descr.fld";
-        EXPECT_TRUE(store::AddEntry(disk.DescrIndex, container, std::to_string(number) + "_" + suffix, text));
-        store::SaveIndex(disk.DescrIndex, store::indexPathOf(container));
+        EXPECT_TRUE(store::addEntry(disk.DescrIndex, container, std::to_string(number) + "_" + suffix, text));
+        store::saveIndex(disk.DescrIndex, store::indexPathOf(container));
     }
 
     std::vector<const store::TCDInfo*> allDisks() const
@@ -62,7 +62,7 @@ public:
                           const search::SearchCallbacks& callbacks = {})
     {
         search::SearchEnvironment env{dir.path(), list, typeNames};
-        return search::searchDisks(env, allDisks(), search::ConvertCondition(input), mode, callbacks);
+        return search::searchDisks(env, allDisks(), search::convertCondition(input), mode, callbacks);
     }
 
     std::filesystem::path folder(const std::string& id) const { return dir / ("CD" + id); }

@@ -31,7 +31,7 @@ protected:
                                             const char* text)
     {
         auto read = [&](const store::TCDInfo& d) { return descriptions[d.DiskId]; };
-        return search::FindInCDDescription(rows, selected, memo, caret, cp1251(text), read);
+        return search::findInCDDescription(rows, selected, memo, caret, cp1251(text), read);
     }
 
     std::vector<std::unique_ptr<store::TCDInfo>> owned;
@@ -48,10 +48,10 @@ TEST_F(DiskFinder, TrialOrderWrapsAndLeavesOutTheSelection)
 
 TEST_F(DiskFinder, NameIsASubstringIgnoringCase)
 {
-    EXPECT_EQ(search::FindInName(rows, std::nullopt, "cd"), 0u);
-    EXPECT_EQ(search::FindInName(rows, 0, "MUSIC"), 2u);
-    EXPECT_EQ(search::FindInName(rows, std::nullopt, cp1251("фОТ")), 1u);
-    EXPECT_EQ(search::FindInName(rows, 1, cp1251("фото")), std::nullopt) << "the selected disk is not tried";
+    EXPECT_EQ(search::findInName(rows, std::nullopt, "cd"), 0u);
+    EXPECT_EQ(search::findInName(rows, 0, "MUSIC"), 2u);
+    EXPECT_EQ(search::findInName(rows, std::nullopt, cp1251("фОТ")), 1u);
+    EXPECT_EQ(search::findInName(rows, 1, cp1251("фото")), std::nullopt) << "the selected disk is not tried";
 }
 
 TEST_F(DiskFinder, DescriptionFindNextWalksTheMemoThenTheOtherDisks)
@@ -78,9 +78,9 @@ TEST_F(DiskFinder, DescriptionFindNextWalksTheMemoThenTheOtherDisks)
 
 TEST(StreamHasText, TrimmedFoldedAndNeverEmpty)
 {
-    EXPECT_TRUE(search::StreamHasText(std::string("a\0b", 3), " A B "));
-    EXPECT_FALSE(search::StreamHasText("anything", "   "));
-    EXPECT_TRUE(search::StreamHasText(cp1251("ЁЖ"), cp1251("ёж")));
+    EXPECT_TRUE(search::streamHasText(std::string("a\0b", 3), " A B "));
+    EXPECT_FALSE(search::streamHasText("anything", "   "));
+    EXPECT_TRUE(search::streamHasText(cp1251("ЁЖ"), cp1251("ёж")));
 }
 
 } // namespace

@@ -202,7 +202,7 @@ TEST(DiskSearch, ASinkGetsTheResultsOfTheListInTheirOrder)
     disks.push_back(disks[1]); // checked twice: its results come twice, ordered together
 
     search::SearchEnvironment env{c.dir.path(), c.list, c.typeNames};
-    auto query = search::ConvertCondition(masks("*.txt"));
+    auto query = search::convertCondition(masks("*.txt"));
     for (SearchMode mode : {SearchMode::Search, SearchMode::Report}) {
         std::vector<std::string> listed = names(search::searchDisks(env, disks, query, mode));
         ASSERT_EQ(listed.size(), 2u + 4u + 300u);

@@ -57,7 +57,7 @@ TEST(FoundOrder, SortingMatchesAStableSortByCompareFoundFiles)
     std::vector<store::TFileInfo> expected = files;
     QCollator collator = store::nameCollator();
     std::stable_sort(expected.begin(), expected.end(), [&](const auto& x, const auto& y) {
-        return CompareFoundFiles(x, y, order, collator) < 0;
+        return compareFoundFiles(x, y, order, collator) < 0;
     });
     sortFoundFiles(files, order);
     ASSERT_EQ(files.size(), expected.size());

@@ -27,8 +27,8 @@ class MaskEdges : public ::testing::TestWithParam<MaskCase> {};
 TEST_P(MaskEdges, FitsAsTheContractSays)
 {
     const MaskCase& c = GetParam();
-    auto masks = c.typed ? BuildMaskList(cp1251(c.text)) : std::vector<std::string>{cp1251(c.text)};
-    EXPECT_EQ(NameFitsAnyMask(cp1251(c.name), masks), c.fits) << "'" << c.text << "', name '" << c.name << "'";
+    auto masks = c.typed ? buildMaskList(cp1251(c.text)) : std::vector<std::string>{cp1251(c.text)};
+    EXPECT_EQ(nameFitsAnyMask(cp1251(c.name), masks), c.fits) << "'" << c.text << "', name '" << c.name << "'";
     EXPECT_EQ(MaskSet(masks).fitsAny(cp1251(c.name)), c.fits) << "set: '" << c.text << "', name '" << c.name << "'";
 }
 
@@ -71,22 +71,22 @@ TEST(MaskSet, QuickLookNeverChangesAnAnswer)
         std::string mask = make(maskChars, 5);
         if (mask.empty())
             continue;
-        std::vector<std::string> masks = BuildMaskList(mask);
+        std::vector<std::string> masks = buildMaskList(mask);
         std::string name = make(nameChars, 6);
         quick += masks.size() == 1 && masks[0].size() > 1 && masks[0][0] == '*'
                  && masks[0].find_first_of("*?", 1) == std::string::npos;
-        ASSERT_EQ(MaskSet(masks).fitsAny(name), NameFitsAnyMask(name, masks)) << mask << " / " << name;
+        ASSERT_EQ(MaskSet(masks).fitsAny(name), nameFitsAnyMask(name, masks)) << mask << " / " << name;
     }
     EXPECT_GT(quick, 10000); // the quick look was exercised
 }
 
 TEST(BuildMaskList, SplitsWrapsAndLowerCasesWithoutTrimming)
 {
-    EXPECT_EQ(BuildMaskList("*.MP3; *.wav,,README;"),
+    EXPECT_EQ(buildMaskList("*.MP3; *.wav,,README;"),
               (std::vector<std::string>{"*.mp3", " *.wav", "*readme*"}));
-    EXPECT_EQ(BuildMaskList(".txt"), std::vector<std::string>{"*.txt*"});
-    EXPECT_TRUE(BuildMaskList(",;").empty());
-    EXPECT_TRUE(BuildMaskList("").empty());
+    EXPECT_EQ(buildMaskList(".txt"), std::vector<std::string>{"*.txt*"});
+    EXPECT_TRUE(buildMaskList(",;").empty());
+    EXPECT_TRUE(buildMaskList("").empty());
 }
 
 } // namespace

@@ -36,19 +36,19 @@ TEST(FormatSize, UnitsRoundingAndGroups)
         {-1234, kBytes, "-1 234 б"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(utf8(FormatSize(c.size, c.unit)), c.text) << c.size << " unit " << c.unit;
+        EXPECT_EQ(utf8(formatSize(c.size, c.unit)), c.text) << c.size << " unit " << c.unit;
 }
 
 TEST(ReportColors, HtmlColorSwapsToRgbAndShadeRoundsHalfToEven)
 {
-    EXPECT_EQ(HtmlColor(12632256), "#C0C0C0");
-    EXPECT_EQ(HtmlColor(0x0000FF), "#FF0000"); // red in the low byte
-    EXPECT_EQ(HtmlColor(0x00123456), "#563412");
-    EXPECT_EQ(HtmlColor(static_cast<std::int32_t>(0x80FFFFFF)), "#FFFFFF");
-    EXPECT_EQ(ShadeColor(12632256, 80), 154 | 154 << 8 | 154 << 16);
+    EXPECT_EQ(htmlColor(12632256), "#C0C0C0");
+    EXPECT_EQ(htmlColor(0x0000FF), "#FF0000"); // red in the low byte
+    EXPECT_EQ(htmlColor(0x00123456), "#563412");
+    EXPECT_EQ(htmlColor(static_cast<std::int32_t>(0x80FFFFFF)), "#FFFFFF");
+    EXPECT_EQ(shadeColor(12632256, 80), 154 | 154 << 8 | 154 << 16);
     // 5 * 50 / 100 = 2.5 -> 2; 7 * 50 / 100 = 3.5 -> 4.
-    EXPECT_EQ(ShadeColor(5 | 7 << 8, 50), 2 | 4 << 8);
-    EXPECT_EQ(ShadeColor(200, 200), 255);
+    EXPECT_EQ(shadeColor(5 | 7 << 8, 50), 2 | 4 << 8);
+    EXPECT_EQ(shadeColor(200, 200), 255);
 }
 
 TEST(DateFormat, OfferedFormatsAndMinutesAfterHours)
@@ -72,24 +72,24 @@ TEST(DateFormat, OfferedFormatsAndMinutesAfterHours)
 TEST(UniqueFileName, FirstFreeNumberOnceAnyReportExists)
 {
     TempDir dir;
-    EXPECT_EQ(UniqueFileName({}, "Report", ".html"), std::filesystem::path());
-    EXPECT_EQ(UniqueFileName(dir.path(), "Report", ".html"), dir / "Report.html");
+    EXPECT_EQ(uniqueFileName({}, "Report", ".html"), std::filesystem::path());
+    EXPECT_EQ(uniqueFileName(dir.path(), "Report", ".html"), dir / "Report.html");
     writeBytes(dir / "Report1.html", "x");
-    EXPECT_EQ(UniqueFileName(dir.path(), "Report", ".html"), dir / "Report2.html");
+    EXPECT_EQ(uniqueFileName(dir.path(), "Report", ".html"), dir / "Report2.html");
     writeBytes(dir / "Report.txt", "x"); // another extension does not count
-    EXPECT_EQ(UniqueFileName(dir.path(), "Report", ".txt"), dir / "Report1.txt");
+    EXPECT_EQ(uniqueFileName(dir.path(), "Report", ".txt"), dir / "Report1.txt");
 }
 
 TEST(CanCreateFile, CreatesFoldersAndTruncatesButFailsWhereItCannot)
 {
     TempDir dir;
-    EXPECT_TRUE(CanCreateFile(dir / "a/b/r.html"));
+    EXPECT_TRUE(canCreateFile(dir / "a/b/r.html"));
     EXPECT_TRUE(std::filesystem::exists(dir / "a/b/r.html"));
     writeBytes(dir / "old.txt", "content");
-    EXPECT_TRUE(CanCreateFile(dir / "old.txt"));
+    EXPECT_TRUE(canCreateFile(dir / "old.txt"));
     EXPECT_EQ(std::filesystem::file_size(dir / "old.txt"), 0u);
     writeBytes(dir / "plain", "x");
-    EXPECT_FALSE(CanCreateFile(dir / "plain/inside.html"));
+    EXPECT_FALSE(canCreateFile(dir / "plain/inside.html"));
 }
 
 TEST(HtmlText, EscapesMarkupAndKeepsCyrillicAsBytes)

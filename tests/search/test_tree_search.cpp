@@ -35,7 +35,7 @@ protected:
     search::SearchRun run(const CriteriaInput& in, const std::vector<bool>& checked)
     {
         search::SearchEnvironment env{c.dir.path(), c.list, c.typeNames};
-        return search::searchDiskFolders(env, *disk, load.tree, checked, search::ConvertCondition(in),
+        return search::searchDiskFolders(env, *disk, load.tree, checked, search::convertCondition(in),
                                          SearchMode::Report);
     }
 
@@ -104,7 +104,7 @@ TEST(CatalogueSearch, LinkListsFolderNodesAndCopiedArchives)
 
     CriteriaInput in;
     in.descriptionText = "jazz";
-    auto described = search::searchCatalogue(env, tree, {true, true, true, true}, search::ConvertCondition(in),
+    auto described = search::searchCatalogue(env, tree, {true, true, true, true}, search::convertCondition(in),
                                              SearchMode::Search);
     EXPECT_EQ(names(described), std::vector<std::string>{"d1:\\docs\\x.txt"});
     EXPECT_EQ(described.foundDisks.disks(), std::vector<std::string>{"d1"});

@@ -58,7 +58,7 @@ TEST(CatalogueCleanup, DropsUnfinishedDisksAndStrayFolders)
     writeBytes(data / "CD.lst", "");
 
     auto disks = disksWithIds({"aaaa", "bbbb", "cccc", "dddd", "eeee"});
-    CleanupReport report = CleanCatalogue(data, disks, false);
+    CleanupReport report = cleanCatalogue(data, disks, false);
 
     EXPECT_EQ(idsOf(disks), std::vector<std::string>{"aaaa"});
     std::vector<std::string> removed = report.removedDiskIds;
@@ -79,7 +79,7 @@ TEST(CatalogueCleanup, OldLayoutKeepsOnlyContainersAndListing)
         makeFolder(data / "CD1a2b", {"Files.Lst", "descr.fld", "ICO.IDX", "old.txt", "noext", ".hidden"});
         makeFolder(data / "CD1a2b" / "sub", {"inner.txt"});
         auto disks = disksWithIds({"1a2b"});
-        CleanCatalogue(data, disks, below14);
+        cleanCatalogue(data, disks, below14);
 
         EXPECT_EQ(disks.size(), 1u);
         for (const char* kept : {"Files.Lst", "descr.fld", "ICO.IDX", "sub/inner.txt"})

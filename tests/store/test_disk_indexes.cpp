@@ -26,14 +26,14 @@ TEST(DiskIndexes, RebuildIndexesKeyedEntriesAndWritesTheFiles)
     writeBytes(dir / "ico.fld", kIco);
     writeBytes(dir / "descr.fld", kDescr);
     TSortArray ico{{99, 99}}, descr{{99, 99}};
-    RebuildDiskIndexes(dir.path(), ico, descr);
+    rebuildDiskIndexes(dir.path(), ico, descr);
 
     EXPECT_EQ(ico, (TSortArray{{1, 29}, {3, 0}}));
     EXPECT_EQ(descr, (TSortArray{{12, 0}, {12, 124}}));
     EXPECT_EQ(readBytes(dir / "ico.idx"), indexBytes({{1, 29}, {3, 0}}));
     EXPECT_EQ(readBytes(dir / "descr.idx"), indexBytes({{12, 0}, {12, 124}}));
     std::string data;
-    EXPECT_TRUE(ReadEntry(descr, dir / "descr.fld", "12_mp3info", data));
+    EXPECT_TRUE(readEntry(descr, dir / "descr.fld", "12_mp3info", data));
     EXPECT_EQ(data, "m");
 }
 
@@ -42,7 +42,7 @@ TEST(DiskIndexes, DamagedOrMissingContainerGivesAnEmptyIndex)
     TempDir dir;
     writeBytes(dir / "descr.fld", kDescr + entryBytes("13_x", "cut", 50));
     TSortArray ico{{1, 1}}, descr{{1, 1}};
-    RebuildDiskIndexes(dir.path(), ico, descr);
+    rebuildDiskIndexes(dir.path(), ico, descr);
     EXPECT_TRUE(ico.empty());
     EXPECT_TRUE(descr.empty());
     EXPECT_EQ(readBytes(dir / "descr.idx"), "");
@@ -58,12 +58,12 @@ TEST(DiskIndexes, LoadReadsWholeRecordsOrRebuildsWhenAFileIsMissing)
     writeBytes(dir / "ico.idx", indexBytes({{5, 7}}) + "\x01\x02\x03");
     writeBytes(dir / "descr.idx", indexBytes({{12, 0}, {40, 1}}));
     TSortArray ico, descr;
-    LoadDiskIndexes(dir.path(), ico, descr);
+    loadDiskIndexes(dir.path(), ico, descr);
     EXPECT_EQ(ico, (TSortArray{{5, 7}}));
     EXPECT_EQ(descr, (TSortArray{{12, 0}, {40, 1}}));
 
     fs::remove(dir / "descr.idx");
-    LoadDiskIndexes(dir.path(), ico, descr);
+    loadDiskIndexes(dir.path(), ico, descr);
     EXPECT_EQ(ico, (TSortArray{{1, 29}, {3, 0}})) << "both are rebuilt";
     EXPECT_EQ(descr, (TSortArray{{12, 0}, {12, 124}}));
     EXPECT_EQ(readBytes(dir / "descr.idx"), indexBytes({{12, 0}, {12, 124}}));
@@ -71,7 +71,7 @@ TEST(DiskIndexes, LoadReadsWholeRecordsOrRebuildsWhenAFileIsMissing)
     // An index file that cannot be read gives an empty index.
     fs::remove(dir / "ico.idx");
     fs::create_directory(dir / "ico.idx");
-    LoadDiskIndexes(dir.path(), ico, descr);
+    loadDiskIndexes(dir.path(), ico, descr);
     EXPECT_TRUE(ico.empty());
     EXPECT_EQ(descr, (TSortArray{{12, 0}, {12, 124}}));
 }
@@ -83,7 +83,7 @@ TEST(DiskIndexes, RebuiltIndexIsKeptWhenItsFileCannotBeWritten)
     // The index's temporary file cannot be created, as in a folder that cannot be written.
     fs::create_directory(dir / "descr.idx.tmp~");
     TSortArray ico, descr;
-    LoadDiskIndexes(dir.path(), ico, descr);
+    loadDiskIndexes(dir.path(), ico, descr);
     EXPECT_FALSE(fs::exists(dir / "descr.idx"));
     EXPECT_EQ(descr, (TSortArray{{12, 0}, {12, 124}}));
 }

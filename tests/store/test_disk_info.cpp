@@ -72,14 +72,14 @@ TEST(DiskInfo, LoadAndSaveThroughTheContainer)
     TempDir dir;
     auto disk = diskWithId("1a2b3c4d");
     // Without entries: no description, the record keeps its values.
-    EXPECT_FALSE(store::LoadCDInfo(dir.path(), disk).has_value());
+    EXPECT_FALSE(store::loadCDInfo(dir.path(), disk).has_value());
     EXPECT_EQ(disk.Producer, "old maker");
     EXPECT_EQ(disk.MediaSizeIndex, 3);
 
     ASSERT_TRUE(store::saveDiskDescription(dir.path(), "1a2b3c4d", "first\r\n"));
     ASSERT_TRUE(store::saveDiskDescription(dir.path(), "1a2b3c4d", "second\r\n"));
-    ASSERT_TRUE(store::SaveCDInfo(dir.path(), "1a2b3c4d", store::DiskProperties{"Sony", "", "", "DVD-R"}));
-    auto description = store::LoadCDInfo(dir.path(), disk);
+    ASSERT_TRUE(store::saveCDInfo(dir.path(), "1a2b3c4d", store::DiskProperties{"Sony", "", "", "DVD-R"}));
+    auto description = store::loadCDInfo(dir.path(), disk);
     ASSERT_TRUE(description.has_value());
     EXPECT_EQ(*description, "second\r\n");
     EXPECT_EQ(disk.Producer, "Sony");
@@ -87,14 +87,14 @@ TEST(DiskInfo, LoadAndSaveThroughTheContainer)
     EXPECT_EQ(disk.DiscTypeIndex, 4);
 
     // Two saves leave exactly one description entry.
-    ASSERT_TRUE(store::DeleteNamedEntry(dir / "disks.fld", "CD1a2b3c4dD.txt"));
+    ASSERT_TRUE(store::deleteNamedEntry(dir / "disks.fld", "CD1a2b3c4dD.txt"));
     std::string rest;
-    EXPECT_FALSE(store::ReadNamedEntry(dir / "disks.fld", "cd1a2b3c4dd.txt", rest));
+    EXPECT_FALSE(store::readNamedEntry(dir / "disks.fld", "cd1a2b3c4dd.txt", rest));
 
     EXPECT_EQ(store::readDiskNotes(dir.path(), "1a2b3c4d"), "");
-    ASSERT_TRUE(store::SaveCDInfo(dir.path(), "1a2b3c4d", std::nullopt));
+    ASSERT_TRUE(store::saveCDInfo(dir.path(), "1a2b3c4d", std::nullopt));
     std::string info;
-    EXPECT_TRUE(store::ReadNamedEntry(dir / "disks.fld", "CD1a2b3c4dI.txt", info));
+    EXPECT_TRUE(store::readNamedEntry(dir / "disks.fld", "CD1a2b3c4dI.txt", info));
     EXPECT_EQ(info, "");
 }
 

@@ -29,7 +29,7 @@ TEST(DiskInfoUpdate, EntriesReplaceEveryOldEntryOfTheirNameAndTheRestStays)
     const auto container = dir / "disks.fld";
     for (auto [name, data] : {std::pair{"CDabD.Txt", "about ab"}, std::pair{"CDcd.ico", "old large"},
                               std::pair{"CDcdB.ico", "old small"}, std::pair{"CDCD.ICO", "older large"}})
-        ASSERT_TRUE(store::AppendNamedEntry(container, name, data));
+        ASSERT_TRUE(store::appendNamedEntry(container, name, data));
     const std::string before = testsupport::readBytes(container);
 
     ASSERT_TRUE(store::writeUpdatedContainer(container, dir / "next",
@@ -37,7 +37,7 @@ TEST(DiskInfoUpdate, EntriesReplaceEveryOldEntryOfTheirNameAndTheRestStays)
     EXPECT_EQ(testsupport::readBytes(container), before) << "the container itself is left alone";
     EXPECT_EQ(entryNames(dir / "next"), (std::vector<std::string>{"CDabD.Txt", "CDcd.ico", "CDcdB.ico", "CDcdI.txt"}));
     std::string data;
-    ASSERT_TRUE(store::ReadNamedEntry(dir / "next", "CDcd.ico", data));
+    ASSERT_TRUE(store::readNamedEntry(dir / "next", "CDcd.ico", data));
     EXPECT_EQ(data, "LARGE");
     // An empty small icon reads as none, so the stock picture is shown.
     std::filesystem::create_directories(dir / "data");

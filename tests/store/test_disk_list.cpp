@@ -464,8 +464,8 @@ TEST(DiskListEdit, DeletingTheOnlyDiskLeavesTheGroupLines)
     DiskList list;
     ASSERT_EQ(loadDiskList(writerLock(dir.path()), list, false).status, LoadStatus::Loaded);
 
-    EXPECT_EQ(DeleteDisk(writerLock(dir.path()), list, "zzzz").status, DeleteStatus::NotFound);
-    EXPECT_EQ(DeleteDisk(writerLock(dir.path()), list, "1a2b").status, DeleteStatus::Deleted);
+    EXPECT_EQ(deleteDisk(writerLock(dir.path()), list, "zzzz").status, DeleteStatus::NotFound);
+    EXPECT_EQ(deleteDisk(writerLock(dir.path()), list, "1a2b").status, DeleteStatus::Deleted);
     EXPECT_TRUE(list.disks.empty());
     EXPECT_TRUE(listViewRows(list, kAllDisksGroup).empty());
     EXPECT_FALSE(fs::exists(dir / "CD1a2b"));
@@ -484,7 +484,7 @@ TEST(DiskListEdit, DuplicateIdsLoadOnceAndTheNextSaveWritesThemOnce)
     ASSERT_EQ(namesOf(list.disks), (std::vector<std::string>{"One", "Two"}));
     ASSERT_EQ(saveDiskList(writerLock(dir.path()), list), SaveStatus::Saved);
     EXPECT_EQ(readBytes(dir / kDiskListFileName), "dup*One*L*1*1*1**\r\nother*Two*L*1*1*1**\r\n");
-    EXPECT_EQ(DeleteDisk(writerLock(dir.path()), list, "dup").status, DeleteStatus::Deleted);
+    EXPECT_EQ(deleteDisk(writerLock(dir.path()), list, "dup").status, DeleteStatus::Deleted);
     EXPECT_EQ(namesOf(list.disks), (std::vector<std::string>{"Two"}));
     EXPECT_TRUE(fs::exists(dir / "CDother" / "Files.Lst"));
 }

@@ -17,7 +17,7 @@ namespace {
 std::string read(const TSortArray& index, const fs::path& container, std::string_view name)
 {
     std::string data = "stale";
-    if (!ReadEntry(index, container, name, data))
+    if (!readEntry(index, container, name, data))
         return data.empty() ? "<none>" : "<not emptied>";
     return data;
 }
@@ -30,9 +30,9 @@ TEST(IndexedContainer, AddReadDeleteByteExact)
     auto fld = dir / "descr.fld";
     const std::string exe(100, 'E'), mp3(50, 'M');
     TSortArray index;
-    ASSERT_TRUE(AddEntry(index, fld, "12_EXEInfo", exe));
-    ASSERT_TRUE(AddEntry(index, fld, "12_MP3Info", mp3));
-    ASSERT_TRUE(SaveIndex(index, dir / "descr.idx"));
+    ASSERT_TRUE(addEntry(index, fld, "12_EXEInfo", exe));
+    ASSERT_TRUE(addEntry(index, fld, "12_MP3Info", mp3));
+    ASSERT_TRUE(saveIndex(index, dir / "descr.idx"));
     EXPECT_EQ(readBytes(fld), entryBytes("12_EXEInfo", exe) + entryBytes("12_MP3Info", mp3));
     EXPECT_EQ(fs::file_size(fld), 180u);
     EXPECT_EQ(readBytes(dir / "descr.idx"), indexBytes({{12, 0}, {12, 115}}));
@@ -42,21 +42,21 @@ TEST(IndexedContainer, AddReadDeleteByteExact)
     EXPECT_EQ(read(index, fld, "12_EXEINFO"), exe);
     EXPECT_EQ(read(index, fld, "12_Other"), "<none>");
     EXPECT_EQ(read(index, fld, "13_*"), "<none>");
-    EXPECT_EQ(ListEntryNames(index, fld, "12_*"), (std::vector<std::string>{"12_EXEInfo", "12_MP3Info"}));
-    EXPECT_EQ(ListEntryNames(index, fld, "12_mp3info"), (std::vector<std::string>{"12_MP3Info"}));
+    EXPECT_EQ(listEntryNames(index, fld, "12_*"), (std::vector<std::string>{"12_EXEInfo", "12_MP3Info"}));
+    EXPECT_EQ(listEntryNames(index, fld, "12_mp3info"), (std::vector<std::string>{"12_MP3Info"}));
 
-    auto found = FindEntry(index, fld, "12_MP3INFO");
+    auto found = findEntry(index, fld, "12_MP3INFO");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->info.Name, "12_MP3Info");
     EXPECT_EQ(found->info.Size, 50);
     EXPECT_EQ(found->info.Offset, 115 + 15);
     EXPECT_EQ(found->position, 1u);
 
-    EXPECT_TRUE(DeleteEntry(index, fld, "12_EXEInfo"));
+    EXPECT_TRUE(deleteEntry(index, fld, "12_EXEInfo"));
     EXPECT_EQ(fs::file_size(fld), 65u);
     EXPECT_EQ(readBytes(dir / "descr.idx"), indexBytes({{12, 0}}));
     EXPECT_EQ(read(index, fld, "12_*"), mp3);
-    EXPECT_FALSE(DeleteEntry(index, fld, "12_EXEInfo"));
+    EXPECT_FALSE(deleteEntry(index, fld, "12_EXEInfo"));
     EXPECT_EQ(fs::file_size(fld), 65u);
 }
 
@@ -65,11 +65,11 @@ TEST(IndexedContainer, KeysAndCaseFolding)
     TempDir dir;
     auto fld = dir / "ico.fld";
     TSortArray index;
-    ASSERT_TRUE(AddEntry(index, fld, "2005", "digits only"));
-    ASSERT_TRUE(AddEntry(index, fld, "2005_x", "keyed"));
-    ASSERT_TRUE(AddEntry(index, fld, "  7_\xC4\xE8\xF1\xEA.txt ", "trimmed")); // "7_Диск.txt" in 1251
-    EXPECT_FALSE(AddEntry(index, fld, " \t ", "blank name"));
-    SaveIndex(index, dir / "ico.idx");
+    ASSERT_TRUE(addEntry(index, fld, "2005", "digits only"));
+    ASSERT_TRUE(addEntry(index, fld, "2005_x", "keyed"));
+    ASSERT_TRUE(addEntry(index, fld, "  7_\xC4\xE8\xF1\xEA.txt ", "trimmed")); // "7_Диск.txt" in 1251
+    EXPECT_FALSE(addEntry(index, fld, " \t ", "blank name"));
+    saveIndex(index, dir / "ico.idx");
 
     EXPECT_EQ(index, (TSortArray{{7, 36}, {2005, 20}})) << "a keyless entry gets no record";
     EXPECT_EQ(read(index, fld, "2005"), "<none>");
@@ -84,9 +84,9 @@ TEST(IndexedContainer, ReplaceShiftsTheRecordsOfLaterEntries)
     TSortArray index;
     for (auto [name, data] : {std::pair{"5_a", "five"}, {"12_x", "old one"}, {"7_b", "seven"},
                               {"12_X", "old two"}, {"9_c", "nine"}})
-        ASSERT_TRUE(AddEntry(index, fld, name, data));
+        ASSERT_TRUE(addEntry(index, fld, name, data));
     // Straight after adding, as a scan does: the index is not sorted yet.
-    ASSERT_TRUE(ReplaceEntry(index, fld, "12_x", "new"));
+    ASSERT_TRUE(replaceEntry(index, fld, "12_x", "new"));
 
     EXPECT_EQ(readBytes(fld), entryBytes("5_a", "five") + entryBytes("7_b", "seven") +
                                   entryBytes("9_c", "nine") + entryBytes("12_x", "new"));
@@ -118,13 +118,13 @@ TEST(IndexedContainer, DamagedInputFindsNothingAndChangesNothing)
         writeBytes(fld, c.container);
         TSortArray index = c.index;
         EXPECT_EQ(read(index, fld, c.name), "<none>") << c.what;
-        EXPECT_FALSE(DeleteEntry(index, fld, c.name)) << c.what;
+        EXPECT_FALSE(deleteEntry(index, fld, c.name)) << c.what;
         EXPECT_EQ(readBytes(fld), c.container) << c.what;
         EXPECT_EQ(index, c.index) << c.what;
     }
     TSortArray index{{1, 0}};
-    EXPECT_FALSE(FindEntry(index, dir / "missing.fld", "1_*"));
-    EXPECT_FALSE(DeleteEntry(index, dir / "missing.fld", "1_*"));
+    EXPECT_FALSE(findEntry(index, dir / "missing.fld", "1_*"));
+    EXPECT_FALSE(deleteEntry(index, dir / "missing.fld", "1_*"));
 }
 
 TEST(IndexedContainer, LookupReadsOnlyTheHeadersOfItsKey)
@@ -149,10 +149,10 @@ TEST(IndexedContainer, AddRefusesWhatTheIndexCannotAddress)
         fs::resize_file(fld, INT32_MAX - 20);
     }
     TSortArray index;
-    EXPECT_FALSE(AddEntry(index, fld, "1_x", std::string(64, 'x')));
+    EXPECT_FALSE(addEntry(index, fld, "1_x", std::string(64, 'x')));
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(fs::file_size(fld), static_cast<std::uintmax_t>(INT32_MAX - 20));
-    EXPECT_FALSE(AddEntry(index, dir / "n.fld", "1_" + std::string(254, 'n'), "long name"));
+    EXPECT_FALSE(addEntry(index, dir / "n.fld", "1_" + std::string(254, 'n'), "long name"));
     EXPECT_FALSE(fs::exists(dir / "n.fld") && fs::file_size(dir / "n.fld") > 0);
 }
 
@@ -161,14 +161,14 @@ TEST(IndexedContainer, FailedDeleteKeepsContainerAndIndex)
     TempDir dir;
     auto fld = dir / "descr.fld";
     TSortArray index;
-    ASSERT_TRUE(AddEntry(index, fld, "1_a", std::string(3000, 'a')));
-    ASSERT_TRUE(AddEntry(index, fld, "2_b", "b"));
-    SaveIndex(index, dir / "descr.idx");
+    ASSERT_TRUE(addEntry(index, fld, "1_a", std::string(3000, 'a')));
+    ASSERT_TRUE(addEntry(index, fld, "2_b", "b"));
+    saveIndex(index, dir / "descr.idx");
     const std::string before = readBytes(fld);
     const TSortArray indexBefore = index;
     {
         FileSizeLimit limit(8); // not even the new container's first piece fits
-        EXPECT_FALSE(DeleteEntry(index, fld, "2_b"));
+        EXPECT_FALSE(deleteEntry(index, fld, "2_b"));
     }
     EXPECT_EQ(readBytes(fld), before);
     EXPECT_EQ(index, indexBefore);

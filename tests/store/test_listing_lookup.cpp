@@ -105,7 +105,7 @@ TEST(ListingLookup, FolderByPath)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         TNodeInfo node = link(c.path);
-        bool found = FindFolderInListing(dir.path(), node);
+        bool found = findFolderInListing(dir.path(), node);
         EXPECT_EQ(found, c.number > 0);
         EXPECT_EQ(node.Number, c.number);
         EXPECT_EQ(node.ListOffset, c.number > 0 ? offsetOf(kExampleListing, c.line) : -1);
@@ -115,7 +115,7 @@ TEST(ListingLookup, FolderByPath)
     otherDisk.DiskId = "99";
     otherDisk.ListOffset = 22;
     otherDisk.Number = 2;
-    EXPECT_FALSE(FindFolderInListing(dir.path(), otherDisk));
+    EXPECT_FALSE(findFolderInListing(dir.path(), otherDisk));
     EXPECT_EQ(otherDisk.Number, 2); // no listing read: nothing learnt, nothing changed
 }
 
@@ -124,18 +124,18 @@ TEST(ListingLookup, SecondLookupReadsOnlyTheCachedLine)
     TempDir dir;
     auto file = writeListing(dir, kDisk, kExampleListing);
     TNodeInfo node = link("E:\\DOCS\\pack.zip|", 'A');
-    ASSERT_TRUE(FindFolderInListing(dir.path(), node));
+    ASSERT_TRUE(findFolderInListing(dir.path(), node));
     const std::int32_t offset = node.ListOffset, number = node.Number;
 
     size_t lineEnd = kExampleListing.find('\r', static_cast<size_t>(offset));
     blankAllBut(file, static_cast<size_t>(offset), lineEnd);
 
-    EXPECT_TRUE(FindFolderInListing(dir.path(), node));
+    EXPECT_TRUE(findFolderInListing(dir.path(), node));
     EXPECT_EQ(node.ListOffset, offset);
     EXPECT_EQ(node.Number, number);
     // Without the cache the damaged listing no longer has the folder.
     TNodeInfo fresh = link(node.Path, 'A');
-    EXPECT_FALSE(FindFolderInListing(dir.path(), fresh));
+    EXPECT_FALSE(findFolderInListing(dir.path(), fresh));
 }
 
 TEST(ListingLookup, StaleCacheIsSearchedAgain)
@@ -168,7 +168,7 @@ TEST(ListingLookup, StaleCacheIsSearchedAgain)
         TNodeInfo node = link(c.path);
         node.ListOffset = c.cachedOffset;
         node.Number = c.cachedNumber;
-        EXPECT_EQ(FindFolderInListing(dir.path(), node), c.number > 0);
+        EXPECT_EQ(findFolderInListing(dir.path(), node), c.number > 0);
         EXPECT_EQ(node.ListOffset, c.offset);
         EXPECT_EQ(node.Number, c.number);
     }
@@ -189,14 +189,14 @@ TEST(ListingLookup, SearchStartsAfterACachedParentLink)
     const std::int32_t archive = offsetOf(listing, "2\\tools.zip|");
 
     TNodeInfo top = link("E:\\other\\tools.zip|", 'A');
-    ASSERT_TRUE(FindFolderInListing(dir.path(), top));
+    ASSERT_TRUE(findFolderInListing(dir.path(), top));
     ASSERT_EQ(top.ListOffset, archive);
     // Only the parent's line and what follows it are left to read.
     blankAllBut(file, static_cast<size_t>(archive), listing.size());
 
     TNodeInfo uncached = link("E:\\other\\tools.zip|\\bin", 'L', &top);
     TNodeInfo child = link("E:\\other\\tools.zip|\\BIN\\deep", 'L', &uncached);
-    EXPECT_TRUE(FindFolderInListing(dir.path(), child));
+    EXPECT_TRUE(findFolderInListing(dir.path(), child));
     EXPECT_EQ(child.Number, 7);
     EXPECT_EQ(child.ListOffset, offsetOf(listing, "4\\deep"));
     EXPECT_EQ(uncached.ListOffset, -1); // passed over, not resolved
@@ -207,9 +207,9 @@ TEST(ListingLookup, SearchStartsAfterACachedParentLink)
     folder.ListOffset = top.ListOffset;
     folder.Number = top.Number;
     TNodeInfo underFolder = link("E:\\other\\tools.zip|\\bin", 'L', &folder);
-    EXPECT_FALSE(FindFolderInListing(dir.path(), underFolder));
+    EXPECT_FALSE(findFolderInListing(dir.path(), underFolder));
     TNodeInfo elsewhere = link("E:\\soft\\bin", 'L', &top);
-    EXPECT_FALSE(FindFolderInListing(dir.path(), elsewhere));
+    EXPECT_FALSE(findFolderInListing(dir.path(), elsewhere));
 }
 
 TEST(ListingLookup, EveryLoadedFolderIsFoundWithItsFiles)
@@ -247,7 +247,7 @@ TEST(ListingLookup, EveryLoadedFolderIsFoundWithItsFiles)
         SCOPED_TRACE(diskNodePath(*node));
         TNodeInfo info = link(diskNodePath(*node));
         std::vector<TFileInfo> files{TFileInfo{}};
-        ASSERT_TRUE(ReadFolderFiles(dir.path(), info, files));
+        ASSERT_TRUE(readFolderFiles(dir.path(), info, files));
         EXPECT_EQ(info.Number, node->info.Number);
         const TFileRange& range = node->info.FileRange;
         ASSERT_EQ(files.size(), static_cast<size_t>(range.count()));
@@ -272,7 +272,7 @@ TEST(ListingLookup, FolderFilesOfTheExample)
     writeListing(dir, kDisk, kExampleListing + "\r\nlate.txt*9*01.01.2000\r\n");
     TNodeInfo pack = link("E:\\DOCS\\pack.zip|", 'A');
     std::vector<TFileInfo> files;
-    ASSERT_TRUE(ReadFolderFiles(dir.path(), pack, files));
+    ASSERT_TRUE(readFolderFiles(dir.path(), pack, files));
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].Name, "a.txt");
     EXPECT_EQ(files[0].Number, 5);
@@ -282,7 +282,7 @@ TEST(ListingLookup, FolderFilesOfTheExample)
     EXPECT_EQ(files[1].Number, 7); // the empty line 6 still counts
 
     TNodeInfo gone = link("E:\\NOPE");
-    EXPECT_FALSE(ReadFolderFiles(dir.path(), gone, files));
+    EXPECT_FALSE(readFolderFiles(dir.path(), gone, files));
     EXPECT_TRUE(files.empty());
 }
 
@@ -316,7 +316,7 @@ TEST(ListingLookup, FolderLineOfASearchResultsNode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.names));
-        EXPECT_EQ(FindFolderLine(dir.path(), kDisk, c.names), c.number);
+        EXPECT_EQ(findFolderLine(dir.path(), kDisk, c.names), c.number);
     }
-    EXPECT_EQ(FindFolderLine(dir.path(), "absent", Names{"d", "DOCS"}), -1);
+    EXPECT_EQ(findFolderLine(dir.path(), "absent", Names{"d", "DOCS"}), -1);
 }

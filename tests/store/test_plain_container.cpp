@@ -16,7 +16,7 @@ namespace {
 std::string read(const fs::path& container, std::string_view name)
 {
     std::string data = "stale";
-    if (!ReadNamedEntry(container, name, data))
+    if (!readNamedEntry(container, name, data))
         return data.empty() ? "<none>" : "<not emptied>";
     return data;
 }
@@ -27,9 +27,9 @@ TEST(PlainContainer, AppendReadDeleteReplaceByteExact)
 {
     TempDir dir;
     auto fld = dir / "disks.fld";
-    ASSERT_TRUE(AppendNamedEntry(fld, "CD1a2b", "first"));
-    ASSERT_TRUE(AppendNamedEntry(fld, "CDff", ""));
-    ASSERT_TRUE(AppendNamedEntry(fld, "cd1A2B", "second"));
+    ASSERT_TRUE(appendNamedEntry(fld, "CD1a2b", "first"));
+    ASSERT_TRUE(appendNamedEntry(fld, "CDff", ""));
+    ASSERT_TRUE(appendNamedEntry(fld, "cd1A2B", "second"));
     EXPECT_EQ(readBytes(fld), entryBytes("CD1a2b", "first") + entryBytes("CDff", "") + entryBytes("cd1A2B", "second"));
 
     EXPECT_EQ(read(fld, "cd1a2b"), "first") << "the first of the name, A-Z folded";
@@ -37,16 +37,16 @@ TEST(PlainContainer, AppendReadDeleteReplaceByteExact)
     EXPECT_EQ(read(fld, "CD"), "<none>");
     EXPECT_EQ(read(fld, ""), "<none>");
 
-    EXPECT_TRUE(DeleteNamedEntry(fld, "CD1A2B"));
+    EXPECT_TRUE(deleteNamedEntry(fld, "CD1A2B"));
     EXPECT_EQ(readBytes(fld), entryBytes("CDff", "") + entryBytes("cd1A2B", "second"));
 
-    ASSERT_TRUE(AppendNamedEntry(fld, "CD1a2b", "third"));
-    ASSERT_TRUE(ReplaceNamedEntry(fld, "Cd1a2b", "new"));
+    ASSERT_TRUE(appendNamedEntry(fld, "CD1a2b", "third"));
+    ASSERT_TRUE(replaceNamedEntry(fld, "Cd1a2b", "new"));
     EXPECT_EQ(readBytes(fld), entryBytes("CDff", "") + entryBytes("Cd1a2b", "new"));
 
     // "-1" is never replaced, only added to.
-    ASSERT_TRUE(ReplaceNamedEntry(fld, "-1", "a"));
-    ASSERT_TRUE(ReplaceNamedEntry(fld, "-1", "b"));
+    ASSERT_TRUE(replaceNamedEntry(fld, "-1", "a"));
+    ASSERT_TRUE(replaceNamedEntry(fld, "-1", "b"));
     EXPECT_EQ(readBytes(fld), entryBytes("CDff", "") + entryBytes("Cd1a2b", "new") + entryBytes("-1", "a") +
                                   entryBytes("-1", "b"));
 }
@@ -55,7 +55,7 @@ TEST(PlainContainer, OnlyAsciiLettersFold)
 {
     TempDir dir;
     auto fld = dir / "disks.fld";
-    ASSERT_TRUE(AppendNamedEntry(fld, "\xDF", "cyrillic capital")); // "Я" in 1251
+    ASSERT_TRUE(appendNamedEntry(fld, "\xDF", "cyrillic capital")); // "Я" in 1251
     EXPECT_EQ(read(fld, "\xFF"), "<none>");                       // "я"
     EXPECT_EQ(read(fld, "\xDF"), "cyrillic capital");
 }
@@ -67,11 +67,11 @@ TEST(PlainContainer, DataLargerThanOneCopyPiece)
     std::string big(3 * kCopyPiece + 17, '\0');
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = static_cast<char>(i * 7 + i / 251);
-    ASSERT_TRUE(AppendNamedEntry(fld, "a", "x"));
-    ASSERT_TRUE(AppendNamedEntry(fld, "big", big));
-    ASSERT_TRUE(AppendNamedEntry(fld, "c", "z"));
+    ASSERT_TRUE(appendNamedEntry(fld, "a", "x"));
+    ASSERT_TRUE(appendNamedEntry(fld, "big", big));
+    ASSERT_TRUE(appendNamedEntry(fld, "c", "z"));
     EXPECT_EQ(read(fld, "big"), big);
-    ASSERT_TRUE(DeleteNamedEntry(fld, "a"));
+    ASSERT_TRUE(deleteNamedEntry(fld, "a"));
     EXPECT_EQ(readBytes(fld), entryBytes("big", big) + entryBytes("c", "z"));
 }
 
@@ -96,12 +96,12 @@ TEST(PlainContainer, DamagedOrMissingContainer)
         writeBytes(fld, c.bytes);
         EXPECT_EQ(read(fld, c.name), c.expected) << c.what;
         if (std::string_view(c.expected) == "<none>") {
-            EXPECT_FALSE(DeleteNamedEntry(fld, c.name)) << c.what;
+            EXPECT_FALSE(deleteNamedEntry(fld, c.name)) << c.what;
             EXPECT_EQ(readBytes(fld), c.bytes) << c.what;
         }
     }
     EXPECT_EQ(read(dir / "missing.fld", "a"), "<none>");
-    EXPECT_FALSE(DeleteNamedEntry(dir / "missing.fld", "a"));
+    EXPECT_FALSE(deleteNamedEntry(dir / "missing.fld", "a"));
     EXPECT_FALSE(fs::exists(dir / "missing.fld"));
 }
 
@@ -109,17 +109,17 @@ TEST(PlainContainer, FailedReplaceKeepsTheOldEntry)
 {
     TempDir dir;
     auto fld = dir / "disks.fld";
-    ASSERT_TRUE(AppendNamedEntry(fld, "CD1", std::string(1000, 'o')));
+    ASSERT_TRUE(appendNamedEntry(fld, "CD1", std::string(1000, 'o')));
     const std::string before = readBytes(fld);
     {
         FileSizeLimit limit(2000); // the disk fills while the new data is written
-        EXPECT_FALSE(ReplaceNamedEntry(fld, "CD1", std::string(5000, 'n')));
+        EXPECT_FALSE(replaceNamedEntry(fld, "CD1", std::string(5000, 'n')));
     }
     EXPECT_EQ(readBytes(fld), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 1) << "temporary left";
 }
 
-TEST(PlainContainer, MoveEntry)
+TEST(PlainContainer, moveEntry)
 {
     TempDir dir;
     auto src = dir / "disks.fld";
@@ -127,26 +127,26 @@ TEST(PlainContainer, MoveEntry)
 
     // An empty entry is only deleted: nothing is written to the destination.
     writeBytes(src, entryBytes("old", "") + entryBytes("keep", "k"));
-    EXPECT_TRUE(MoveEntry(src, "OLD", dst, "new"));
+    EXPECT_TRUE(moveEntry(src, "OLD", dst, "new"));
     EXPECT_EQ(readBytes(src), entryBytes("keep", "k"));
     EXPECT_FALSE(fs::exists(dst));
 
     writeBytes(src, entryBytes("old", "data") + entryBytes("keep", "k"));
     writeBytes(dst, entryBytes("new", "replaced") + entryBytes("x", "x"));
-    EXPECT_TRUE(MoveEntry(src, "old", dst, "new"));
+    EXPECT_TRUE(moveEntry(src, "old", dst, "new"));
     EXPECT_EQ(readBytes(src), entryBytes("keep", "k"));
     EXPECT_EQ(readBytes(dst), entryBytes("x", "x") + entryBytes("new", "data"));
 
     // Within one container under the same name (another letter case): the data stays.
     writeBytes(src, entryBytes("CDab", "props") + entryBytes("keep", "k"));
-    EXPECT_TRUE(MoveEntry(src, "CDab", dir / "." / "disks.fld", "CDAB"));
+    EXPECT_TRUE(moveEntry(src, "CDab", dir / "." / "disks.fld", "CDAB"));
     EXPECT_EQ(readBytes(src), entryBytes("keep", "k") + entryBytes("CDAB", "props"));
 
     // Within one container to another name.
-    EXPECT_TRUE(MoveEntry(src, "cdab", src, "CDcd"));
+    EXPECT_TRUE(moveEntry(src, "cdab", src, "CDcd"));
     EXPECT_EQ(readBytes(src), entryBytes("keep", "k") + entryBytes("CDcd", "props"));
 
     // The destination cannot be written: the source keeps the entry.
-    EXPECT_FALSE(MoveEntry(src, "CDcd", dir / "no" / "disks.fld", "CDcd"));
+    EXPECT_FALSE(moveEntry(src, "CDcd", dir / "no" / "disks.fld", "CDcd"));
     EXPECT_EQ(readBytes(src), entryBytes("keep", "k") + entryBytes("CDcd", "props"));
 }

@@ -29,7 +29,7 @@ std::vector<std::string> splitCrLf(const std::string& text)
 
 Settings parsed(std::string_view fileText)
 {
-    Settings s = store::GetDefaultSetting(kDocuments);
+    Settings s = store::getDefaultSetting(kDocuments);
     store::readSettingsText(s, fileText);
     return s;
 }
@@ -44,7 +44,7 @@ void expectRoundTrip(const Settings& s)
         if (line.size() > 255)
             return;
     }
-    Settings back = store::GetDefaultSetting("/elsewhere");
+    Settings back = store::getDefaultSetting("/elsewhere");
     store::readSettingsText(back, ini);
     store::readSettingsText(back, cfg);
     Settings expected = s;
@@ -97,7 +97,7 @@ TEST(Settings, DefaultsWriteTheDocumentedFile)
         "Report_BackGround = 12632256",
         "Report_Separator = ~",
     };
-    Settings defaults = store::GetDefaultSetting(kDocuments);
+    Settings defaults = store::getDefaultSetting(kDocuments);
     std::vector<std::string> lines = splitCrLf(store::settingsFileText(defaults));
     ASSERT_EQ(lines.size(), golden.size());
     for (size_t i = 0; i < golden.size(); ++i)
@@ -110,7 +110,7 @@ TEST(Settings, SaveAndInitRoundTripNonDefaultValues)
 {
     TempDir dir;
     fs::create_directories(dir / "data");
-    Settings s = store::GetDefaultSetting(kDocuments);
+    Settings s = store::getDefaultSetting(kDocuments);
     for (int i = 0; i < store::kSettingCount; ++i) {
         if (i < store::kComponentSizes || i == store::kReportColumnData || i == store::kReportColumnSize)
             s.values[static_cast<size_t>(i)] = 7 + i; // every written table value changed
@@ -133,9 +133,9 @@ TEST(Settings, SaveAndInitRoundTripNonDefaultValues)
     s.report.separator = '=';
     s.baseVersion = {1, 4};
 
-    auto saved = store::SaveSettings(s, dir.path(), dir / "data");
+    auto saved = store::saveSettings(s, dir.path(), dir / "data");
     ASSERT_TRUE(saved.ok());
-    Settings back = store::InitSettings(dir.path(), dir / "data", "/elsewhere");
+    Settings back = store::initSettings(dir.path(), dir / "data", "/elsewhere");
     s[store::kComponentSizes] = 0; // never written
     EXPECT_EQ(back, s);
     std::string ini = testsupport::readBytes(dir / "Verolith.ini");
@@ -144,7 +144,7 @@ TEST(Settings, SaveAndInitRoundTripNonDefaultValues)
     EXPECT_EQ(testsupport::readBytes(dir / "data" / "data.cfg"), "[General]\r\nBaseVersion = 1.4\r\n");
 
     // Saving what was read gives the same bytes: nothing drifts from save to save.
-    ASSERT_TRUE(store::SaveSettings(back, dir.path(), dir / "data").ok());
+    ASSERT_TRUE(store::saveSettings(back, dir.path(), dir / "data").ok());
     EXPECT_EQ(testsupport::readBytes(dir / "Verolith.ini"), ini);
 }
 
@@ -243,18 +243,18 @@ TEST(Settings, ComponentSizesIsAcceptedButNeverWritten)
     Settings s = parsed("ComponentSizes = 5");
     EXPECT_TRUE(store::applySetting(s, "ComponentSizes", "5"));
     EXPECT_FALSE(store::applySetting(s, "NoSuchKey", "5"));
-    EXPECT_EQ(store::settingsFileText(s), store::settingsFileText(store::GetDefaultSetting(kDocuments)));
+    EXPECT_EQ(store::settingsFileText(s), store::settingsFileText(store::getDefaultSetting(kDocuments)));
 }
 
 TEST(Settings, InitReadsIniThenDataConfig)
 {
     TempDir dir;
-    Settings missing = store::InitSettings(dir / "none", dir / "none", kDocuments);
-    EXPECT_EQ(missing, store::GetDefaultSetting(kDocuments));
+    Settings missing = store::initSettings(dir / "none", dir / "none", kDocuments);
+    EXPECT_EQ(missing, store::getDefaultSetting(kDocuments));
 
     testsupport::writeBytes(dir / "Verolith.ini", "[Scaning]\r\nScanExe = 1\r\nBaseVersion = 1.2\r\n");
     testsupport::writeBytes(dir / "data.cfg", "[General]\r\nBaseVersion = 1.3\r\n");
-    Settings s = store::InitSettings(dir.path(), dir.path(), kDocuments);
+    Settings s = store::initSettings(dir.path(), dir.path(), kDocuments);
     EXPECT_EQ(s[store::kScanExe], 1);
     EXPECT_EQ(s.baseVersion, (store::BaseVersion{1, 3}));
 }
@@ -264,12 +264,12 @@ TEST(Settings, UnwritableSettingsFileIsReported)
     TempDir dir;
     // A plain file where the program folder should be: no one can write below it.
     testsupport::writeBytes(dir / "program", "x");
-    auto result = store::SaveSettings(store::GetDefaultSetting(kDocuments), dir / "program", dir.path());
+    auto result = store::saveSettings(store::getDefaultSetting(kDocuments), dir / "program", dir.path());
     EXPECT_FALSE(result.settingsFileWritten);
     EXPECT_TRUE(result.dataConfigWritten);
     EXPECT_FALSE(result.ok());
 
-    result = store::SaveSettings(store::GetDefaultSetting(kDocuments), dir.path(), dir / "program");
+    result = store::saveSettings(store::getDefaultSetting(kDocuments), dir.path(), dir / "program");
     EXPECT_TRUE(result.settingsFileWritten);
     EXPECT_FALSE(result.ok());
 }
@@ -282,7 +282,7 @@ TEST(Settings, ArchiveKindListed)
     EXPECT_FALSE(store::archiveKindListed(dialogForm, "Rar (*.rar)")); // blanks count
     EXPECT_FALSE(store::archiveKindListed(dialogForm, "Zip  (*.zip)"));
     // Every default item is listed in the defaults, and stays so after a save and read.
-    Settings s = parsed(store::settingsFileText(store::GetDefaultSetting(kDocuments)));
+    Settings s = parsed(store::settingsFileText(store::getDefaultSetting(kDocuments)));
     for (const char* item : {"SFX (*.exe)", "Rar  (*.rar)", "Zip  (*.zip)", "Cab (*.cab)", "Arj   (*.arj)"})
         EXPECT_TRUE(store::archiveKindListed(s.archiveKinds, item)) << item;
 }

@@ -33,7 +33,7 @@ std::string allUsed()
 std::string readSlot(const fs::path& container, std::string_view slot)
 {
     std::string data = "stale";
-    if (!ReadSlotEntry(container, slot, data))
+    if (!readSlotEntry(container, slot, data))
         return data.empty() ? "<none>" : "<not emptied>";
     return data;
 }
@@ -41,7 +41,7 @@ std::string readSlot(const fs::path& container, std::string_view slot)
 std::int32_t storeNew(std::vector<TFldMonitor>& monitor, const fs::path& folder, std::string_view list)
 {
     writeBytes(folder / "-1", list);
-    return StoreList(monitor, folder / "-1", -1);
+    return storeList(monitor, folder / "-1", -1);
 }
 
 } // namespace
@@ -49,7 +49,7 @@ std::int32_t storeNew(std::vector<TFldMonitor>& monitor, const fs::path& folder,
 TEST(SlotContainer, FirstListGoesToContainerOneSlotZero)
 {
     TempDir files;
-    auto monitor = LoadFldMonitor(files.path());
+    auto monitor = loadFldMonitor(files.path());
     EXPECT_TRUE(monitor.empty());
     EXPECT_EQ(storeNew(monitor, files.path(), "list one\r\n"), 100);
     EXPECT_FALSE(fs::exists(files / "-1"));
@@ -72,7 +72,7 @@ TEST(SlotContainer, NewListTakesFirstFreeSlotOfFirstContainerWithRoom)
     writeBytes(files / "F1.fld", allUsed());
     writeBytes(files / "F2.fld", header({0, 1, 3}) + entryBytes("00", "a") + entryBytes("01", "b") + entryBytes("03", "d"));
     writeBytes(files / "F10.fld", header({}));
-    auto monitor = LoadFldMonitor(files.path());
+    auto monitor = loadFldMonitor(files.path());
     ASSERT_EQ(monitor.size(), 3u);
     EXPECT_EQ(monitor[0].FileName, "F1.fld");
     EXPECT_EQ(monitor[0].Used, 100);
@@ -94,7 +94,7 @@ TEST(SlotContainer, AllFullOpensTheNextContainer)
     std::string full = allUsed();
     full[0] = 99;
     writeBytes(files / "F3.fld", full);
-    auto monitor = LoadFldMonitor(files.path());
+    auto monitor = loadFldMonitor(files.path());
     EXPECT_EQ(storeNew(monitor, files.path(), "x"), 400);
     EXPECT_EQ(readBytes(files / "F4.fld"), header({0}) + entryBytes("00", "x"));
     EXPECT_EQ(readBytes(files / "F3.fld"), full);
@@ -109,22 +109,22 @@ TEST(SlotContainer, StoringAnExistingListReplacesIt)
     TempDir files;
     writeBytes(files / "F12.fld",
                header({5, 7}) + entryBytes("07", "old") + entryBytes("05", "five") + entryBytes("07", "older"));
-    auto monitor = LoadFldMonitor(files.path());
+    auto monitor = loadFldMonitor(files.path());
     writeBytes(files / "07", "new list");
-    EXPECT_EQ(StoreList(monitor, files / "07", 1207), 1207);
+    EXPECT_EQ(storeList(monitor, files / "07", 1207), 1207);
     EXPECT_FALSE(fs::exists(files / "07"));
     EXPECT_EQ(readBytes(files / "F12.fld"), header({5, 7}) + entryBytes("05", "five") + entryBytes("07", "new list"));
     EXPECT_EQ(monitor[0].Used, 2);
 
     // A list id whose container does not exist yet creates it.
     writeBytes(files / "03", "elsewhere");
-    EXPECT_EQ(StoreList(monitor, files / "03", 503), 503);
+    EXPECT_EQ(storeList(monitor, files / "03", 503), 503);
     EXPECT_EQ(readBytes(files / "F5.fld"), header({3}) + entryBytes("03", "elsewhere"));
 
     // Nothing to store, or an id no container can have: nothing changes.
-    EXPECT_EQ(StoreList(monitor, files / "missing", 1207), -1);
+    EXPECT_EQ(storeList(monitor, files / "missing", 1207), -1);
     writeBytes(files / "07", "x");
-    EXPECT_EQ(StoreList(monitor, files / "07", 7), -1);
+    EXPECT_EQ(storeList(monitor, files / "07", 7), -1);
     EXPECT_TRUE(fs::exists(files / "07"));
     EXPECT_EQ(readSlot(files / "F12.fld", "07"), "new list");
 }
@@ -133,7 +133,7 @@ TEST(SlotContainer, ShortContainerGetsAFreshHeader)
 {
     TempDir files;
     writeBytes(files / "F1.fld", "\x03" "11");
-    auto monitor = LoadFldMonitor(files.path());
+    auto monitor = loadFldMonitor(files.path());
     EXPECT_EQ(monitor[0].Used, 3);
     EXPECT_EQ(readSlot(files / "F1.fld", "00"), "<none>");
     EXPECT_EQ(storeNew(monitor, files.path(), "l"), 100);
@@ -147,25 +147,25 @@ TEST(SlotContainer, DeleteFreesTheSlot)
     const std::string entries = entryBytes("00", "a") + entryBytes("01", "b") + entryBytes("01", "b2");
     writeBytes(fld, header({0, 1}) + entries);
 
-    EXPECT_TRUE(DeleteSlotEntry(fld, "01"));
+    EXPECT_TRUE(deleteSlotEntry(fld, "01"));
     EXPECT_EQ(readBytes(fld), header({0}) + entryBytes("00", "a") + entryBytes("01", "b2"));
     // A second entry of a freed slot goes, but the count does not drop below the flags.
-    EXPECT_TRUE(DeleteSlotEntry(fld, "01"));
+    EXPECT_TRUE(deleteSlotEntry(fld, "01"));
     EXPECT_EQ(readBytes(fld), header({0}) + entryBytes("00", "a"));
-    EXPECT_FALSE(DeleteSlotEntry(fld, "01"));
-    EXPECT_TRUE(DeleteSlotEntry(fld, "00"));
+    EXPECT_FALSE(deleteSlotEntry(fld, "01"));
+    EXPECT_TRUE(deleteSlotEntry(fld, "00"));
     EXPECT_EQ(readBytes(fld), header({}));
-    EXPECT_FALSE(DeleteSlotEntry(fld, "00"));
+    EXPECT_FALSE(deleteSlotEntry(fld, "00"));
 
     // Not a slot name, a missing or headerless container, damage before the entry.
     writeBytes(fld, header({0}) + entryBytes("0", "a"));
-    EXPECT_FALSE(DeleteSlotEntry(fld, "0"));
-    EXPECT_FALSE(DeleteSlotEntry(files / "F9.fld", "00"));
+    EXPECT_FALSE(deleteSlotEntry(fld, "0"));
+    EXPECT_FALSE(deleteSlotEntry(files / "F9.fld", "00"));
     writeBytes(fld, "\x01" "1");
-    EXPECT_FALSE(DeleteSlotEntry(fld, "00"));
+    EXPECT_FALSE(deleteSlotEntry(fld, "00"));
     const std::string damaged = header({0, 1}) + entryBytes("00", "a", 500) + entryBytes("01", "b");
     writeBytes(fld, damaged);
-    EXPECT_FALSE(DeleteSlotEntry(fld, "01"));
+    EXPECT_FALSE(deleteSlotEntry(fld, "01"));
     EXPECT_EQ(readSlot(fld, "01"), "<none>");
     EXPECT_EQ(readBytes(fld), damaged);
 }
@@ -176,13 +176,13 @@ TEST(SlotContainer, FailedStoreLeavesContainerAndListFile)
     auto fld = files / "F1.fld";
     const std::string before = header({0}) + entryBytes("00", "a");
     writeBytes(fld, before);
-    auto monitor = LoadFldMonitor(files.path());
+    auto monitor = loadFldMonitor(files.path());
     writeBytes(files / "-1", std::string(5000, 'l'));
     writeBytes(files / "00", std::string(5000, 'r'));
     {
         FileSizeLimit limit(1000); // the disk fills in the middle of the list
-        EXPECT_EQ(StoreList(monitor, files / "-1", -1), -1);
-        EXPECT_EQ(StoreList(monitor, files / "00", 100), -1);
+        EXPECT_EQ(storeList(monitor, files / "-1", -1), -1);
+        EXPECT_EQ(storeList(monitor, files / "00", 100), -1);
     }
     EXPECT_EQ(readBytes(fld), before);
     EXPECT_EQ(monitor[0].Used, 1);
@@ -196,11 +196,11 @@ TEST(SlotContainer, DamagedContainerTakesNoList)
     TempDir files;
     const std::string damaged = header({0}) + entryBytes("00", "a", 900);
     writeBytes(files / "F1.fld", damaged);
-    auto monitor = LoadFldMonitor(files.path());
+    auto monitor = loadFldMonitor(files.path());
     EXPECT_EQ(storeNew(monitor, files.path(), "new"), 200);
     EXPECT_EQ(readSlot(files / "F2.fld", "00"), "new");
     writeBytes(files / "05", "x");
-    EXPECT_EQ(StoreList(monitor, files / "05", 105), -1);
+    EXPECT_EQ(storeList(monitor, files / "05", 105), -1);
     EXPECT_TRUE(fs::exists(files / "05"));
     EXPECT_EQ(readBytes(files / "F1.fld"), damaged);
 }

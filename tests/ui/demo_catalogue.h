@@ -75,7 +75,7 @@ inline std::string demoListing()
 inline void addDemoEntry(store::TSortArray& index, const std::filesystem::path& container, const std::string& name,
                          const std::string& data)
 {
-    if (!store::AddEntry(index, container, name, data))
+    if (!store::addEntry(index, container, name, data))
         qFatal("demo catalogue: cannot add %s", name.c_str());
 }
 
@@ -94,7 +94,7 @@ inline void writeDemoCatalogue(const std::filesystem::path& dataFolder)
     addDemoEntry(descr, disk / "descr.fld", std::to_string(kDemoReadme) + "_file_id.diz", text::toCp866(kReadmeText));
     addDemoEntry(descr, disk / "descr.fld", std::to_string(kDemoReadme) + "_Another.txt", std::string("x\0y", 3));
     addDemoEntry(descr, disk / "descr.fld", std::to_string(kDemoPhoto) + "_exif", "Canon");
-    store::SaveIndex(descr, disk / "descr.idx");
+    store::saveIndex(descr, disk / "descr.idx");
 
     QImage photo(64, 48, QImage::Format_RGB32);
     photo.fill(Qt::red);
@@ -104,7 +104,7 @@ inline void writeDemoCatalogue(const std::filesystem::path& dataFolder)
     addDemoEntry(ico, disk / "ico.fld", std::to_string(kDemoPhoto) + ".jpg", imageBytes(photo, "JPEG"));
     addDemoEntry(ico, disk / "ico.fld", std::to_string(kDemoSetup) + ".ico", imageBytes(icon.scaled(16, 16), "ICO"));
     addDemoEntry(ico, disk / "ico.fld", std::to_string(kDemoSetup) + "_b.ico", imageBytes(icon, "ICO"));
-    store::SaveIndex(ico, disk / "ico.idx");
+    store::saveIndex(ico, disk / "ico.idx");
 
     const fs::path plain = dataFolder / (std::string("CD") + kPlainId);
     fs::create_directories(plain);

@@ -122,7 +122,7 @@ private slots:
         request.root = fixture_;
         request.programFolder = home_->path();
         request.dataFolder = home_->path() / "data";
-        request.settings = store::GetDefaultSetting(home_->path());
+        request.settings = store::getDefaultSetting(home_->path());
         scan::FixedAnswers answers(scan::StopAnswer::GoOn);
         std::filesystem::create_directories(request.dataFolder);
         const store::CatalogueLock lock = testsupport::writerLock(request.dataFolder);

@@ -48,7 +48,7 @@ class HelpSystemTest : public QObject {
 
     std::unique_ptr<TempDir> home_;
     std::unique_ptr<ui::HelpSystem> help_;
-    store::Settings settings_ = store::GetDefaultSetting({});
+    store::Settings settings_ = store::getDefaultSetting({});
 
 private slots:
     void init()

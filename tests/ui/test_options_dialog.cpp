@@ -118,7 +118,7 @@ private slots:
 
     void groupListShowsOneGroupBoxAtATime()
     {
-        store::Settings settings = store::GetDefaultSetting({});
+        store::Settings settings = store::getDefaultSetting({});
         ui::OptionsDialog dialog(settings, {}, nullptr);
         dialog.show();
         auto* list = child<QListWidget>(&dialog, "GroupSettings_Lb");

@@ -71,7 +71,7 @@ void writeCatalogue(const std::filesystem::path& data)
 std::string entry(const std::filesystem::path& container, const std::string& name)
 {
     std::string data;
-    store::ReadNamedEntry(container, name, data);
+    store::readNamedEntry(container, name, data);
     return data;
 }
 
@@ -103,7 +103,7 @@ class PropertiesDialogTest : public QObject {
     store::DiskList list_;
     ui::IconLibrary icons_;
     ui::FileTypeNames types_;
-    store::Settings settings_ = store::GetDefaultSetting({});
+    store::Settings settings_ = store::getDefaultSetting({});
 
     std::unique_ptr<ui::MainWindow> openWindow() { return testsupport::openWindow(home_->path(), data_, placement_); }
 
@@ -130,7 +130,7 @@ class PropertiesDialogTest : public QObject {
         [[maybe_unused]] const auto read = store::readDiskList(data_, list_);
         for (auto& disk : list_.disks)
             if (auto folder = store::diskFolderPath(data_, disk->DiskId))
-                store::LoadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
+                store::loadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
         ui::PropertiesContext context{data_, &list_,
                                       [this] { return std::make_shared<store::CatalogueLock>(writerLock(data_)); },
                                       &icons_, &types_, &settings_, nullptr};
@@ -157,7 +157,7 @@ private slots:
         home_ = std::make_unique<TempDir>();
         data_ = home_->path() / "data";
         writeCatalogue(data_);
-        settings_ = store::GetDefaultSetting({});
+        settings_ = store::getDefaultSetting({});
     }
 
     void discPropertiesAreStoredAndShownAgain()
@@ -316,7 +316,7 @@ private slots:
         auto storedNames = [&] {
             QStringList out;
             const store::TSortArray index = store::readIndexOf(container);
-            for (const std::string& n : store::ListEntryNames(index, container, "6_*"))
+            for (const std::string& n : store::listEntryNames(index, container, "6_*"))
                 out << text::fromCp1251(n);
             out.sort();
             return out;

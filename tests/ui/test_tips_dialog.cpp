@@ -51,7 +51,7 @@ private slots:
 
     void nextWrapsAndTheLastHintNeverComesFirst()
     {
-        store::Settings settings = store::GetDefaultSetting({});
+        store::Settings settings = store::getDefaultSetting({});
         ui::TipsDialog dialog(settings, nullptr);
         for (int i = 0; i < 40; ++i) {
             dialog.show();
