@@ -1,6 +1,7 @@
 #include "catalogue/user_catalogue.h"
 
 #include "catalogue/catalogue_change.h"
+#include "catalogue/node_files.h"
 
 #include "store/catalogue_lock.h"
 #include "store/file_io.h"
@@ -36,12 +37,7 @@ TreeFileStatus UserCatalogue::load()
 
 std::vector<TFileInfo> UserCatalogue::filesOf(ThemesNode& node) const
 {
-    if (isFolderKind(node.kind()))
-        return readStoredList(dataFolder_, node.info.ListId);
-    std::vector<TFileInfo> files;
-    if (node.info.FileCount != 0 && !store::ReadFolderFiles(dataFolder_, node.info, files))
-        files.clear();
-    return files;
+    return readNodeFiles(dataFolder_, node);
 }
 
 std::int32_t UserCatalogue::numberOf(ThemesNode& node) const
