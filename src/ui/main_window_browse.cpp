@@ -12,6 +12,7 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/themes_page.h"
 #include "ui/tool_icons.h"
 
 #include <QAction>
@@ -48,6 +49,8 @@ void MainWindow::openDisk(store::TCDInfo* disk)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     clearDisk();
     loadedDiskId_ = disk->DiskId;
+    treeModel_->setDiskId(disk->DiskId);
+    fileModel_->setDiskId(disk->DiskId);
     const std::int64_t steps = (static_cast<std::int64_t>(disk->FileCount) + disk->FolderCount) / store::kProgressStep;
     store::LoadProgress progress;
     if (busy)
@@ -106,6 +109,8 @@ void MainWindow::clearDisk()
     tree_ = {};
     images_.reset();
     loadedDiskId_.clear();
+    treeModel_->setDiskId({});
+    fileModel_->setDiskId({});
     diskInfoMemo_->clear();
     diskPage_.number = -1;
     refillDescription();
@@ -172,6 +177,11 @@ void MainWindow::sortByColumn(int column)
 
 void MainWindow::setViewStyle(ViewStyle style)
 {
+    if (pages_->currentWidget() == themesPage_) {
+        themesPage_->setViewStyle(style);
+        viewActions_[static_cast<size_t>(style)]->setChecked(true);
+        return;
+    }
     fileList_->setViewStyle(style);
     settings_[store::kBrowseViewStyle] = viewStyleSetting(style);
     viewActions_[static_cast<size_t>(style)]->setChecked(true);
