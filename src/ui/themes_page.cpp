@@ -124,6 +124,11 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
             return drop(data, treeModel_->node(target), before);
         });
     connect(tree_, &QWidget::customContextMenuRequested, this, &ThemesPage::showContextMenu);
+    // Rebuilding the model after a change keeps the folders the user had open.
+    connect(tree_, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { expanded_.insert(treeModel_->node(index)); });
+    connect(tree_, &QTreeView::collapsed, this,
+            [this](const QModelIndex& index) { expanded_.remove(treeModel_->node(index)); });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { showNode(treeModel_->node(current)); });
     connect(files_, &FileListPane::sortColumnClicked, this, &ThemesPage::sortList);
@@ -284,12 +289,9 @@ bool ThemesPage::finish(const catalogue::ChangeResult& result, const ThemesNode*
 {
     switch (result.status) {
     case ChangeStatus::Done: {
-        std::vector<const ThemesNode*> expanded;
-        catalogue_.tree().forEach([&](ThemesNode& n) {
-            if (tree_->isExpanded(treeModel_->indexOf(&n)))
-                expanded.push_back(&n);
-        });
+        const QSet<const ThemesNode*> expanded = expanded_;
         treeModel_->rebuild();
+        expanded_.clear();
         for (const ThemesNode* n : expanded)
             tree_->expand(treeModel_->indexOf(n));
         if (result.node && result.node->parent)
@@ -301,6 +303,7 @@ bool ThemesPage::finish(const catalogue::ChangeResult& result, const ThemesNode*
     }
     case ChangeStatus::Failed: {
         // The catalogue went back to what "Tree.tre" holds: the old nodes are gone.
+        expanded_.clear();
         treeModel_->rebuild();
         showNode(nullptr);
         QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), kSaveError, QMessageBox::Ok, this);

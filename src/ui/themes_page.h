@@ -9,6 +9,7 @@
 #include "ui/tile_cache.h"
 #include "ui/view_style.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -110,6 +111,7 @@ private:
     std::map<std::string, std::unique_ptr<DiskImages>> images_;
     ListSort sort_{-1, false};
     bool descriptionShown_ = false;
+    QSet<const catalogue::ThemesNode*> expanded_;
 
     QToolBar* tools_ = nullptr;
     ThemesTreeView* tree_ = nullptr;
