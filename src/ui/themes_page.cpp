@@ -82,7 +82,10 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
     treePanel->setObjectName(QStringLiteral("ThemesTree_Panel"));
     tools_ = new QToolBar(treePanel);
     tools_->setObjectName(QStringLiteral("ThemesTool"));
-    tools_->setIconSize({16, 16});
+    // Every command fits beside the tree at its usual width.
+    tools_->setIconSize({14, 14});
+    tools_->setMovable(false);
+    tools_->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 1px; }"));
     tree_ = new ThemesTreeView(treePanel);
     tree_->setModel(treeModel_.get());
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -85,7 +85,8 @@ QIcon ThemesTreeModel::withLinkArrow(std::int32_t image) const
         return *it;
     QPixmap base = icons_.icon(image).pixmap(16, 16);
     QPainter painter(&base);
-    painter.drawPixmap(0, 0, icons_.icon(kLinkOverlayIcon).pixmap(16, 16));
+    // The arrow in the lower left corner, as shortcuts show it: the image stays seen.
+    painter.drawPixmap(QRect(0, 7, 9, 9), icons_.icon(kLinkOverlayIcon).pixmap(16, 16));
     painter.end();
     QIcon icon(base);
     arrowed_.insert(image, icon);
