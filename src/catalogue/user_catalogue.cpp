@@ -49,6 +49,14 @@ std::int32_t UserCatalogue::numberOf(ThemesNode& node) const
     return node.info.Number;
 }
 
+void UserCatalogue::refreshDiskCaptions()
+{
+    tree_.forEach([this](ThemesNode& node) {
+        if (node.kind() == 'D')
+            node.caption = diskName_ ? diskName_(node.info.DiskId) : std::string();
+    });
+}
+
 bool UserCatalogue::save(const store::CatalogueLock& lock, store::WriteError* error)
 {
     std::string bytes = formatThemesTree(tree_);

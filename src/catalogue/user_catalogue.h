@@ -79,6 +79,9 @@ public:
     // Resolves a link's position (its file number keys its descriptions and icon).
     std::int32_t numberOf(ThemesNode& node) const;
 
+    // Links to whole disks show the disks' current names (after the disk list changed).
+    void refreshDiskCaptions();
+
     // Writes "Tree.tre" as it is (on closing: it keeps the positions of resolved links).
     [[nodiscard]] bool save(const store::CatalogueLock& lock, store::WriteError* error = nullptr);
 

@@ -232,6 +232,7 @@ void MainWindow::deleteSelectedDisk()
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               QString::fromStdString(store::describeWriteError(result.error)));
     diskListPanel_->refill();
+    themesPage_->disksChanged();
     if (diskListPanel_->rowCount() > 0 && !diskListPanel_->selectDisk(id))
         diskListPanel_->selectRow(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1));
 }
@@ -246,6 +247,8 @@ void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
             QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                                   QStringLiteral("Не удалось записать список дисков %1")
                                       .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
+        if (status == store::RenameStatus::Renamed)
+            themesPage_->disksChanged();
         if (status == store::RenameStatus::Renamed && diskId == loadedDiskId_)
             treeModel_->setRootCaption(text::displayText(disk->Name));
     }
@@ -276,6 +279,7 @@ void MainWindow::diskListReloaded()
     const std::string shown = loadedDiskId_;
     clearDisk();
     diskListPanel_->reloadGroups();
+    themesPage_->disksChanged();
     if (store::TCDInfo* disk = store::findDiskById(disks_, shown); disk && diskListPanel_->rowOf(shown) >= 0)
         openDisk(disk);
 }

@@ -248,6 +248,14 @@ void ThemesPage::catalogueLoaded()
     showNode(nullptr);
 }
 
+void ThemesPage::disksChanged()
+{
+    images_.clear();
+    catalogue_.refreshDiskCaptions();
+    treeModel_->captionsChanged();
+    showNode(selectedNode());
+}
+
 ThemesNode* ThemesPage::selectedNode() const
 {
     return treeModel_->node(tree_->currentIndex());

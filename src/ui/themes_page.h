@@ -58,6 +58,9 @@ public:
 
     // The catalogue was loaded: the tree shows it.
     void catalogueLoaded();
+    // The disk list changed (a disk deleted, renamed, stored or read again): disk
+    // records the page looked at are gone.
+    void disksChanged();
     // The menu "Каталог" with every command of the page.
     void addMenuTo(QMenuBar* bar);
 

@@ -34,6 +34,12 @@ void ThemesTreeModel::rebuild()
     endResetModel();
 }
 
+void ThemesTreeModel::captionsChanged()
+{
+    emit layoutAboutToBeChanged();
+    emit layoutChanged();
+}
+
 const std::vector<std::unique_ptr<ThemesNode>>& ThemesTreeModel::childrenOf(const ThemesNode* node) const
 {
     return node ? node->children : tree_->roots;

@@ -26,6 +26,8 @@ public:
     // tree's structure is followed by a call (the model is rebuilt).
     void setTree(catalogue::ThemesTree* tree);
     void rebuild();
+    // Captions changed, the structure did not.
+    void captionsChanged();
     // Called with a caption typed in place; the model itself changes nothing.
     void setRenameHandler(std::function<void(catalogue::ThemesNode&, const QString&)> handler)
     {

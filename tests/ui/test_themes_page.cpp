@@ -5,6 +5,7 @@
 
 #include "catalogue/tree_file.h"
 #include "platform/fake_placement_store.h"
+#include "ui/description_panel.h"
 #include "ui/file_list_pane.h"
 #include "ui/main_window.h"
 #include "ui/themes_files_model.h"
@@ -15,6 +16,7 @@
 #include "window_parts.h"
 
 #include <QDropEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -216,6 +218,51 @@ private slots:
         QVERIFY(dragAndDrop(list->viewport(), list->viewport()->rect().center(), three.get()));
         QTRY_COMPARE(films->info.OwnCount, 3u);
         QCOMPARE(names(files), (QStringList{"docs", "photo.jpg", "notes.txt", "setup.exe"})); // as listed
+    }
+
+    void resultsAreCopiedAndADeletedDiskLeavesTheTree()
+    {
+        auto window = openCataloguePage();
+        QVERIFY(window);
+        ThemesNode* found = newFolder(*window, QStringLiteral("Найденное"));
+        QVERIFY(found);
+        // Three rows of the search results, as the results page hands them over.
+        std::vector<store::TFileInfo> rows = {{kDemoId, "readme.txt", "\\docs", 250, 0.0, -2, kDemoReadme},
+                                              {kDemoId, "photo.jpg", "", 2048, 0.0, -2, kDemoPhoto},
+                                              {kPlainId, "one.txt", "", 10, 0.0, -2, 2}};
+        QVERIFY(window->themesPage()->addFoundResults(found, rows));
+        window->themesPage()->selectNode(found);
+        auto& files = *themesFiles(*window);
+        QCOMPARE(names(files), (QStringList{"readme.txt", "photo.jpg", "one.txt"}));
+        QCOMPARE(found->info.OwnCount, 3u);
+        QVERIFY(found->info.DiskId.empty()); // a copy, never a link
+
+        // The description panel shows the copied file's stored descriptions.
+        action(*window, "ShowDescription_TBtn")->setChecked(true);
+        part<ui::FileListPane>(*window, "ThemesFilesPane")->setCurrentRow(0);
+        auto* panel = part<ui::DescriptionPanel>(*window, "ThemesDescriptionPanel");
+        QVERIFY(panel->namesList()->count() > 0);
+
+        // A link to a disk that is then deleted: no caption, no files, no crash, and
+        // "Tree.tre" keeps every node.
+        QVERIFY(diskListPanel(*window)->selectDisk(kPlainId));
+        std::unique_ptr<QMimeData> data(folderTreeModel(*window)->mimeData({folderTreeModel(*window)->index(0, 0)}));
+        whenModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("Ok_Btn"))->click(); },
+                  named("TFoldTypeDial"));
+        QVERIFY(window->themesPage()->addDiskRows(found, *ui::decodeDiskRows(data.get())));
+        QCOMPARE(found->children.size(), size_t(1));
+        ThemesNode* disk = found->children[0].get();
+        QCOMPARE(disk->kind(), 'D');
+        QCOMPARE(disk->caption, text::toCp1251(QStringLiteral("Простой")));
+        const std::string before = readBytes(home_->path() / "data" / catalogue::kTreeFileName);
+
+        answerMessageBox(QMessageBox::Yes);
+        window->deleteSelectedDisk();
+        QTRY_VERIFY(!store::findDiskById(window->diskList(), kPlainId));
+        QCOMPARE(disk->caption, std::string());
+        window->themesPage()->selectNode(disk);
+        QCOMPARE(files.rowCount(), 0);
+        QCOMPARE(readBytes(home_->path() / "data" / catalogue::kTreeFileName), before);
     }
 };
 
