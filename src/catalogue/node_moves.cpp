@@ -80,6 +80,28 @@ bool sortChildren(ThemesNode& node)
     return true;
 }
 
+bool sortLinksByColumn(ThemesTree& tree, int column, bool descending)
+{
+    if (column != 1 && column != 4)
+        return false;
+    bool changed = false;
+    auto compare = [&](const std::unique_ptr<ThemesNode>& a, const std::unique_ptr<ThemesNode>& b) {
+        const bool archiveA = a->kind() == 'A', archiveB = b->kind() == 'A';
+        if (archiveA != archiveB)
+            return archiveB;
+        int c = column == 1 ? text::compareIgnoreCase(a->caption, b->caption)
+                            : (a->info.Size < b->info.Size ? -1 : b->info.Size < a->info.Size ? 1 : 0);
+        return descending ? c > 0 : c < 0;
+    };
+    tree.forEach([&](ThemesNode& node) {
+        if (!isLinkKind(node.kind()) || std::is_sorted(node.children.begin(), node.children.end(), compare))
+            return;
+        std::stable_sort(node.children.begin(), node.children.end(), compare);
+        changed = true;
+    });
+    return changed;
+}
+
 bool dropNode(ThemesTree& tree, ThemesNode& node, ThemesNode& target, bool beforeTarget)
 {
     if (isBelow(target, node))

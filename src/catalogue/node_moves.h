@@ -18,6 +18,13 @@ bool moveNode(ThemesTree& tree, ThemesNode& node, MoveDirection direction);
 // their order. False when the order did not change.
 bool sortChildren(ThemesNode& node);
 
+// Re-sorting by a column of the catalogue list: the link children of links (a disk's
+// or folder's subfolders and archives) by caption (column 1) or size (column 4);
+// catalogue folders and their children keep their order. Archive links stay after
+// the other links, so that a link's list shows its plain folders first. False when
+// no order changed.
+bool sortLinksByColumn(ThemesTree& tree, int column, bool descending);
+
 // Dragging a node onto a catalogue folder: its last child, or before it when dropped
 // on its indent. False when the target is the node itself or lies below it.
 bool dropNode(ThemesTree& tree, ThemesNode& node, ThemesNode& target, bool beforeTarget);

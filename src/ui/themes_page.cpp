@@ -491,6 +491,17 @@ void ThemesPage::sortList(int column)
     else
         sort_ = {column, false};
     files_->setSortIndicator(sort_.column, sort_.descending);
+    // The links in the tree follow the column too; the order is kept when the
+    // catalogue is next saved.
+    if (catalogue::sortLinksByColumn(catalogue_.tree(), sort_.column, sort_.descending)) {
+        ThemesNode* selected = selectedNode();
+        const QSet<const ThemesNode*> expanded = expanded_;
+        treeModel_->rebuild();
+        for (const ThemesNode* n : expanded)
+            tree_->expand(treeModel_->indexOf(n));
+        selectNode(selected);
+        return;
+    }
     showNode(selectedNode());
 }
 

@@ -156,6 +156,26 @@ TEST(UserCatalogue, MovesAtTheirBoundariesDoNothing)
     }
 }
 
+TEST(UserCatalogue, ResortingByAColumnOrdersOnlyTheLinksOfLinks)
+{
+    ThemesTree tree;
+    ThemesNode* folder = tree.append(nullptr, makeNode('F', "top"));
+    for (const char* caption : {"b", "a"})
+        tree.append(folder, makeNode('F', caption));
+    ThemesNode* disk = tree.append(folder, makeNode('D', "disk"));
+    struct Child { char kind; const char* caption; std::int64_t size; };
+    for (Child c : {Child{'A', "a.zip", 5}, Child{'L', "zeta", 1}, Child{'L', "Alpha", 9}})
+        tree.append(disk, makeNode(c.kind, c.caption))->info.Size = c.size;
+
+    EXPECT_TRUE(sortLinksByColumn(tree, 1, false));
+    EXPECT_EQ(shape(tree), "F top\n  F b\n  F a\n  D disk\n    L Alpha\n    L zeta\n    A a.zip\n");
+    EXPECT_FALSE(sortLinksByColumn(tree, 4, true)); // by size, largest first: already so
+    EXPECT_EQ(shape(tree), "F top\n  F b\n  F a\n  D disk\n    L Alpha\n    L zeta\n    A a.zip\n");
+    EXPECT_TRUE(sortLinksByColumn(tree, 4, false));
+    EXPECT_EQ(shape(tree), "F top\n  F b\n  F a\n  D disk\n    L zeta\n    L Alpha\n    A a.zip\n");
+    EXPECT_FALSE(sortLinksByColumn(tree, 2, false)); // other columns leave the order
+}
+
 TEST(UserCatalogue, NodesInsideACopiedArchiveAreReadOnly)
 {
     CatalogueFixture f;
