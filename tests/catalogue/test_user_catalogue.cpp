@@ -156,6 +156,22 @@ TEST(UserCatalogue, MovesAtTheirBoundariesDoNothing)
     }
 }
 
+TEST(UserCatalogue, DraggingANodeInsideTheTree)
+{
+    CatalogueFixture f;
+    ThemesNode& a = f.topFolder("a");
+    ThemesNode& b = f.topFolder("b");
+    ThemesNode& c = f.topFolder("c");
+    ASSERT_TRUE(f.catalogue.dropNode(f.lock, c, a, false).done()); // on the item: its last child
+    EXPECT_EQ(shape(f.catalogue.tree()), "F a\n  F c\nF b\n");
+    ASSERT_TRUE(f.catalogue.dropNode(f.lock, b, c, true).done()); // on its indent: before it
+    EXPECT_EQ(shape(f.catalogue.tree()), "F a\n  F b\n  F c\n");
+    EXPECT_FALSE(f.catalogue.dropNode(f.lock, a, c, false).done()); // not into itself
+    ThemesNode* link = f.catalogue.tree().append(nullptr, makeNode('L', "link"));
+    EXPECT_FALSE(f.catalogue.dropNode(f.lock, b, *link, false).done()); // only onto folders
+    EXPECT_EQ(f.treeFile().find("link"), std::string::npos); // refused drops write nothing
+}
+
 TEST(UserCatalogue, ResortingByAColumnOrdersOnlyTheLinksOfLinks)
 {
     ThemesTree tree;
