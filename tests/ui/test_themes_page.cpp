@@ -218,6 +218,16 @@ private slots:
         QVERIFY(dragAndDrop(list->viewport(), list->viewport()->rect().center(), three.get()));
         QTRY_COMPARE(films->info.OwnCount, 3u);
         QCOMPARE(names(files), (QStringList{"docs", "photo.jpg", "notes.txt", "setup.exe"})); // as listed
+
+        // "Добавить файлы" takes the disk page's selection: with no rows chosen there, the
+        // folder it shows (the disk's root, so a link to the whole disk).
+        fileList(*window)->tableView()->clearSelection();
+        whenModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("Ok_Btn"))->click(); },
+                  named("TFoldTypeDial"));
+        action(*window, "AddFilesInThemes_TBtn")->trigger();
+        QCOMPARE(films->children.size(), size_t(2));
+        QCOMPARE(films->children[1]->kind(), 'D');
+        QCOMPARE(films->children[1]->caption, text::toCp1251(QStringLiteral("Демо")));
     }
 
     void resultsAreCopiedAndADeletedDiskLeavesTheTree()
