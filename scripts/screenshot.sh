@@ -4,7 +4,8 @@
 # saves screenshots of the disk page (the table view, the table after going back out of
 # a folder, the large-icon view, the thumbnail view with the description panel) and of
 # the dialogs: properties of a disc and of a picture, the group editor, both option
-# pages, the tip of the day, a help page and the about box.
+# pages, the tip of the day, a help page and the about box; then the page "Каталог"
+# with the user's own catalogue.
 # Usage: scripts/screenshot.sh [output folder]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -128,4 +129,38 @@ QT_SCALE_FACTOR=1.5 shoot properties-disc-150 "Return" "mousemove --window \$win
 QT_SCALE_FACTOR=1.5 shoot options-thumbnails-150 "alt+s End"
 printf 'ShowTips = 1\r\n' > "$program/Verolith.ini"
 shoot tips ""
+
+# --- The page "Каталог" ---------------------------------------------------------------
+# The user's own catalogue: folders, a link to the documents of the scanned folder, a
+# link to the whole disc and a copied archive whose one stored list lives in the slot
+# container "Files/F1.fld" (slot 00).
+cp1251() { printf '%s' "$1" | iconv -f utf-8 -t cp1251; }
+root_name=$(LC_ALL=C sed -n '1s/^0\\\([^*]*\)\*.*/\1/p' "$data/CDFLD1/Files.Lst")
+archive_size=$(stat -c %s "$fixture/архив.zip")
+list=$(mktemp)
+{
+  printf 'FLD1*readme.txt*'; cp1251 'архив.zip\'; printf '*16*01.02.2004 10:15:00*0\r\n'
+  printf 'FLD1*'; cp1251 'отчёт.txt*архив.zip\'; printf '*24*01.02.2004 10:15:00*0\r\n'
+} > "$list"
+list_size=$(stat -c %s "$list")
+le32() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $((($1 >> 8) & 255)))\\$(printf %03o $((($1 >> 16) & 255)))\\$(printf %03o $((($1 >> 24) & 255)))"; }
+{
+  printf '\x011'; printf '0%.0s' $(seq 99)
+  printf '\x0200'; le32 "$list_size"; cat "$list"
+} > "$data/Files/F1.fld"
+rm -f "$list"
+{
+  cp1251 '[Tree-0]F***Документы и фото'; printf '\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n'
+  printf '[Tree-1]L*FLD1*%s\\' "$root_name"; cp1251 'Документы*Документы'; printf '\r\n[FileItem]-1\r\n[FolderSize]5000036,0,0,4,-1,-1\r\n'
+  cp1251 '[Tree-1]P**архив.zip|*архив.zip'; printf '\r\n[FileItem]100\r\n[FolderSize]%s,40,2,2,-1,-1\r\n' "$archive_size"
+  cp1251 '[Tree-2]F**архив.zip|\Документы*Документы'; printf '\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n'
+  cp1251 '[Tree-0]F***Архивы дисков'; printf '\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n'
+  printf '[Tree-1]D*1a2b3c4d*E:*\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n'
+  cp1251 '[Tree-0]F***Музыка'; printf '\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n'
+} > "$data/Tree.tre"
+printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\n' > "$program/Verolith.ini"
+# The page's tab, then the tree: both folders opened, the link chosen; then the copied
+# archive.
+shoot catalogue-page "Home asterisk Down Down Down Down asterisk Up Up Up" "mousemove --window \$win 98 67 click 1"
+shoot catalogue-page-archive "Home asterisk Down Down Down Down asterisk Up Up" "mousemove --window \$win 98 67 click 1"
 echo "screenshots in $out"

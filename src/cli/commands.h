@@ -28,5 +28,6 @@ void addScanCommands(CLI::App& app, CommandContext& context);      // scan
 void addSearchCommands(CLI::App& app, CommandContext& context);    // search, report, find-disk
 void addShowCommands(CLI::App& app, CommandContext& context);      // show
 void addInfoCommand(CLI::App& app, CommandContext& context);       // info
+void addUserCatalogueCommands(CLI::App& app, CommandContext& context); // catalogue, catalogue ls
 
 } // namespace verolith::cli

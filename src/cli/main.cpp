@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     verolith::cli::addSearchCommands(app, context);
     verolith::cli::addShowCommands(app, context);
     verolith::cli::addInfoCommand(app, context);
+    verolith::cli::addUserCatalogueCommands(app, context);
 
     try {
         app.parse(argc, argv);

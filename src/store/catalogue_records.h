@@ -60,8 +60,8 @@ struct TFileInfo {
     std::int32_t Number = 0;
 };
 
-// A node of the user catalogue tree: only the fields the listing lookups use so far.
-// The catalogue tree adds its own fields (counts, sizes, stored list id) here.
+// The data of a node of the user catalogue tree (catalogue/themes_tree.h holds the
+// nodes themselves).
 struct TNodeInfo {
     // "F" catalogue folder, "P" copied archive, "D" link to a disk, "L" link to a
     // folder, "A" link to an archive; "L" and "A" may cache their listing position.
@@ -76,6 +76,19 @@ struct TNodeInfo {
     // archive component followed by "|", e.g. "E:\soft\tools.zip|\bin". The root
     // component matches whatever the listing's root is called.
     std::string Path;
+    // "F" and "P": number of file records stored for the node itself.
+    std::uint32_t OwnCount = 0;
+    // Links and "P": files directly in the source folder; "F": OwnCount plus the
+    // FileCount of all children.
+    std::uint32_t FileCount = 0;
+    // "F" and "P": id of the node's stored file list in the slot store, -1 none.
+    std::int64_t ListId = -1;
+    // Links and "P": the source folder's size; "F": OwnSize plus the children's Size.
+    std::int64_t Size = 0;
+    // "F" and "P": total size of the node's own stored file records.
+    std::int64_t OwnSize = 0;
+    // Only for sorting the catalogue list; never stored.
+    double Date = 0.0;
     // Not owned; null at the top of the catalogue tree.
     TNodeInfo* Parent = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "text/catalogue_name.h"
 #include "text/codepage.h"
 #include "ui/disk_images.h"
+#include "ui/disk_rows_mime.h"
 #include "ui/display_format.h"
 #include "ui/file_type_names.h"
 #include "ui/icon_library.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QSet>
 
 namespace verolith::ui {
 
@@ -44,7 +46,7 @@ bool isInsideArchive(const store::TDiskTreeNode* folder)
 }
 
 FileListModel::FileListModel(IconLibrary& icons, FileTypeNames& types, TileCache& tiles, QObject* parent)
-    : QAbstractTableModel(parent), icons_(icons), types_(types), tiles_(tiles)
+    : FileRowsModel(parent), icons_(icons), types_(types), tiles_(tiles)
 {
 }
 
@@ -98,7 +100,32 @@ int FileListModel::columnCount(const QModelIndex& parent) const
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled
+                           : Qt::NoItemFlags;
+}
+
+QStringList FileListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kDiskRowsMimeType)};
+}
+
+QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const
+{
+    DiskRows rows{diskId_, {}, {}};
+    QSet<int> seen;
+    for (const QModelIndex& index : indexes) {
+        if (seen.contains(index.row()))
+            continue;
+        seen.insert(index.row());
+        const FolderListing::Row row = listing_.row(index.row());
+        if (row.node)
+            rows.folderNumbers.push_back(row.node->info.Number);
+        else if (row.file)
+            rows.fileNumbers.push_back(row.file->Number);
+    }
+    if (diskId_.empty() || seen.isEmpty())
+        return nullptr;
+    return encodeDiskRows(rows);
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -3,9 +3,8 @@
 // from FolderListing, texts and icons are made when a view asks for a row, and
 // thumbnail tiles only when the delegate paints one.
 
+#include "ui/file_rows_model.h"
 #include "ui/folder_listing.h"
-
-#include <QAbstractTableModel>
 
 namespace verolith::ui {
 
@@ -20,7 +19,7 @@ enum FileListRole {
     ThumbnailTileRole,                 // QPixmap of the thumbnail tile
 };
 
-class FileListModel : public QAbstractTableModel {
+class FileListModel : public FileRowsModel {
     Q_OBJECT
 public:
     enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn, ColumnCount };
@@ -35,16 +34,23 @@ public:
     const FolderListing& listing() const { return listing_; }
     FolderListing::Row rowAt(int row) const { return listing_.row(row); }
 
-    // Own icons are drawn large in the large-icon style.
-    void setLargeIcons(bool large);
-    void setThumbnailSide(int side, bool interpolate);
+    void setLargeIcons(bool large) override;
+    void setThumbnailSide(int side, bool interpolate) override;
+    int findRow(QStringView typed, int start) const override { return listing_.find(typed, start); }
+    QString rowCaption(int row) const override { return listing_.caption(row); }
+    bool isFolderRow(int row) const override { return listing_.row(row).node != nullptr; }
+    bool isFileRow(int row) const override { return listing_.row(row).file != nullptr; }
+    QList<int> columnWidths() const override { return {180, 100, 130, 100}; }
+    // The loaded disk, named in the rows a drag carries.
+    void setDiskId(std::string diskId) { diskId_ = std::move(diskId); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QMimeData* mimeData(const QModelIndexList&) const override { return nullptr; }
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
 private:
     QString text(const FolderListing::Row& row, int column) const;
@@ -57,6 +63,7 @@ private:
     TileCache& tiles_;
     FolderListing listing_;
     const DiskImages* images_ = nullptr;
+    std::string diskId_;
     // Archive members have no stored icons: their lookups are skipped.
     bool insideArchive_ = false;
     bool largeIcons_ = false;

@@ -1,7 +1,7 @@
 #include "ui/file_list_pane.h"
 
 #include "ui/file_item_delegate.h"
-#include "ui/file_list_model.h"
+#include "ui/file_rows_model.h"
 #include "ui/tile_cache.h"
 
 #include <QHeaderView>
@@ -14,7 +14,7 @@
 
 namespace verolith::ui {
 
-FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* parent)
+FileListPane::FileListPane(FileRowsModel& model, TileCache& tiles, QWidget* parent)
     : QWidget(parent), model_(model), tiles_(tiles)
 {
     hooks_.search = [this](const QString& typed) { searchTyped(typeAhead_.add(typed)); };
@@ -40,10 +40,9 @@ FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* pare
     table_->header()->setSortIndicator(0, Qt::AscendingOrder);
     table_->header()->setStretchLastSection(false);
     table_->header()->setMinimumSectionSize(40);
-    table_->setColumnWidth(FileListModel::NameColumn, 180);
-    table_->setColumnWidth(FileListModel::SizeColumn, 100);
-    table_->setColumnWidth(FileListModel::TypeColumn, 130);
-    table_->setColumnWidth(FileListModel::DateColumn, 100);
+    const QList<int> widths = model_.columnWidths();
+    for (int column = 0; column < widths.size(); ++column)
+        table_->setColumnWidth(column, widths[column]);
     tableDelegate_ = new FileItemDelegate(table_);
     table_->setItemDelegate(tableDelegate_);
     stack_->addWidget(table_);
@@ -83,6 +82,45 @@ FileListPane::FileListPane(FileListModel& model, TileCache& tiles, QWidget* pare
     });
     connect(icons_, &FileIconView::viewportResized, this, &FileListPane::updateTileCapacity);
     setViewStyle(ViewStyle::Table);
+}
+
+void FileListPane::setViewNames(const QString& table, const QString& icons)
+{
+    table_->setObjectName(table);
+    icons_->setObjectName(icons);
+}
+
+void FileListPane::setCaptionColumn(int column)
+{
+    icons_->setModelColumn(column);
+}
+
+void FileListPane::setDragSource(bool on)
+{
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(icons_)}) {
+        view->setDragEnabled(on);
+        view->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    }
+}
+
+QAbstractItemView* FileListPane::tableView() const
+{
+    return table_;
+}
+
+QAbstractItemView* FileListPane::iconView() const
+{
+    return icons_;
+}
+
+QList<int> FileListPane::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex& index : table_->selectionModel()->selectedIndexes())
+        if (!rows.contains(index.row()))
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void FileListPane::setViewStyle(ViewStyle style)
@@ -147,7 +185,7 @@ void FileListPane::growColumnsToContents()
     // keeps its width, and one very long name must not push the others out of sight.
     constexpr int kWidest = 360;
     growingColumns_ = true;
-    for (int column = 0; column < FileListModel::ColumnCount; ++column) {
+    for (int column = 0; column < model_.columnCount(); ++column) {
         if (userSizedColumns_.contains(column))
             continue;
         const int least = table_->columnWidth(column);
@@ -238,8 +276,8 @@ void FileListPane::scrollToTop()
 void FileListPane::searchTyped(const QString& text)
 {
     const int start = std::max(currentRow(), 0);
-    const int found = model_.listing().find(text, start);
-    if (found != start || model_.listing().caption(found).startsWith(text, Qt::CaseInsensitive))
+    const int found = model_.findRow(text, start);
+    if (found != start || model_.rowCaption(found).startsWith(text, Qt::CaseInsensitive))
         setCurrentRow(found);
 }
 
@@ -250,10 +288,9 @@ void FileListPane::activateCurrent()
 
 void FileListPane::activateRow(int row)
 {
-    const auto found = model_.rowAt(row);
-    if (found.node)
+    if (model_.isFolderRow(row))
         emit folderRowActivated(row);
-    else if (found.file)
+    else if (model_.isFileRow(row))
         emit fileRowActivated(row);
 }
 

@@ -15,13 +15,24 @@ class QAbstractItemView;
 namespace verolith::ui {
 
 class FileItemDelegate;
-class FileListModel;
+class FileRowsModel;
 class TileCache;
 
 class FileListPane : public QWidget {
     Q_OBJECT
 public:
-    FileListPane(FileListModel& model, TileCache& tiles, QWidget* parent = nullptr);
+    FileListPane(FileRowsModel& model, TileCache& tiles, QWidget* parent = nullptr);
+
+    // Object names of the table and of the icon view (the disk page's by default).
+    void setViewNames(const QString& table, const QString& icons);
+    // The column the icon styles show (the name).
+    void setCaptionColumn(int column);
+    // Rows may be dragged out of the list.
+    void setDragSource(bool on);
+    QAbstractItemView* tableView() const;
+    QAbstractItemView* iconView() const;
+    // The rows selected, in row order.
+    QList<int> selectedRows() const;
 
     void setViewStyle(ViewStyle style);
     ViewStyle viewStyle() const { return style_; }
@@ -58,7 +69,7 @@ private:
     void updateTileCapacity();
     void growColumnsToContents();
 
-    FileListModel& model_;
+    FileRowsModel& model_;
     TileCache& tiles_;
     FileViewHooks hooks_;
     TypeAhead typeAhead_;

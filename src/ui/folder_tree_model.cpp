@@ -1,5 +1,7 @@
 #include "ui/folder_tree_model.h"
 
+#include "ui/disk_rows_mime.h"
+
 #include "text/catalogue_name.h"
 #include "ui/disk_images.h"
 #include "ui/display_format.h"
@@ -141,6 +143,24 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const
         return icons_.icon(kApplicationIcon);
     }
     return {};
+}
+
+Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const
+{
+    return QAbstractItemModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
+}
+
+QStringList FolderTreeModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kDiskRowsMimeType)};
+}
+
+QMimeData* FolderTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    const store::TDiskTreeNode* folder = indexes.isEmpty() ? nullptr : node(indexes.front());
+    if (!folder || diskId_.empty())
+        return nullptr;
+    return encodeDiskRows({diskId_, {}, {folder->info.Number}});
 }
 
 } // namespace verolith::ui

@@ -25,6 +25,8 @@ public:
     // Re-sorts the tree, keeping the selection and the expanded folders.
     void sort(store::TreeOrder order);
 
+    // The loaded disk, named in the folder a drag carries.
+    void setDiskId(std::string diskId) { diskId_ = std::move(diskId); }
     store::TDiskTreeNode* node(const QModelIndex& index) const;
     QModelIndex indexOf(const store::TDiskTreeNode* node) const;
 
@@ -33,6 +35,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
 private:
     void indexRows();
@@ -42,6 +47,7 @@ private:
     store::TDiskTree* tree_ = nullptr;
     const DiskImages* images_ = nullptr;
     QString rootCaption_;
+    std::string diskId_;
     // A node's row among its siblings, so that parent() never searches.
     std::unordered_map<const store::TDiskTreeNode*, int> rows_;
 };

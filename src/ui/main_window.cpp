@@ -7,6 +7,7 @@
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
 #include "ui/folder_tree_model.h"
+#include "ui/themes_page.h"
 #include "ui/tool_icons.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, 
     fileModel_ = std::make_unique<FileListModel>(icons_, types_, tiles_);
     treeModel_ = std::make_unique<FolderTreeModel>(icons_);
     buildLayout();
+    buildThemesPage();
     connectFolderScan();
     buildActions();
     buildStatusBar();
@@ -105,6 +107,9 @@ void MainWindow::buildLayout()
     folderTree_->setHeaderHidden(true);
     folderTree_->setModel(treeModel_.get());
     folderTree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Folders are dragged onto the user's catalogue.
+    folderTree_->setDragEnabled(true);
+    folderTree_->setDragDropMode(QAbstractItemView::DragOnly);
     auto* treeLayout = new QVBoxLayout(treePanel);
     treeLayout->setContentsMargins(0, 0, 0, 0);
     treeLayout->setSpacing(2);
@@ -114,6 +119,7 @@ void MainWindow::buildLayout()
     fileList_ = new FileListPane(*fileModel_, tiles_, filesSplitter_);
     fileList_->setObjectName(QStringLiteral("CDFilesPane"));
     fileList_->setMinimumWidth(135);
+    fileList_->setDragSource(true);
     filesSplitter_->setStretchFactor(1, 1);
 
     diskDescrGroup_ = new QGroupBox(QStringLiteral("Описание диска"), rightSplitter_);
@@ -199,6 +205,7 @@ void MainWindow::buildActions()
     scanFolderAction_->setObjectName(QStringLiteral("Update_TBtn"));
     scanFolderAction_->setIcon(QIcon::fromTheme(QStringLiteral("folder-new"), style()->standardIcon(QStyle::SP_DirIcon)));
     scanFolderAction_->setToolTip(QStringLiteral("Сканирование каталога жёсткого диска"));
+    themesPage_->addMenuTo(menuBar());
     auto* serviceMenu = menuBar()->addMenu(QStringLiteral("Сервис"));
     scanStateAction_ = serviceMenu->addAction(QStringLiteral("Состояние сканирования"), folderScan_.get(),
                                               &FolderScan::showProgress);

@@ -3,6 +3,7 @@
 // the file list in five view styles, the disk description and the description panel;
 // its menus, tool bar and status bar; the start-up and closing of the catalogue.
 
+#include "catalogue/user_catalogue.h"
 #include "store/disk_list.h"
 #include "store/listing_tree.h"
 #include "store/settings.h"
@@ -46,6 +47,8 @@ class GroupEditorDialog;
 class HelpSystem;
 class OptionsDialog;
 class TipsDialog;
+class ThemesPage;
+struct DiskRows;
 struct FileSelection;
 class FolderScan;
 class FileListModel;
@@ -111,6 +114,8 @@ public:
     // program changed it; null (the user was told) when another program is writing.
     std::shared_ptr<store::CatalogueLock> lockCatalogue();
     CatalogueWriteAccess& writeAccess() { return writeAccess_; }
+    catalogue::UserCatalogue& userCatalogue() { return *catalogue_; }
+    ThemesPage* themesPage() const { return themesPage_; }
     // "Удалить диск" on the selected row, after the question.
     void deleteSelectedDisk();
 
@@ -163,6 +168,12 @@ private:
     void optionsApplied();
     void showTips();
 
+    // The page "Каталог" (main_window_themes.cpp).
+    void buildThemesPage();
+    void loadUserCatalogue();
+    bool saveUserCatalogue();
+    std::optional<DiskRows> diskPageSelection() const;
+
     // Panels (main_window_panels.cpp).
     void setDiskListShown(bool shown);
     void setDescriptionShown(bool shown);
@@ -176,6 +187,7 @@ private:
     store::Settings settings_;
     store::DiskList disks_;
     CatalogueWriteAccess writeAccess_;
+    std::unique_ptr<catalogue::UserCatalogue> catalogue_;
 
     // The loaded disk.
     std::string loadedDiskId_;
@@ -216,6 +228,7 @@ private:
     QGroupBox* diskDescrGroup_ = nullptr;
     QPlainTextEdit* diskInfoMemo_ = nullptr;
     DescriptionPanel* descriptionPanel_ = nullptr;
+    ThemesPage* themesPage_ = nullptr;
     std::array<QLabel*, 4> statusPanels_{};
     QToolButton* viewStyleButton_ = nullptr;
     std::array<QAction*, 5> viewActions_{};

@@ -12,6 +12,7 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/themes_page.h"
 #include "ui/tool_icons.h"
 
 #include <QAction>
@@ -48,6 +49,8 @@ void MainWindow::openDisk(store::TCDInfo* disk)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     clearDisk();
     loadedDiskId_ = disk->DiskId;
+    treeModel_->setDiskId(disk->DiskId);
+    fileModel_->setDiskId(disk->DiskId);
     const std::int64_t steps = (static_cast<std::int64_t>(disk->FileCount) + disk->FolderCount) / store::kProgressStep;
     store::LoadProgress progress;
     if (busy)
@@ -106,6 +109,8 @@ void MainWindow::clearDisk()
     tree_ = {};
     images_.reset();
     loadedDiskId_.clear();
+    treeModel_->setDiskId({});
+    fileModel_->setDiskId({});
     diskInfoMemo_->clear();
     diskPage_.number = -1;
     refillDescription();
@@ -172,6 +177,11 @@ void MainWindow::sortByColumn(int column)
 
 void MainWindow::setViewStyle(ViewStyle style)
 {
+    if (pages_->currentWidget() == themesPage_) {
+        themesPage_->setViewStyle(style);
+        viewActions_[static_cast<size_t>(style)]->setChecked(true);
+        return;
+    }
     fileList_->setViewStyle(style);
     settings_[store::kBrowseViewStyle] = viewStyleSetting(style);
     viewActions_[static_cast<size_t>(style)]->setChecked(true);
@@ -222,6 +232,7 @@ void MainWindow::deleteSelectedDisk()
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               QString::fromStdString(store::describeWriteError(result.error)));
     diskListPanel_->refill();
+    themesPage_->disksChanged();
     if (diskListPanel_->rowCount() > 0 && !diskListPanel_->selectDisk(id))
         diskListPanel_->selectRow(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1));
 }
@@ -236,6 +247,8 @@ void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
             QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                                   QStringLiteral("Не удалось записать список дисков %1")
                                       .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
+        if (status == store::RenameStatus::Renamed)
+            themesPage_->disksChanged();
         if (status == store::RenameStatus::Renamed && diskId == loadedDiskId_)
             treeModel_->setRootCaption(text::displayText(disk->Name));
     }
@@ -271,6 +284,7 @@ void MainWindow::diskListReloaded()
     const std::string shown = loadedDiskId_;
     clearDisk();
     diskListPanel_->reloadGroups();
+    themesPage_->disksChanged();
     if (store::TCDInfo* disk = store::findDiskById(disks_, shown); disk && diskListPanel_->rowOf(shown) >= 0)
         openDisk(disk);
 }

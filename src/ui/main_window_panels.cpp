@@ -8,6 +8,7 @@
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
+#include "ui/themes_page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,6 +35,7 @@ void MainWindow::setDescriptionShown(bool shown)
         showDescriptionAction_->setChecked(shown);
     collectComponentSizes();
     descriptionShown_ = shown;
+    themesPage_->setDescriptionShown(shown);
     settings_[store::kShowDescription] = (settings_[store::kShowDescription] & ~1) | (shown ? 1 : 0);
     placeDescriptionPanel();
     refillDescription();

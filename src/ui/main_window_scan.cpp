@@ -4,6 +4,7 @@
 
 #include "ui/disk_list_panel.h"
 #include "ui/folder_scan.h"
+#include "ui/themes_page.h"
 
 #include <QAction>
 #include <QTabWidget>
@@ -30,6 +31,7 @@ void MainWindow::showScannedDisk(const std::string& diskId, bool stored)
 {
     diskListPanel_->refill();
     diskStored(diskId);
+    themesPage_->disksChanged();
     if (!stored) {
         diskListPanel_->selectDisk(selectedBeforeScanStore_);
         return;

@@ -102,6 +102,7 @@ void MainWindow::loadCatalogue()
             store::loadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
     lock.reset();
     diskListPanel_->setDiskList(&disks_);
+    loadUserCatalogue();
     setStatus(StatusPanel::Message, {});
     setEnabled(true);
 }
@@ -222,8 +223,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         }
         folderScan_->finishNow();
     }
-    if (catalogueLoaded_)
+    if (catalogueLoaded_) {
+        saveUserCatalogue();
         saveOnClose();
+    }
     event->accept();
 }
 

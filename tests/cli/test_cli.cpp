@@ -199,3 +199,61 @@ TEST(Cli, JsonLines)
                          "{\"disk\":\"FLD1\",\"path\":\"\\\\ctrl<01><1B>[31m\",\"name\":\"x.txt\",\"size\":10,\"date\":\"01.02.2004\"}\n"
                          "{\"disk\":\"FLD1\",\"path\":\"\\\\" + kLongName + "\",\"name\":\"z.txt\",\"size\":7,\"date\":\"01.02.2004 10:15:00\"}\n");
 }
+
+namespace {
+
+// The user's catalogue of the catalogue above: a folder with one stored file, a link
+// to DOCS and a link to the whole disk, and an empty folder.
+void writeUserCatalogue(const TempDir& home)
+{
+    fs::path data = home / "data";
+    writeBytes(data / "Tree.tre", "[Tree-0]F***" + kMusic + "\r\n[FileItem]100\r\n[FolderSize]0,4000,1,0,-1,-1\r\n"
+                                  "[Tree-1]L*1a2b3c4d*E:\\DOCS*DOCS\r\n[FileItem]-1\r\n[FolderSize]1750,0,0,1,-1,-1\r\n"
+                                  "[Tree-1]D*1a2b3c4d*E:*old name\r\n[FileItem]-1\r\n[FolderSize]1750,0,0,0,-1,-1\r\n"
+                                  "[Tree-0]F***empty\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n");
+    const std::string list = "1a2b3c4d*song.mp3*DOCS\\*4000*01.02.2004 10:15:00*3\r\n";
+    std::string container(1, '\x01');
+    container += "1" + std::string(99, '0');
+    container += std::string("\x02") + "00";
+    container += std::string{static_cast<char>(list.size()), 0, 0, 0};
+    container += list;
+    fs::create_directories(data / "Files");
+    writeBytes(data / "Files" / "F1.fld", container);
+}
+
+} // namespace
+
+TEST(Cli, UserCatalogue)
+{
+    TempDir home;
+    writeCatalogue(home);
+    auto none = cli(home, {"catalogue"});
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.out, "");
+    EXPECT_FALSE(fs::exists(home / "data" / "Tree.tre")); // read-only: nothing created
+
+    writeUserCatalogue(home);
+    auto tree = cli(home, {"catalogue"});
+    EXPECT_EQ(tree.status, 0) << tree.err;
+    EXPECT_EQ(tree.out, "0\tF\tМузыка\t\t\t7500\t2\n"
+                        "1\tL\tDOCS\t1a2b3c4d\tE:\\DOCS\t1750\t1\n"
+                        "1\tD\tМой диск\t1a2b3c4d\tE:\t1750\t0\n"
+                        "0\tF\tempty\t\t\t0\t0\n");
+
+    auto own = cli(home, {"catalogue", "ls", "музыка"});
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(own.out, "F\t3\tsong.mp3\t4000\t01.02.2004 10:15:00\t1a2b3c4d\tDOCS\\\n");
+    auto linked = cli(home, {"catalogue", "ls", "Музыка/DOCS"});
+    EXPECT_EQ(linked.out, "F\t3\treadme.txt\t250\t01.02.2004 10:15:00\t1a2b3c4d\t\\E:\\DOCS\n");
+    auto json = cli(home, {"catalogue", "ls", "--json", "Музыка/DOCS"});
+    EXPECT_NE(json.out.find("\"name\":\"readme.txt\""), std::string::npos) << json.out;
+
+    for (const QStringList& args : {QStringList{"catalogue", "ls", "Музыка/nothere"}, QStringList{"catalogue", "ls", ""}}) {
+        auto r = cli(home, args);
+        EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_EQ(cli(home, {"catalogue", "ls"}).status, 2);
+    TempDir empty;
+    EXPECT_EQ(cli(empty, {"catalogue"}).status, 1);
+}

@@ -64,7 +64,7 @@ private slots:
         const auto data = home_->path() / "data";
         writeDemoCatalogue(data);
         store::DiskList list;
-        store::readDiskList(data, list);
+        QCOMPARE(store::readDiskList(data, list).status, store::LoadStatus::Loaded);
         // A disc: its medium's boxes take the focus.
         store::findDiskById(list, kDemoId)->Kind = store::kDiscKind;
         ui::IconLibrary icons;
