@@ -41,7 +41,11 @@ class PlacementStore;
 namespace verolith::ui {
 
 class DescriptionPanel;
+class DiskFinderDialog;
 class DiskListPanel;
+class SearchDialog;
+class SearchResultsPage;
+struct FoundResults;
 class GroupEditorDialog;
 class HelpSystem;
 class OptionsDialog;
@@ -111,6 +115,18 @@ public:
     // "Удалить диск" on the selected row, after the question.
     void deleteSelectedDisk();
 
+    // Search (main_window_search.cpp).
+    // "Поиск": the dialog, prepared for the control in focus.
+    void findFiles();
+    // "Найти диск".
+    void showDiskFinder();
+    SearchDialog* searchDialog() const { return searchDialog_; }
+    DiskFinderDialog* diskFinder() const { return diskFinder_; }
+    SearchResultsPage* searchResults() const { return resultsPage_; }
+    bool resultsPageShown() const;
+    // The results page's mode: the tree with the folder list, or one flat list.
+    void setResultsTreeMode(bool tree);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -160,6 +176,14 @@ private:
     void optionsApplied();
     void showTips();
 
+    // Search (main_window_search.cpp).
+    void buildSearchActions(QMenu* searchMenu, QToolBar* tools);
+    void showSearchResults(std::shared_ptr<FoundResults> results);
+    void clearSearchResults();
+    void openFoundOnDiskPage(const std::string& diskId, const std::string& path, const std::string& name);
+    void updateSearchActions();
+    void pageChanged();
+
     // Panels (main_window_panels.cpp).
     void setDiskListShown(bool shown);
     void setDescriptionShown(bool shown);
@@ -191,6 +215,16 @@ private:
     std::string selectedBeforeScanStore_;
 
     EditInfo diskPage_;
+    // The results page's description source: the disk of the entry in focus.
+    DiskImages resultsImages_;
+    std::string resultsImagesDisk_;
+    SearchDialog* searchDialog_ = nullptr;
+    DiskFinderDialog* diskFinder_ = nullptr;
+    SearchResultsPage* resultsPage_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findDiskAction_ = nullptr;
+    QAction* treeModeAction_ = nullptr;   // the menu item
+    QAction* treeModeButton_ = nullptr;   // the tool button, pressed in tree mode
     bool descriptionShown_ = false;
     std::int32_t diskDescriptionHeight_ = 140;
     store::ComponentSizes sizes_{232, 232, 150, 232, 200, 200, 232};

@@ -216,6 +216,10 @@ void MainWindow::deleteSelectedDisk()
         return;
     if (id == loadedDiskId_)
         clearDisk();
+    if (id == resultsImagesDisk_) {
+        resultsImages_.reset();
+        resultsImagesDisk_.clear();
+    }
     diskListState_.mark = DiskListState::GroupsChanged;
     const store::DeleteResult result = store::DeleteDisk(*lock, disks_, id);
     if (result.status == store::DeleteStatus::Failed)
@@ -262,7 +266,9 @@ std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()
 void MainWindow::diskListReloaded()
 {
     diskListState_.mark = DiskListState::ListChanged;
-    // The shown disk's images point into its old record.
+    // The shown disks' images point into their old records.
+    resultsImages_.reset();
+    resultsImagesDisk_.clear();
     const std::string shown = loadedDiskId_;
     clearDisk();
     diskListPanel_->reloadGroups();

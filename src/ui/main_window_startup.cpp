@@ -12,6 +12,7 @@
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
+#include "ui/search_dialog.h"
 #include "ui/tree_line_style.h"
 
 #include <QAction>
@@ -112,7 +113,8 @@ void MainWindow::changeEvent(QEvent* event)
     // Disks another program stored while the window was in the background show when
     // the user comes back to it.
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !catalogueLoaded_
-        || folderScan_->running() || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
+        || folderScan_->running() || (searchDialog_ && searchDialog_->running())
+        || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
         return;
     if (auto lock = writeAccess_.tryAcquire(); lock && store::reloadIfChanged(*lock, disks_))
         diskListReloaded();
@@ -160,6 +162,7 @@ void MainWindow::applySettings(bool applyViews)
     setDescriptionShown(showDescriptionAction_->isChecked());
     showDiskListAction_->setChecked(settings_.isOn(store::kShowDiskList));
     setDiskListShown(showDiskListAction_->isChecked());
+    setResultsTreeMode((settings_[store::kShowAddPanel] & 4) != 0);
 }
 
 void MainWindow::readWindowPlacement()
@@ -215,6 +218,10 @@ bool MainWindow::saveOnClose()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (searchDialog_ && searchDialog_->running()) {
+        event->ignore();
+        return;
+    }
     if (folderScan_->running()) {
         if (!folderScan_->askStop()) {
             event->ignore();
