@@ -129,3 +129,14 @@ QT_SCALE_FACTOR=1.5 shoot options-thumbnails-150 "alt+s End"
 printf 'ShowTips = 1\r\n' > "$program/Verolith.ini"
 shoot tips ""
 echo "screenshots in $out"
+
+# ---------------------------------------------------------------------------------
+# Search: the dialog "Поиск файлов" on its criteria page, and the results page in
+# tree mode with the description panel. With the disk list in focus the dialog opens
+# on the disks; the mask box has the focus, four shift+Tab go back to the disk list, where space checks the first disk.
+printf 'ShowTips = 0\r\nShowDescription = 5\r\nBrowseViewStyle = 3\r\nShowAddPanel = 4\r\n' > "$program/Verolith.ini"
+find_jpg="F3 shift+Tab shift+Tab shift+Tab shift+Tab space Tab Tab Tab Tab ctrl+a asterisk period j p g"
+shoot search-dialog "$find_jpg" "mousemove --window \$win 100 133 click 1"
+# Into the disk's photo folder of 2004, its first picture chosen.
+shoot search-results-tree "$find_jpg Return Down Right Down Right Down Tab Down" "mousemove --window \$win 100 133 click 1"
+echo "search screenshots in $out"

@@ -199,6 +199,12 @@ CriteriaCheck SearchCriteriaPage::criteria() const
     return {input, {}};
 }
 
+void SearchCriteriaPage::focusMasks()
+{
+    masks_->setFocus();
+    masks_->lineEdit()->selectAll();
+}
+
 void SearchCriteriaPage::rememberTexts()
 {
     remember(masks_, maskBox_->isChecked());

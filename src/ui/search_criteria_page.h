@@ -37,6 +37,8 @@ public:
     CriteriaCheck criteria() const;
     // The mask and description texts in use join their boxes' histories.
     void rememberTexts();
+    // The focus goes to the mask box, its text selected for typing over.
+    void focusMasks();
 
     // The dates the pickers stand for: the chosen day at the kept time of day.
     QDateTime firstDate() const;

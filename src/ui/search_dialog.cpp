@@ -249,6 +249,7 @@ void SearchDialog::prepare(SearchScopePage scope, const store::TCDInfo* loadedDi
         folderView_->expandToDepth(0);
     }
     scopes_->setCurrentIndex(static_cast<int>(scope));
+    criteria_->focusMasks();
     status_->clear();
     found_->hide();
     progress_->hide();

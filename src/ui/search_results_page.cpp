@@ -104,6 +104,9 @@ void SearchResultsPage::setResults(std::shared_ptr<FoundResults> results, const 
         return;
     treeModel_->setTree(&results_->tree);
     listModel_->setResults(results_.get(), disks);
+    // The disks open one level: their folders in sight.
+    if (results_->tree.roots.size() <= 100)
+        treeView_->expandToDepth(0);
     setListMode(listMode_);
 }
 
