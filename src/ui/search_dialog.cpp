@@ -3,31 +3,20 @@
 #include "help/help_topics.h"
 #include "search/search_criteria.h"
 #include "search/type_names.h"
-#include "store/disk_list.h"
-#include "text/catalogue_name.h"
 #include "text/codepage.h"
-#include "ui/disk_list_model.h"
-#include "ui/disk_list_sort_model.h"
-#include "ui/disk_list_state.h"
-#include "ui/folder_check_model.h"
 #include "ui/help_system.h"
 #include "ui/main_window.h"
 #include "ui/search_criteria_page.h"
 #include "ui/search_task.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -59,23 +48,13 @@ QStringList searchTypeNames()
 }
 
 SearchDialog::SearchDialog(const SearchDialogContext& context, QWidget* parent)
-    : QDialog(parent), context_(context),
-      task_(std::make_unique<SearchTask>(context.dataFolder, context.disks))
+    : QDialog(parent), task_(std::make_unique<SearchTask>(context.dataFolder, context.disks))
 {
     setObjectName(QStringLiteral("TFindInCDs"));
     setWindowTitle(QStringLiteral("Поиск файлов"));
     setHelpTopic(this, help::kFindTopic);
 
-    scopes_ = new QTabWidget(this);
-    scopes_->setObjectName(QStringLiteral("SelectData_PageControl"));
-    scopes_->addTab(buildDiskPage(), QStringLiteral("Диски"));
-    scopes_->addTab(buildFolderPage(), QStringLiteral("Текущий диск"));
-    auto* cataloguePage = new QLabel(QStringLiteral("Каталог пользователя пока не создан"), scopes_);
-    cataloguePage->setObjectName(QStringLiteral("Themes_Sheet"));
-    cataloguePage->setAlignment(Qt::AlignCenter);
-    scopes_->addTab(cataloguePage, QStringLiteral("Каталог"));
-    scopes_->setTabEnabled(static_cast<int>(SearchScopePage::Catalogue), false);
-    scopes_->setMinimumWidth(260);
+    places_ = new SearchPlaces(context, this);
 
     criteria_ = new SearchCriteriaPage(QDateTime::currentDateTime(), this);
     criteria_->setTypeNames(searchTypeNames());
@@ -100,7 +79,7 @@ SearchDialog::SearchDialog(const SearchDialogContext& context, QWidget* parent)
     cancelButton_->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(scopes_, 1);
+    top->addWidget(places_, 1);
     top->addWidget(criteria_, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(found_);
@@ -119,7 +98,7 @@ SearchDialog::SearchDialog(const SearchDialogContext& context, QWidget* parent)
     connect(findButton_, &QPushButton::clicked, this, &SearchDialog::startSearch);
     connect(cancelButton_, &QPushButton::clicked, this, &SearchDialog::reject);
     connect(criteria_, &SearchCriteriaPage::enterPressed, this, &SearchDialog::startSearch);
-    connect(scopes_, &QTabWidget::currentChanged, this, &SearchDialog::allowFound);
+    connect(places_, &SearchPlaces::checksChanged, this, &SearchDialog::allowFound);
     connect(task_.get(), &SearchTask::foundCountChanged, this,
             [this](qulonglong found) { found_->setText(QStringLiteral("Найдено файлов: %1").arg(found)); });
     connect(task_.get(), &SearchTask::itemsDone, this, &SearchDialog::showItemsDone);
@@ -133,122 +112,10 @@ SearchDialog::SearchDialog(const SearchDialogContext& context, QWidget* parent)
 
 SearchDialog::~SearchDialog() = default;
 
-QWidget* SearchDialog::buildDiskPage()
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("CDList_Sheet"));
-    groups_ = new QComboBox(page);
-    groups_->setObjectName(QStringLiteral("CDGroups_Cb"));
-    diskModel_ = new DiskListModel(context_.icons, this);
-    diskModel_->setCheckable(true);
-    diskOrder_ = new DiskListSortModel(this);
-    diskOrder_->setSourceModel(diskModel_);
-    diskView_ = new QTreeView(page);
-    diskView_->setObjectName(QStringLiteral("CDList_Lv"));
-    diskView_->setModel(diskOrder_);
-    diskView_->setRootIsDecorated(false);
-    diskView_->setUniformRowHeights(true);
-    diskView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    diskView_->header()->setSectionsClickable(true);
-    diskView_->header()->setSortIndicatorShown(true);
-    auto* all = new QPushButton(QStringLiteral("Все"), page);
-    all->setObjectName(QStringLiteral("All_Btn"));
-    all->setAutoDefault(false);
-    auto* none = new QPushButton(QStringLiteral("Сброс"), page);
-    none->setObjectName(QStringLiteral("Reset_Btn"));
-    none->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(all);
-    buttons->addWidget(none);
-    buttons->addStretch(1);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(groups_);
-    layout->addWidget(diskView_, 1);
-    layout->addLayout(buttons);
-
-    connect(groups_, &QComboBox::currentIndexChanged, this, [this] {
-        if (groups_->currentIndex() >= 0)
-            diskModel_->setGroup(groups_->currentData().toInt());
-        allowFound();
-    });
-    connect(all, &QPushButton::clicked, this, [this] { setAllDisksChecked(true); });
-    connect(none, &QPushButton::clicked, this, [this] { setAllDisksChecked(false); });
-    connect(diskModel_, &DiskListModel::checkedChanged, this, &SearchDialog::allowFound);
-    connect(diskView_->header(), &QHeaderView::sectionClicked, this, [this] {
-        const Qt::SortOrder order =
-            diskOrder_->sortOrder() == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        diskOrder_->sort(0, order);
-        diskView_->header()->setSortIndicator(0, order);
-    });
-    return page;
-}
-
-QWidget* SearchDialog::buildFolderPage()
-{
-    auto* page = new QWidget(this);
-    page->setObjectName(QStringLiteral("CDTree_Sheet"));
-    folderChecks_ = new FolderCheckModel(context_.folders, this);
-    folderView_ = new QTreeView(page);
-    folderView_->setObjectName(QStringLiteral("CDTree"));
-    folderView_->setHeaderHidden(true);
-    folderView_->setModel(folderChecks_);
-    folderView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    markBranches_ = new QCheckBox(QStringLiteral("Помечать вложенные папки"), page);
-    markBranches_->setObjectName(QStringLiteral("CheckSubFolders_Chb"));
-    markBranches_->setChecked(true);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(folderView_, 1);
-    layout->addWidget(markBranches_);
-    connect(markBranches_, &QCheckBox::toggled, folderChecks_, &FolderCheckModel::setMarkBranches);
-    connect(folderChecks_, &FolderCheckModel::checksChanged, this, &SearchDialog::allowFound);
-    return page;
-}
-
-void SearchDialog::fillGroups()
-{
-    const QSignalBlocker blocker(groups_);
-    const QVariant shown = groups_->currentData();
-    groups_->clear();
-    groups_->addItem(QStringLiteral("Все"), store::kAllDisksGroup);
-    for (const auto& group : context_.disks.groups)
-        groups_->addItem(text::displayText(group.name), group.number);
-    const int index = shown.isValid() ? groups_->findData(shown) : 0;
-    groups_->setCurrentIndex(index < 0 ? 0 : index);
-    diskModel_->setGroup(groups_->currentData().toInt());
-}
-
 void SearchDialog::prepare(SearchScopePage scope, const store::TCDInfo* loadedDisk, const store::TDiskTree* tree,
                            const store::TDiskTreeNode* selectedFolder)
 {
-    if (context_.diskListState.mark != DiskListState::SearchCopiesCurrent) {
-        context_.diskListState.mark = DiskListState::SearchCopiesCurrent;
-        diskModel_->setDiskList(&context_.disks);
-        fillGroups();
-        const Qt::SortOrder order = context_.disks.sortFlag ? Qt::AscendingOrder : Qt::DescendingOrder;
-        diskOrder_->sort(0, order);
-        diskView_->header()->setSortIndicator(0, order);
-    }
-    if (loadedDisk != folderDisk_ || tree != tree_)
-        folderChecks_->uncheckAll();
-    folderDisk_ = tree && tree->root() ? loadedDisk : nullptr;
-    tree_ = folderDisk_ ? tree : nullptr;
-    scopes_->setTabEnabled(static_cast<int>(SearchScopePage::Folders), folderDisk_ != nullptr);
-    if (scope == SearchScopePage::Folders && !folderDisk_)
-        scope = SearchScopePage::Disks;
-    if (scope == SearchScopePage::Folders && selectedFolder) {
-        folderChecks_->uncheckAll();
-        folderChecks_->setChecked(selectedFolder, true);
-        // The folder is checked with everything below it, whatever the box says.
-        if (!markBranches_->isChecked()) {
-            folderChecks_->setMarkBranches(true);
-            folderChecks_->setChecked(selectedFolder, true);
-            folderChecks_->setMarkBranches(false);
-        }
-        folderView_->expandToDepth(0);
-    }
-    scopes_->setCurrentIndex(static_cast<int>(scope));
+    places_->prepare(scope, loadedDisk, tree, selectedFolder);
     criteria_->focusMasks();
     status_->clear();
     found_->hide();
@@ -258,30 +125,12 @@ void SearchDialog::prepare(SearchScopePage scope, const store::TCDInfo* loadedDi
 
 bool SearchDialog::running() const { return task_->running(); }
 
-void SearchDialog::setAllDisksChecked(bool on)
-{
-    for (int row = 0; row < diskModel_->rowCount(); ++row)
-        diskModel_->setChecked(diskModel_->diskId(row), on);
-}
-
 void SearchDialog::allowFound()
 {
     if (running())
         return;
-    int count = 0;
-    int total = 0;
-    QString what;
-    if (scopes_->currentIndex() == static_cast<int>(SearchScopePage::Folders)) {
-        count = folderChecks_->checkedCount();
-        total = folderChecks_->nodeCount();
-        what = QStringLiteral("папок");
-    } else if (scopes_->currentIndex() == static_cast<int>(SearchScopePage::Disks)) {
-        count = static_cast<int>(diskModel_->checkedIds().size());
-        total = diskModel_->rowCount();
-        what = QStringLiteral("дисков");
-    }
-    status_->setText(QStringLiteral("Отмечено %1 %2 из %3").arg(count).arg(what).arg(total));
-    findButton_->setEnabled(count > 0);
+    status_->setText(places_->checkedText());
+    findButton_->setEnabled(places_->checkedCount() > 0);
 }
 
 void SearchDialog::startSearch()
@@ -301,20 +150,7 @@ void SearchDialog::startSearch()
     }
     criteria_->rememberTexts();
 
-    SearchScope scope;
-    if (scopes_->currentIndex() == static_cast<int>(SearchScopePage::Folders) && folderDisk_ && tree_) {
-        scope.folderDisk = folderDisk_;
-        scope.tree = tree_;
-        scope.checkedFolders = folderChecks_->checkedPositions(*tree_);
-    } else {
-        // Checked disks in the order the list shows them.
-        for (int row = 0; row < diskOrder_->rowCount(); ++row) {
-            const std::string id = diskOrder_->index(row, 0).data(DiskListModel::DiskIdRole).toByteArray().toStdString();
-            if (diskModel_->isChecked(id))
-                if (const store::TCDInfo* disk = store::findDiskById(context_.disks, id))
-                    scope.disks.push_back(disk);
-        }
-    }
+    const SearchScope scope = places_->scope();
     emit searchStarted();
     setRunning(true);
     found_->setText(QStringLiteral("Найдено файлов: 0"));
@@ -325,7 +161,7 @@ void SearchDialog::startSearch()
 void SearchDialog::setRunning(bool on)
 {
     findButton_->setEnabled(!on);
-    scopes_->setEnabled(!on);
+    places_->setEnabled(!on);
     criteria_->setEnabled(!on);
     progress_->setVisible(on);
     progress_->setRange(0, 0);

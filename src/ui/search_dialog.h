@@ -5,48 +5,21 @@
 // "Отмена" or Esc asks before stopping it, and a confirmed stop leaves no results.
 
 #include "ui/found_results.h"
+#include "ui/search_places.h"
 
 #include <QDialog>
 
 #include <filesystem>
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
-class QTreeView;
-
-namespace verolith::store {
-struct DiskList;
-struct TCDInfo;
-struct TDiskTree;
-struct TDiskTreeNode;
-} // namespace verolith::store
 
 namespace verolith::ui {
 
-class DiskListModel;
-class DiskListSortModel;
-class FolderCheckModel;
-class FolderTreeModel;
-class IconLibrary;
 class SearchCriteriaPage;
 class SearchTask;
-struct DiskListState;
-
-struct SearchDialogContext {
-    std::filesystem::path dataFolder;
-    const store::DiskList& disks;
-    DiskListState& diskListState;
-    IconLibrary& icons;
-    FolderTreeModel& folders; // the loaded disk's tree, as the window shows it
-};
-
-// The pages of the places to search.
-enum class SearchScopePage { Disks = 0, Folders = 1, Catalogue = 2 };
 
 class SearchDialog : public QDialog {
     Q_OBJECT
@@ -78,10 +51,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* buildDiskPage();
-    QWidget* buildFolderPage();
-    void fillGroups();
-    void setAllDisksChecked(bool on);
     // Counts the checked places of the page shown; "Искать" needs one.
     void allowFound();
     void setRunning(bool on);
@@ -90,23 +59,13 @@ private:
     void stoppedByUser();
     void showItemsDone(qulonglong done, qulonglong total, bool folders);
 
-    SearchDialogContext context_;
-    const store::TCDInfo* folderDisk_ = nullptr;
-    const store::TDiskTree* tree_ = nullptr;
     std::unique_ptr<SearchTask> task_;
     bool asking_ = false;
     // A run that ended while the stop question was open.
     bool endedWhileAsking_ = false;
     std::shared_ptr<FoundResults> endedResults_;
 
-    QTabWidget* scopes_ = nullptr;
-    QComboBox* groups_ = nullptr;
-    DiskListModel* diskModel_ = nullptr;
-    DiskListSortModel* diskOrder_ = nullptr;
-    QTreeView* diskView_ = nullptr;
-    FolderCheckModel* folderChecks_ = nullptr;
-    QTreeView* folderView_ = nullptr;
-    QCheckBox* markBranches_ = nullptr;
+    SearchPlaces* places_ = nullptr;
     SearchCriteriaPage* criteria_ = nullptr;
     QLabel* status_ = nullptr;
     QLabel* found_ = nullptr;
