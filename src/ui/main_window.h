@@ -43,6 +43,7 @@ namespace verolith::ui {
 class DescriptionPanel;
 class DiskFinderDialog;
 class DiskListPanel;
+class ReportWizard;
 class SearchDialog;
 class SearchResultsPage;
 struct FoundResults;
@@ -120,6 +121,9 @@ public:
     void findFiles();
     // "Найти диск".
     void showDiskFinder();
+    // "Отчёты": the report wizard.
+    void createReport();
+    ReportWizard* reportWizard();
     SearchDialog* searchDialog() const { return searchDialog_; }
     DiskFinderDialog* diskFinder() const { return diskFinder_; }
     SearchResultsPage* searchResults() const { return resultsPage_; }
@@ -183,6 +187,9 @@ private:
     void openFoundOnDiskPage(const std::string& diskId, const std::string& path, const std::string& name);
     void updateSearchActions();
     void pageChanged();
+    // Where a search or report looks first: the disk page's folders when its tree or
+    // file list has the focus.
+    bool foldersInFocus() const;
 
     // Panels (main_window_panels.cpp).
     void setDiskListShown(bool shown);
@@ -219,10 +226,12 @@ private:
     DiskImages resultsImages_;
     std::string resultsImagesDisk_;
     SearchDialog* searchDialog_ = nullptr;
+    ReportWizard* reportWizard_ = nullptr;
     DiskFinderDialog* diskFinder_ = nullptr;
     SearchResultsPage* resultsPage_ = nullptr;
     QAction* findAction_ = nullptr;
     QAction* findDiskAction_ = nullptr;
+    QAction* reportAction_ = nullptr;
     QAction* treeModeAction_ = nullptr;   // the menu item
     QAction* treeModeButton_ = nullptr;   // the tool button, pressed in tree mode
     bool descriptionShown_ = false;

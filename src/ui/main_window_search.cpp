@@ -12,6 +12,7 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/report_wizard.h"
 #include "ui/search_dialog.h"
 #include "ui/search_results_page.h"
 
@@ -66,6 +67,11 @@ void MainWindow::buildSearchActions(QMenu* searchMenu, QToolBar* tools)
     findAction_->setObjectName(QStringLiteral("Find_TBtn"));
     findAction_->setShortcut(Qt::Key_F3);
     findAction_->setToolTip(QStringLiteral("Поиск файлов"));
+    reportAction_ = searchMenu->addAction(QIcon::fromTheme(QStringLiteral("x-office-document"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                                          QStringLiteral("Отчёты"), this, &MainWindow::createReport);
+    reportAction_->setObjectName(QStringLiteral("Report_TBtn"));
+    reportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    reportAction_->setToolTip(QStringLiteral("Создание отчётов"));
     findDiskAction_ = searchMenu->addAction(QStringLiteral("Найти диск"), this, &MainWindow::showDiskFinder);
     findDiskAction_->setObjectName(QStringLiteral("FindDisc_MenuIt"));
     findDiskAction_->setShortcut(Qt::Key_F7);
@@ -82,6 +88,7 @@ void MainWindow::buildSearchActions(QMenu* searchMenu, QToolBar* tools)
     connect(treeModeButton_, &QAction::triggered, this, [this](bool tree) { setResultsTreeMode(tree); });
     tools->addSeparator();
     tools->addAction(findAction_);
+    tools->addAction(reportAction_);
     tools->addAction(treeModeButton_);
 
     connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::pageChanged);
@@ -114,14 +121,35 @@ void MainWindow::findFiles()
         connect(searchDialog_, &SearchDialog::searchStarted, this, &MainWindow::clearSearchResults);
         connect(searchDialog_, &SearchDialog::resultsFound, this, &MainWindow::showSearchResults);
     }
-    // Where to search follows the control in focus: the loaded disk's folders when
-    // its tree or file list has it.
-    QWidget* focus = QApplication::focusWidget();
-    const bool folders = focus && (focus == folderTree_ || fileList_->owns(focus));
+    const bool folders = foldersInFocus();
     const store::TCDInfo* disk = loadedDisk();
     searchDialog_->prepare(folders ? SearchScopePage::Folders : SearchScopePage::Disks, disk,
                            disk ? &tree_ : nullptr, folders ? shownFolder_ : nullptr);
     searchDialog_->exec();
+}
+
+bool MainWindow::foldersInFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == folderTree_ || fileList_->owns(focus));
+}
+
+ReportWizard* MainWindow::reportWizard()
+{
+    if (!reportWizard_)
+        reportWizard_ = new ReportWizard({paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_}, settings_, this);
+    return reportWizard_;
+}
+
+void MainWindow::createReport()
+{
+    const bool folders = foldersInFocus();
+    const store::TCDInfo* disk = loadedDisk();
+    reportWizard()->prepare(resultsPage_->results(), folders ? SearchScopePage::Folders : SearchScopePage::Disks, disk,
+                            disk ? &tree_ : nullptr, folders ? shownFolder_ : nullptr);
+    reportWizard_->exec();
+    // The report's settings are kept at once, as the command line reads them.
+    static_cast<void>(store::SaveSettings(settings_, paths_.programFolder, paths_.dataFolder));
 }
 
 void MainWindow::clearSearchResults()
