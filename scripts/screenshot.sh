@@ -139,4 +139,9 @@ find_jpg="F3 shift+Tab shift+Tab shift+Tab shift+Tab space Tab Tab Tab Tab ctrl+
 shoot search-dialog "$find_jpg" "mousemove --window \$win 100 133 click 1"
 # Into the disk's photo folder of 2004, its first picture chosen.
 shoot search-results-tree "$find_jpg Return Down Right Down Right Down Tab Down" "mousemove --window \$win 100 133 click 1"
+# The report wizard's third step (the look of an HTML report): "Далее>>" is four Tabs
+# after the kind; on the places page the disk list is four shift+Tab before the masks,
+# "Далее>>" eleven Tabs after it.
+tabs() { local i s=""; for ((i = 0; i < $1; i++)); do s+="$2 "; done; echo "$s"; }
+shoot report-wizard-look "ctrl+r $(tabs 4 Tab)space $(tabs 4 shift+Tab)space $(tabs 11 Tab)space" "mousemove --window \$win 100 133 click 1"
 echo "search screenshots in $out"

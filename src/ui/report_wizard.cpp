@@ -36,6 +36,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 namespace verolith::ui {
@@ -385,6 +386,7 @@ void ReportWizard::updateButtons()
         reportButton_->setEnabled(any);
         return;
     }
+    status_->clear();
     nextButton_->setEnabled(true);
     reportButton_->setEnabled(step == LookStep || dataSource() != 1);
 }
@@ -400,13 +402,22 @@ void ReportWizard::fillDateFormats()
 {
     const double now = text::currentDateTime();
     dateFormat_->clear();
+    auto add = [&](const std::string& format) {
+        dateFormat_->addItem(text::fromCp1251(format) + QLatin1Char(' ')
+                                 + text::fromCp1251(search::formatDateTimeAs(format, now)) + QLatin1Char(' '),
+                             QByteArray::fromStdString(format));
+    };
+    // The format the report will use is the one shown, also when it is none of those
+    // offered (the program's own default is not among them).
+    const std::string& used = settings_.report.dateFormat;
+    const bool offered = std::find(kDateFormats.begin(), kDateFormats.end(), used) != kDateFormats.end();
+    if (!offered && !used.empty())
+        add(used);
     int selected = 0;
     for (const char* format : kDateFormats) {
-        const QString shown = QString::fromLatin1(format) + QLatin1Char(' ')
-                              + text::fromCp1251(search::formatDateTimeAs(format, now)) + QLatin1Char(' ');
-        if (settings_.report.dateFormat == format)
+        if (used == format)
             selected = dateFormat_->count();
-        dateFormat_->addItem(shown, QByteArray(format));
+        add(format);
     }
     dateFormat_->setCurrentIndex(selected);
 }

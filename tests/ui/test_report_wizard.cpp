@@ -10,6 +10,7 @@
 #include "support/cli_runner.h"
 #include "ui/report_wizard.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -66,6 +67,8 @@ private slots:
                 QCOMPARE(disks->model()->index(0, 0).data().toString(), QStringLiteral("Простой"));
                 click(wizard, "Next_Btn");
                 part<QLineEdit>(*wizard, "ReportTitle_Edit")->setText(title);
+                // The date format the report uses is the one the box shows.
+                QCOMPARE(part<QComboBox>(*wizard, "ColDate_cb")->currentData().toByteArray(), QByteArray("dd.mm.yyyy H:mm"));
                 click(wizard, "Report_Btn");
                 QTRY_VERIFY(!wizard->isVisible());
             },
