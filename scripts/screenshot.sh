@@ -122,7 +122,7 @@ shoot options-scan "alt+s"
 shoot options-thumbnails "alt+s End"
 shoot options-view "alt+s ctrl+Tab"
 shoot help-page "F1"
-shoot about "Up Return" "mousemove --window \$win 240 12 click 1"
+shoot about "Up Return" "mousemove --window \$win 278 12 click 1"
 # At 150 %: nothing may be clipped.
 QT_SCALE_FACTOR=1.5 shoot properties-disc-150 "Return" "mousemove --window \$win 150 228 click 1"
 QT_SCALE_FACTOR=1.5 shoot options-thumbnails-150 "alt+s End"
