@@ -5,6 +5,7 @@
 #include "ui/file_list_model.h"
 #include "ui/found_list_model.h"
 #include "ui/found_tree_model.h"
+#include "ui/properties_dialog.h"
 
 #include <QHeaderView>
 #include <QSet>
@@ -230,6 +231,82 @@ int SearchResultsPage::selectedCount() const
     for (const QModelIndex& index : listView_->selectionModel()->selectedIndexes())
         rows.insert(index.row());
     return static_cast<int>(rows.size());
+}
+
+namespace {
+
+std::int64_t sizeBelow(const FoundNode& node, const std::vector<store::TFileInfo>& files)
+{
+    std::int64_t size = 0;
+    if (node.hasRange())
+        for (std::int32_t p = node.first; p < node.end; ++p)
+            size += files[static_cast<size_t>(p)].Size;
+    for (const auto& child : node.children)
+        size += sizeBelow(*child, files);
+    return size;
+}
+
+std::int64_t nodesBelow(const FoundNode& node)
+{
+    std::int64_t count = 0;
+    for (const auto& child : node.children)
+        count += 1 + nodesBelow(*child);
+    return count;
+}
+
+} // namespace
+
+FileSelection SearchResultsPage::selection(std::string& diskNodeId) const
+{
+    FileSelection selection;
+    diskNodeId.clear();
+    if (!results_)
+        return selection;
+    auto addFolder = [&](const FoundNode& node) {
+        const FoundNode* disk = diskNodeOf(&node);
+        SelectedObject object;
+        object.info.DiskId = disk->diskId;
+        object.info.Name = node.archive ? node.name : "\\" + node.name;
+        std::string parentPath;
+        for (const std::string& name : nodeNames(*node.parent))
+            parentPath += (parentPath.empty() ? "" : "\\") + name;
+        object.info.Path = "\\" + parentPath;
+        object.info.Size = sizeBelow(node, results_->files);
+        object.info.Number = store::FindFolderLine(dataFolder_, disk->diskId, nodeNames(node));
+        object.archive = node.archive;
+        selection.objects.push_back(std::move(object));
+        selection.files += resultsBelow(node);
+        selection.folders += 1 + nodesBelow(node);
+    };
+    if (treeFocus_ && !listMode_) {
+        const FoundNode* node = treeModel_->node(treeView_->currentIndex());
+        if (node && node->diskNode)
+            diskNodeId = node->diskId;
+        else if (node)
+            addFolder(*node);
+        return selection;
+    }
+    QSet<int> rows;
+    for (const QModelIndex& index : listView_->selectionModel()->selectedRows())
+        rows.insert(index.row());
+    if (rows.isEmpty() && listView_->currentIndex().isValid())
+        rows.insert(listView_->currentIndex().row());
+    std::vector<int> ordered(rows.begin(), rows.end());
+    std::sort(ordered.begin(), ordered.end());
+    for (int r : ordered) {
+        const FoundListModel::Row row = listModel_->rowAt(r);
+        if (row.node) {
+            addFolder(*row.node);
+        } else if (row.file) {
+            // Object paths start with the disk's root folder, as the disk page gives
+            // them; a result's path starts below it.
+            SelectedObject object{*row.file, false};
+            object.info.Path = "\\" + row.file->DiskId + row.file->Path;
+            selection.objects.push_back(std::move(object));
+            ++selection.files;
+        }
+    }
+    return selection;
 }
 
 FoundEntry SearchResultsPage::currentEntry() const

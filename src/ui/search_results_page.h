@@ -31,6 +31,8 @@ class FoundTreeModel;
 class IconLibrary;
 
 // The object whose descriptions the panel shows: -1 for none.
+struct FileSelection;
+
 struct FoundEntry {
     std::string diskId;
     std::int32_t number = -1;
@@ -63,6 +65,10 @@ public:
     // last.
     FoundEntry currentEntry() const;
     bool treeHasFocus() const { return treeFocus_; }
+    // The objects of the control in focus for the properties dialog: the tree's node,
+    // or the list's selected rows (the current row when none is selected). A disk
+    // node in focus gives no objects and its disk id instead.
+    FileSelection selection(std::string& diskNodeId) const;
     void noteFocus(bool tree);
     bool owns(const QWidget* widget) const;
 

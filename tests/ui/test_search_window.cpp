@@ -8,6 +8,7 @@
 
 #include "platform/fake_placement_store.h"
 #include "ui/description_panel.h"
+#include "ui/properties_dialog.h"
 #include "ui/disk_finder_dialog.h"
 #include "ui/found_list_model.h"
 #include "ui/found_tree_model.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -389,6 +391,44 @@ private slots:
         QTest::keyClick(page->list(), Qt::Key_Return);
         QVERIFY(told.startsWith(QStringLiteral("Список файлов диска «Демо» не найден")));
         QVERIFY(window->resultsPageShown());
+    }
+
+    void propertiesOfResults()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        search(*window, QStringLiteral("*.txt"));
+        ui::SearchResultsPage* page = results(*window);
+        window->setResultsTreeMode(false);
+        page->list()->setFocus();
+        page->list()->setCurrentIndex(page->listModel()->index(1, 0));
+        QString shown;
+        QString folder;
+        whenModal(
+            [&](QWidget* dialog) {
+                shown = part<QLabel>(*dialog, "FileName_label")->text();
+                folder = part<QLineEdit>(*dialog, "FolderName_Edit")->text();
+            },
+            named("TProp"));
+        action(*window, "Property_TBtn")->trigger();
+        QCOMPARE(shown, QStringLiteral("readme.txt"));
+        QVERIFY2(folder.endsWith(QStringLiteral("docs")), qPrintable(folder));
+        // A folder node of the tree: the folder with the results below it.
+        window->setResultsTreeMode(true);
+        const QModelIndex demo = page->treeModel()->index(0, 0);
+        page->tree()->setFocus();
+        page->tree()->setCurrentIndex(page->treeModel()->index(0, 0, demo));
+        std::string diskNode;
+        const ui::FileSelection docs = page->selection(diskNode);
+        QCOMPARE(docs.objects.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(docs.objects[0].info.Name), QStringLiteral("\\docs"));
+        QCOMPARE(docs.objects[0].info.Number, int(kDemoDocs));
+        QCOMPARE(docs.objects[0].info.Size, 250);
+        QCOMPARE(docs.files, 1);
+        // The disk node stands for its disk.
+        page->tree()->setCurrentIndex(demo);
+        QVERIFY(page->selection(diskNode).objects.empty());
+        QCOMPARE(diskNode, std::string(kDemoId));
     }
 
     void diskFinderSelectsDisks()
