@@ -343,6 +343,28 @@ private slots:
         QVERIFY(!resultsTabVisible(*window));
     }
 
+    void noCriterionKeepsThePreviousResults()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        search(*window, QStringLiteral("*.txt"));
+        QString told;
+        whenModal(
+            [&](QWidget* dialog) {
+                // Check marks survive between searches.
+                QVERIFY(button(dialog, "Find_Btn")->isEnabled());
+                part<QCheckBox>(*dialog, "MaskList_Chb")->setChecked(false);
+                answerMessageBox(QMessageBox::Ok, &told);
+                QTest::keyClick(part<QComboBox>(*dialog, "MaskList_Cb"), Qt::Key_Return);
+                QTRY_VERIFY(!told.isEmpty());
+            },
+            named("TFindInCDs"));
+        action(*window, "Find_TBtn")->trigger();
+        QCOMPARE(told, QStringLiteral("Не заданы критерии поиска!"));
+        QVERIFY(resultsTabVisible(*window));
+        QCOMPARE(results(*window)->results()->files.size(), size_t(4));
+    }
+
     void folderScopeFromTheDiskPage()
     {
         auto window = openWindow();
