@@ -47,7 +47,6 @@ public:
     void showNode(const FoundNode* node, ListSort sort);
 
     Mode mode() const { return mode_; }
-    const FoundNode* shownNode() const { return node_; }
     Row rowAt(int r) const;
     int rowOfChild(const FoundNode* child) const;
     // Type-ahead: the first row from `start` on, wrapping, whose name begins with the

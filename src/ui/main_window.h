@@ -124,7 +124,6 @@ public:
     // "Отчёты": the report wizard.
     void createReport();
     ReportWizard* reportWizard();
-    SearchDialog* searchDialog() const { return searchDialog_; }
     DiskFinderDialog* diskFinder() const { return diskFinder_; }
     SearchResultsPage* searchResults() const { return resultsPage_; }
     bool resultsPageShown() const;

@@ -46,7 +46,6 @@ public:
     void prepare(const FoundResults* searchResults, SearchScopePage scope, const store::TCDInfo* loadedDisk,
                  const store::TDiskTree* tree, const store::TDiskTreeNode* selectedFolder);
     void setOpener(ReportOpener opener) { opener_ = std::move(opener); }
-    SearchCriteriaPage* criteriaPage() const { return criteria_; }
 
 public slots:
     void next();

@@ -34,8 +34,6 @@ public:
                  const store::TDiskTreeNode* selectedFolder);
     bool running() const;
 
-    SearchCriteriaPage* criteriaPage() const { return criteria_; }
-
 public slots:
     // "Искать".
     void startSearch();

@@ -64,7 +64,6 @@ public:
     // The entry in focus: the tree's node or the list's row, whichever had the focus
     // last.
     FoundEntry currentEntry() const;
-    bool treeHasFocus() const { return treeFocus_; }
     // The objects of the control in focus for the properties dialog: the tree's node,
     // or the list's selected rows (the current row when none is selected). A disk
     // node in focus gives no objects and its disk id instead.
