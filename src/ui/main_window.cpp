@@ -223,6 +223,7 @@ void MainWindow::buildActions()
     tools->addAction(showDiskListAction_);
     upAction_ = tools->addAction(QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_FileDialogToParent)),
                                  QStringLiteral("Перейти к родительской папке"), this, &MainWindow::goToParent);
+    upAction_->setObjectName(QStringLiteral("UpLevel_TBtn"));
     viewStyleButton_ = new QToolButton(tools);
     viewStyleButton_->setObjectName(QStringLiteral("vs_Icon_TBtn"));
     viewStyleButton_->setMenu(styleMenu);

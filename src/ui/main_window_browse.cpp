@@ -12,6 +12,7 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/search_results_page.h"
 #include "ui/tool_icons.h"
 
 #include <QAction>
@@ -143,6 +144,10 @@ void MainWindow::selectFolder(const store::TDiskTreeNode* node)
 
 void MainWindow::goToParent()
 {
+    if (resultsPageShown()) {
+        resultsPage_->goToParent();
+        return;
+    }
     if (!shownFolder_ || !shownFolder_->parent)
         return;
     const store::TDiskTreeNode* left = shownFolder_;

@@ -135,6 +135,10 @@ private slots:
         QCOMPARE(columnOf(list, 0), QStringList{"readme.txt"});
         QTest::keyClick(page->list(), Qt::Key_Backspace);
         QCOMPARE(page->tree()->currentIndex(), demo);
+        // The tool button to the parent folder works in the results tree too.
+        page->tree()->setCurrentIndex(tree.index(0, 0, demo));
+        action(*window, "UpLevel_TBtn")->trigger();
+        QCOMPARE(page->tree()->currentIndex(), demo);
 
         // List mode: every result with its disk and folder, in result order.
         action(*window, "ShowFindAsTree_TBtn")->trigger();
