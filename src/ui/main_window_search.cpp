@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace verolith::ui {
@@ -236,6 +237,10 @@ void MainWindow::pageChanged()
         showDescriptionAction_->setChecked(descriptionShown_);
     }
     showDiskListAction_->setEnabled(tag == 0);
+    // The results list has the table style only: the styles stay the disk page's.
+    for (QAction* style : viewActions_)
+        style->setEnabled(tag == 0);
+    viewStyleButton_->setEnabled(tag == 0);
     placeDescriptionPanel();
     refillDescription();
     updateSearchActions();
