@@ -150,6 +150,9 @@ std::shared_ptr<ui::FoundResults> millionResults(const store::DiskList& disks)
 void resultsBenchmark(ui::MainWindow& window)
 {
     ui::SearchResultsPage* page = window.searchResults();
+    // The search's own results go first, so that the figures count only these.
+    page->setResults(nullptr, window.diskList());
+    QApplication::processEvents();
     const std::size_t heapStart = heapInUse();
     auto results = millionResults(window.diskList());
     const std::size_t heapRecords = heapInUse();
@@ -162,6 +165,7 @@ void resultsBenchmark(ui::MainWindow& window)
     window.setResultsTreeMode(false);
     start = std::chrono::steady_clock::now();
     page->setResults(results, window.diskList());
+    const std::size_t heapModel = heapInUse();
     QApplication::processEvents();
     page->list()->viewport()->repaint();
     const double listShow = seconds(start);
@@ -184,9 +188,9 @@ void resultsBenchmark(ui::MainWindow& window)
     std::printf("  show in list mode %.3f s, switch to tree mode %.3f s, back to list %.3f s (goal < 1 s each)\n",
                 listShow, treeSwitch, listSwitch);
     std::printf("  results tree built on the search thread: %.3f s\n", treeBuild);
-    std::printf("  memory per result: records %.1f B, tree %.1f B, list model %.1f B\n",
+    std::printf("  memory per result: records %.1f B, tree %.1f B, list model %.1f B, list view %.1f B\n",
                 static_cast<double>(heapRecords - heapStart) / count, static_cast<double>(heapTree - heapRecords) / count,
-                static_cast<double>(heapList - heapTree) / count);
+                static_cast<double>(heapModel - heapTree) / count, static_cast<double>(heapList - heapModel) / count);
 }
 
 } // namespace

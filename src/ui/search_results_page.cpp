@@ -48,19 +48,24 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
     filesSplitter_ = new QSplitter(Qt::Vertical, splitter_);
     filesSplitter_->setObjectName(QStringLiteral("FoundFiles_Panel"));
     filesSplitter_->setChildrenCollapsible(false);
-    listView_ = new FileTableView(hooks_, filesSplitter_);
+    listView_ = new FileGridView(hooks_, filesSplitter_);
     listView_->setObjectName(QStringLiteral("FilesView"));
     listView_->setModel(listModel_.get());
-    listView_->setRootIsDecorated(false);
-    listView_->setUniformRowHeights(true);
-    listView_->setItemsExpandable(false);
-    listView_->setAllColumnsShowFocus(true);
+    listView_->setShowGrid(false);
+    listView_->setWordWrap(false);
+    listView_->setTabKeyNavigation(false);
+    listView_->verticalHeader()->hide();
+    listView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    listView_->verticalHeader()->setDefaultSectionSize(listView_->fontMetrics().height() + 4);
     listView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listView_->setSelectionBehavior(QAbstractItemView::SelectRows);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    listView_->header()->setSectionsClickable(true);
-    listView_->header()->setSortIndicatorShown(true);
-    listView_->header()->setStretchLastSection(false);
+    listView_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    listView_->horizontalHeader()->setSectionsClickable(true);
+    listView_->horizontalHeader()->setSortIndicatorShown(true);
+    listView_->horizontalHeader()->setStretchLastSection(false);
+    listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    listView_->horizontalHeader()->setHighlightSections(false);
     listView_->setItemDelegate(new FileItemDelegate(listView_));
     filesSplitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 1);
@@ -77,7 +82,7 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
             if (const FoundNode* disk = diskNodeOf(node))
                 emit openOnDiskPage(disk->diskId, nodePath(*node), {});
     });
-    connect(listView_->header(), &QHeaderView::sectionClicked, this, &SearchResultsPage::sortByColumn);
+    connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this, &SearchResultsPage::sortByColumn);
     connect(listView_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { activateRow(index.row()); });
     connect(listView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
@@ -147,7 +152,7 @@ void SearchResultsPage::setListMode(bool list)
 
 void SearchResultsPage::setSortIndicator()
 {
-    listView_->header()->setSortIndicator(sort_.column, sort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    listView_->horizontalHeader()->setSortIndicator(sort_.column, sort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void SearchResultsPage::showNode(const QModelIndex& index)

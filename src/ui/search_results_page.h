@@ -72,7 +72,7 @@ public:
     bool owns(const QWidget* widget) const;
 
     QTreeView* tree() const { return treeView_; }
-    FileTableView* list() const { return listView_; }
+    FileGridView* list() const { return listView_; }
     FoundListModel* listModel() const { return listModel_.get(); }
     FoundTreeModel* treeModel() const { return treeModel_.get(); }
     // The splitter below the list that the description panel joins on this page.
@@ -105,7 +105,7 @@ private:
     QWidget* treePanel_ = nullptr;
     QTreeView* treeView_ = nullptr;
     QSplitter* filesSplitter_ = nullptr;
-    FileTableView* listView_ = nullptr;
+    FileGridView* listView_ = nullptr;
 };
 
 } // namespace verolith::ui
