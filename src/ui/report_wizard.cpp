@@ -12,6 +12,7 @@
 #include "ui/help_system.h"
 #include "ui/main_window.h"
 #include "ui/search_criteria_page.h"
+#include "ui/search_dialog.h"
 #include "ui/search_task.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ ReportWizard::ReportWizard(const SearchDialogContext& context, store::Settings& 
     auto* placesStep = new QWidget(steps_);
     places_ = new SearchPlaces(context, placesStep);
     criteria_ = new SearchCriteriaPage(QDateTime::currentDateTime(), placesStep);
+    criteria_->setTypeNames(searchTypeNames());
     auto* placesLayout = new QHBoxLayout(placesStep);
     placesLayout->setContentsMargins(0, 0, 0, 0);
     placesLayout->addWidget(places_, 1);

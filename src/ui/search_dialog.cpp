@@ -32,19 +32,23 @@ QString title() { return QString::fromLatin1(kApplicationTitle); }
 
 QStringList searchTypeNames()
 {
-    QMimeDatabase database;
-    search::TypeNameLookup lookup;
-    std::set<QString> names;
-    for (const QMimeType& type : database.allMimeTypes()) {
-        for (const QString& suffix : type.suffixes()) {
-            const std::string& name = lookup.searchTypeName(text::toCp1251(QStringLiteral(".") + suffix));
-            if (!name.empty())
-                names.insert(text::fromCp1251(name));
+    // The desktop's types do not change while the program runs.
+    static const QStringList names = [] {
+        QMimeDatabase database;
+        search::TypeNameLookup lookup;
+        std::set<QString> unique;
+        for (const QMimeType& type : database.allMimeTypes()) {
+            for (const QString& suffix : type.suffixes()) {
+                const std::string& name = lookup.searchTypeName(text::toCp1251(QStringLiteral(".") + suffix));
+                if (!name.empty())
+                    unique.insert(text::fromCp1251(name));
+            }
         }
-    }
-    QStringList sorted(names.begin(), names.end());
-    sorted.sort(Qt::CaseInsensitive);
-    return sorted;
+        QStringList sorted(unique.begin(), unique.end());
+        sorted.sort(Qt::CaseInsensitive);
+        return sorted;
+    }();
+    return names;
 }
 
 SearchDialog::SearchDialog(const SearchDialogContext& context, QWidget* parent)

@@ -347,6 +347,29 @@ private slots:
         QVERIFY(!resultsTabVisible(*window));
     }
 
+    void typeNameCriterion()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        whenModal(
+            [](QWidget* dialog) {
+                auto* types = part<QComboBox>(*dialog, "FileTypes_Cb");
+                // The box offers the type names the criterion compares with.
+                QVERIFY(types->findText(QStringLiteral("JPEG"), Qt::MatchContains) >= 0);
+                button(dialog, "All_Btn")->click();
+                part<QCheckBox>(*dialog, "MaskList_Chb")->setChecked(false);
+                part<QCheckBox>(*dialog, "FileTypes_Chb")->setChecked(true);
+                types->setEditText(QStringLiteral("jpeg"));
+                button(dialog, "Find_Btn")->click();
+                QTRY_VERIFY(!dialog->isVisible());
+            },
+            named("TFindInCDs"));
+        action(*window, "Find_TBtn")->trigger();
+        const auto& files = results(*window)->results()->files;
+        QCOMPARE(files.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(files[0].Name), QStringLiteral("photo.jpg"));
+    }
+
     void noCriterionKeepsThePreviousResults()
     {
         auto window = openWindow();
