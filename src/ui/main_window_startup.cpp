@@ -12,7 +12,6 @@
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
-#include "ui/search_dialog.h"
 #include "ui/tree_line_style.h"
 
 #include <QAction>
@@ -113,8 +112,7 @@ void MainWindow::changeEvent(QEvent* event)
     // Disks another program stored while the window was in the background show when
     // the user comes back to it.
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !catalogueLoaded_
-        || folderScan_->running() || (searchDialog_ && searchDialog_->running())
-        || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
+        || folderScan_->running() || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
         return;
     if (auto lock = writeAccess_.tryAcquire(); lock && store::reloadIfChanged(*lock, disks_))
         diskListReloaded();
@@ -218,10 +216,6 @@ bool MainWindow::saveOnClose()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (searchDialog_ && searchDialog_->running()) {
-        event->ignore();
-        return;
-    }
     if (folderScan_->running()) {
         if (!folderScan_->askStop()) {
             event->ignore();

@@ -39,6 +39,26 @@ store::TDiskTree copyDiskTree(const store::TDiskTree& tree)
     return copy;
 }
 
+store::DiskList copyForSearch(const store::DiskList& list)
+{
+    store::DiskList copy;
+    copy.groups = list.groups;
+    copy.sortFlag = list.sortFlag;
+    copy.loaded = list.loaded;
+    copy.disks.reserve(list.disks.size());
+    for (const auto& disk : list.disks) {
+        auto record = std::make_unique<store::TCDInfo>();
+        record->Name = disk->Name;
+        record->VolLabel = disk->VolLabel;
+        record->DiskId = disk->DiskId;
+        record->Kind = disk->Kind;
+        record->Groups = disk->Groups;
+        record->DescrIndex = disk->DescrIndex;
+        copy.disks.push_back(std::move(record));
+    }
+    return copy;
+}
+
 SearchTask::SearchTask(std::filesystem::path dataFolder, const store::DiskList& disks, QObject* parent)
     : QObject(parent), dataFolder_(std::move(dataFolder)), disks_(disks)
 {
@@ -69,10 +89,23 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
     stop_ = false;
     const bool folders = scope.tree != nullptr;
     treeCopy_ = folders ? std::make_shared<store::TDiskTree>(copyDiskTree(*scope.tree)) : nullptr;
+    disksCopy_ = std::make_shared<store::DiskList>(copyForSearch(disks_));
+    // The places, as records of the copy.
+    std::vector<const store::TCDInfo*> checked;
+    for (const store::TCDInfo* disk : scope.disks)
+        if (const store::TCDInfo* record = store::findDiskById(*disksCopy_, disk->DiskId))
+            checked.push_back(record);
+    const store::TCDInfo* folderDisk = folders ? store::findDiskById(*disksCopy_, scope.folderDisk->DiskId) : nullptr;
+    if (folders && !folderDisk) {
+        // The disk went from the list: nothing to search.
+        post([this] { emit finished(std::make_shared<FoundResults>()); });
+        return;
+    }
     const int generation = generation_;
-    thread_ = QThread::create([this, scope, query = std::move(query), mode, folders, tree = treeCopy_, generation] {
+    thread_ = QThread::create([this, checked, folderDisk, checkedFolders = scope.checkedFolders, query = std::move(query),
+                               mode, folders, tree = treeCopy_, disks = disksCopy_, generation] {
         search::TypeNameLookup typeNames;
-        search::SearchEnvironment env{dataFolder_, disks_, typeNames};
+        search::SearchEnvironment env{dataFolder_, *disks, typeNames};
         QElapsedTimer sincePost;
         sincePost.start();
         auto due = [&] {
@@ -91,8 +124,8 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
             post([this, done, total, folders] { emit itemsDone(done, total, folders); });
         };
         search::SearchRun run =
-            folders ? search::searchDiskFolders(env, *scope.folderDisk, *tree, scope.checkedFolders, query, mode, callbacks)
-                    : search::searchDisks(env, scope.disks, query, mode, callbacks);
+            folders ? search::searchDiskFolders(env, *folderDisk, *tree, checkedFolders, query, mode, callbacks)
+                    : search::searchDisks(env, checked, query, mode, callbacks);
         std::shared_ptr<FoundResults> results;
         if (!run.stopped && !stop_) {
             results = std::make_shared<FoundResults>();
@@ -101,7 +134,7 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
             post([this, found = results->files.size()] { emit foundCountChanged(found); });
             if (mode == search::SearchMode::Search && !results->files.empty()) {
                 int shown = -1;
-                results->tree = buildFoundTree(results->files, disks_, [&](std::size_t done, std::size_t total) {
+                results->tree = buildFoundTree(results->files, *disks, [&](std::size_t done, std::size_t total) {
                     const int percent = static_cast<int>(std::min<std::size_t>(done * 100 / total, 100));
                     if (percent != shown) {
                         shown = percent;
@@ -119,6 +152,7 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
             delete thread_;
             thread_ = nullptr;
             treeCopy_.reset();
+            disksCopy_.reset();
             emit finished(stop_ ? nullptr : results);
         });
     });

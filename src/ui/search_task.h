@@ -33,7 +33,8 @@ struct SearchScope {
 class SearchTask : public QObject {
     Q_OBJECT
 public:
-    // The list must not change while a run is going (the window holds its writers back).
+    // The run reads a copy of what it needs of the list: a scan that ends meanwhile may
+    // change the list itself.
     SearchTask(std::filesystem::path dataFolder, const store::DiskList& disks, QObject* parent = nullptr);
     ~SearchTask() override;
 
@@ -60,9 +61,13 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> generation_{0}; // runs started and abandoned
     std::shared_ptr<store::TDiskTree> treeCopy_;
+    std::shared_ptr<store::DiskList> disksCopy_;
 };
 
 // A deep copy of a loaded disk tree, node order and file list kept.
 store::TDiskTree copyDiskTree(const store::TDiskTree& tree);
+// The disk list as a search reads it: names, ids, kinds, groups and description
+// indexes, without the icon indexes.
+store::DiskList copyForSearch(const store::DiskList& list);
 
 } // namespace verolith::ui

@@ -261,6 +261,20 @@ private slots:
         QCOMPARE(results(*window)->results()->files.size(), size_t(4));
     }
 
+    void listChangedDuringTheRun()
+    {
+        // A scan that ends while a search runs changes the window's disk list; the run
+        // reads its own copy.
+        auto window = openWindow();
+        QVERIFY(window);
+        search(*window, QStringLiteral("*.txt"), [&](QWidget* dialog) {
+            window->diskList().disks.clear();
+            QTRY_VERIFY(!dialog->isVisible());
+        });
+        QCOMPARE(results(*window)->results()->files.size(), size_t(4));
+        QCOMPARE(results(*window)->treeModel()->index(0, 0).data().toString(), QStringLiteral("Демо"));
+    }
+
     void badCriteriaAreTold_data()
     {
         QTest::addColumn<QString>("masks");
