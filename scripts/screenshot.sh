@@ -123,7 +123,7 @@ shoot options-scan "alt+s"
 shoot options-thumbnails "alt+s End"
 shoot options-view "alt+s ctrl+Tab"
 shoot help-page "F1"
-shoot about "Up Return" "mousemove --window \$win 240 12 click 1"
+shoot about "Up Return" "mousemove --window \$win 278 12 click 1"
 # At 150 %: nothing may be clipped.
 QT_SCALE_FACTOR=1.5 shoot properties-disc-150 "Return" "mousemove --window \$win 150 228 click 1"
 QT_SCALE_FACTOR=1.5 shoot options-thumbnails-150 "alt+s End"
@@ -164,3 +164,19 @@ printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\n' > "$prog
 shoot catalogue-page "Home asterisk Down Down Down Down asterisk Up Up Up" "mousemove --window \$win 98 67 click 1"
 shoot catalogue-page-archive "Home asterisk Down Down Down Down asterisk Up Up" "mousemove --window \$win 98 67 click 1"
 echo "screenshots in $out"
+
+# ---------------------------------------------------------------------------------
+# Search: the dialog "Поиск файлов" on its criteria page, and the results page in
+# tree mode with the description panel. With the disk list in focus the dialog opens
+# on the disks; the mask box has the focus, four shift+Tab go back to the disk list, where space checks the first disk.
+printf 'ShowTips = 0\r\nShowDescription = 5\r\nBrowseViewStyle = 3\r\nShowAddPanel = 4\r\n' > "$program/Verolith.ini"
+find_jpg="F3 shift+Tab shift+Tab shift+Tab shift+Tab space Tab Tab Tab Tab ctrl+a asterisk period j p g"
+shoot search-dialog "$find_jpg" "mousemove --window \$win 100 133 click 1"
+# Into the disk's photo folder of 2004, its first picture chosen.
+shoot search-results-tree "$find_jpg Return Down Right Down Right Down Tab Down" "mousemove --window \$win 100 133 click 1"
+# The report wizard's third step (the look of an HTML report): "Далее>>" is four Tabs
+# after the kind; on the places page the disk list is four shift+Tab before the masks,
+# "Далее>>" eleven Tabs after it.
+tabs() { local i s=""; for ((i = 0; i < $1; i++)); do s+="$2 "; done; echo "$s"; }
+shoot report-wizard-look "ctrl+r $(tabs 4 Tab)space $(tabs 4 shift+Tab)space $(tabs 11 Tab)space" "mousemove --window \$win 100 133 click 1"
+echo "search screenshots in $out"

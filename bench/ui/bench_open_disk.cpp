@@ -6,6 +6,7 @@
 #include "store/disk_list.h"
 #include "store/listing_format.h"
 #include "support/temp_dir.h"
+#include "support/writer_lock.h"
 #include "ui/disk_list_panel.h"
 #include "ui/main_window.h"
 
@@ -62,7 +63,7 @@ void writeCatalogue(const std::filesystem::path& data)
     disk->FolderCount = kFolders;
     disk->FileCount = kFolders * kFilesPerFolder;
     list.disks.push_back(std::move(disk));
-    store::saveDiskList(data, list);
+    static_cast<void>(store::saveDiskList(testsupport::writerLock(data), list));
 }
 
 double readLinesSeconds(const std::filesystem::path& listing, std::size_t& lines)

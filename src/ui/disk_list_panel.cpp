@@ -163,6 +163,14 @@ QStringList DiskListPanel::captions() const
     return result;
 }
 
+std::vector<std::string> DiskListPanel::rowDiskIds() const
+{
+    std::vector<std::string> ids;
+    for (int i = 0; i < sorted_->rowCount(); ++i)
+        ids.push_back(sorted_->index(i, 0).data(DiskListModel::DiskIdRole).toByteArray().toStdString());
+    return ids;
+}
+
 void DiskListPanel::setTwoColorMode(bool on)
 {
     delegate_->setTwoColorMode(on);

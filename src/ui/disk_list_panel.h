@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QTreeView;
@@ -46,6 +47,8 @@ public:
     int rowCount() const;
     // Row captions in their order, for the disk chooser.
     QStringList captions() const;
+    // Disk ids of the rows in their order.
+    std::vector<std::string> rowDiskIds() const;
     int rowOf(const std::string& diskId) const;
 
     void setTwoColorMode(bool on);

@@ -57,6 +57,22 @@ void FileTableView::keyPressEvent(QKeyEvent* event)
         QTreeView::keyPressEvent(event);
 }
 
+FileGridView::FileGridView(FileViewHooks& hooks, QWidget* parent) : QTableView(parent), hooks_(hooks) {}
+
+void FileGridView::keyboardSearch(const QString& search)
+{
+    if (hooks_.search)
+        hooks_.search(search);
+}
+
+void FileGridView::keyPressEvent(QKeyEvent* event)
+{
+    if (isSelectAllKey(event))
+        selectAll();
+    else if (!handleFileViewKey(event, hooks_))
+        QTableView::keyPressEvent(event);
+}
+
 FileIconView::FileIconView(FileViewHooks& hooks, QWidget* parent) : QListView(parent), hooks_(hooks) {}
 
 void FileIconView::keyboardSearch(const QString& search)

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QListView>
+#include <QTableView>
 #include <QTreeView>
 
 #include <functional>
@@ -37,6 +38,21 @@ class FileTableView : public QTreeView {
     Q_OBJECT
 public:
     explicit FileTableView(FileViewHooks& hooks, QWidget* parent = nullptr);
+    void keyboardSearch(const QString& search) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    FileViewHooks& hooks_;
+};
+
+// The table style for lists of millions of rows: unlike a tree view it keeps no
+// layout item per row.
+class FileGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit FileGridView(FileViewHooks& hooks, QWidget* parent = nullptr);
     void keyboardSearch(const QString& search) override;
 
 protected:

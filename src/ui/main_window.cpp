@@ -7,6 +7,7 @@
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
 #include "ui/folder_tree_model.h"
+#include "ui/search_results_page.h"
 #include "ui/themes_page.h"
 #include "ui/tool_icons.h"
 
@@ -132,6 +133,10 @@ void MainWindow::buildLayout()
     groupLayout->addWidget(diskInfoMemo_);
     diskDescrGroup_->hide();
 
+    resultsPage_ = new SearchResultsPage(paths_.dataFolder, icons_, types_, pages_);
+    pages_->addTab(resultsPage_, QStringLiteral("Результаты поиска"));
+    pages_->setTabVisible(pages_->indexOf(resultsPage_), false);
+
     descriptionPanel_ = new DescriptionPanel(rightSplitter_);
     descriptionPanel_->hide();
     rightSplitter_->setStretchFactor(0, 1);
@@ -206,6 +211,8 @@ void MainWindow::buildActions()
     scanFolderAction_->setIcon(QIcon::fromTheme(QStringLiteral("folder-new"), style()->standardIcon(QStyle::SP_DirIcon)));
     scanFolderAction_->setToolTip(QStringLiteral("Сканирование каталога жёсткого диска"));
     themesPage_->addMenuTo(menuBar());
+    auto* searchMenu = menuBar()->addMenu(QStringLiteral("Поиск"));
+    searchMenu->setObjectName(QStringLiteral("FindMenu_MMenuIt"));
     auto* serviceMenu = menuBar()->addMenu(QStringLiteral("Сервис"));
     scanStateAction_ = serviceMenu->addAction(QStringLiteral("Состояние сканирования"), folderScan_.get(),
                                               &FolderScan::showProgress);
@@ -223,6 +230,7 @@ void MainWindow::buildActions()
     tools->addAction(showDiskListAction_);
     upAction_ = tools->addAction(QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_FileDialogToParent)),
                                  QStringLiteral("Перейти к родительской папке"), this, &MainWindow::goToParent);
+    upAction_->setObjectName(QStringLiteral("UpLevel_TBtn"));
     viewStyleButton_ = new QToolButton(tools);
     viewStyleButton_->setObjectName(QStringLiteral("vs_Icon_TBtn"));
     viewStyleButton_->setMenu(styleMenu);
@@ -234,6 +242,7 @@ void MainWindow::buildActions()
                                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     showDescriptionAction_->setToolTip(QStringLiteral("Описания"));
     tools->addAction(showDescriptionAction_);
+    buildSearchActions(searchMenu, tools);
     buildDialogActions(fileMenu, serviceMenu, helpMenu, tools);
 }
 

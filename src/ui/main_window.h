@@ -42,7 +42,12 @@ class PlacementStore;
 namespace verolith::ui {
 
 class DescriptionPanel;
+class DiskFinderDialog;
 class DiskListPanel;
+class ReportWizard;
+class SearchDialog;
+class SearchResultsPage;
+struct FoundResults;
 class GroupEditorDialog;
 class HelpSystem;
 class OptionsDialog;
@@ -66,6 +71,11 @@ struct StartupPaths {
 // drive, the selection count and passing messages, and what is going on (a scan,
 // another program writing).
 enum class StatusPanel { DiskCount = 0, Drive = 1, Message = 2, Activity = 3 };
+
+// The pages' bits in the per-page settings.
+inline constexpr std::int32_t kDiskPageBit = 1;
+inline constexpr std::int32_t kCataloguePageBit = 2;
+inline constexpr std::int32_t kResultsPageBit = 4;
 
 // Shown while another program holds the catalogue's writer lock at start-up.
 inline const QString kOtherWriterStatus = QStringLiteral("Каталог изменяет другая программа");
@@ -118,6 +128,22 @@ public:
     ThemesPage* themesPage() const { return themesPage_; }
     // "Удалить диск" on the selected row, after the question.
     void deleteSelectedDisk();
+
+    // Search (main_window_search.cpp).
+    // "Поиск": the dialog, prepared for the control in focus.
+    void findFiles();
+    // "Найти диск".
+    void showDiskFinder();
+    // "Отчёты": the report wizard.
+    void createReport();
+    ReportWizard* reportWizard();
+    DiskFinderDialog* diskFinder() const { return diskFinder_; }
+    SearchResultsPage* searchResults() const { return resultsPage_; }
+    bool resultsPageShown() const;
+    // The current page's bit in the per-page settings (description shown and such).
+    std::int32_t currentPageBit() const;
+    // The results page's mode: the tree with the folder list, or one flat list.
+    void setResultsTreeMode(bool tree);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -173,6 +199,16 @@ private:
     void loadUserCatalogue();
     bool saveUserCatalogue();
     std::optional<DiskRows> diskPageSelection() const;
+    // Search (main_window_search.cpp).
+    void buildSearchActions(QMenu* searchMenu, QToolBar* tools);
+    void showSearchResults(std::shared_ptr<FoundResults> results);
+    void clearSearchResults();
+    void openFoundOnDiskPage(const std::string& diskId, const std::string& path, const std::string& name);
+    void updateSearchActions();
+    void pageChanged();
+    // Where a search or report looks first: the disk page's folders when its tree or
+    // file list has the focus.
+    bool foldersInFocus() const;
 
     // Panels (main_window_panels.cpp).
     void setDiskListShown(bool shown);
@@ -206,6 +242,18 @@ private:
     std::string selectedBeforeScanStore_;
 
     EditInfo diskPage_;
+    // The results page's description source: the disk of the entry in focus.
+    DiskImages resultsImages_;
+    std::string resultsImagesDisk_;
+    SearchDialog* searchDialog_ = nullptr;
+    ReportWizard* reportWizard_ = nullptr;
+    DiskFinderDialog* diskFinder_ = nullptr;
+    SearchResultsPage* resultsPage_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findDiskAction_ = nullptr;
+    QAction* reportAction_ = nullptr;
+    QAction* treeModeAction_ = nullptr;   // the menu item
+    QAction* treeModeButton_ = nullptr;   // the tool button, pressed in tree mode
     bool descriptionShown_ = false;
     std::int32_t diskDescriptionHeight_ = 140;
     store::ComponentSizes sizes_{232, 232, 150, 232, 200, 200, 232};

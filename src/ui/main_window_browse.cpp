@@ -12,6 +12,7 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/search_results_page.h"
 #include "ui/themes_page.h"
 #include "ui/tool_icons.h"
 
@@ -148,6 +149,10 @@ void MainWindow::selectFolder(const store::TDiskTreeNode* node)
 
 void MainWindow::goToParent()
 {
+    if (resultsPageShown()) {
+        resultsPage_->goToParent();
+        return;
+    }
     if (!shownFolder_ || !shownFolder_->parent)
         return;
     const store::TDiskTreeNode* left = shownFolder_;
@@ -226,6 +231,10 @@ void MainWindow::deleteSelectedDisk()
         return;
     if (id == loadedDiskId_)
         clearDisk();
+    if (id == resultsImagesDisk_) {
+        resultsImages_.reset();
+        resultsImagesDisk_.clear();
+    }
     diskListState_.mark = DiskListState::GroupsChanged;
     const store::DeleteResult result = store::deleteDisk(*lock, disks_, id);
     if (result.status == store::DeleteStatus::Failed)
@@ -280,7 +289,9 @@ std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()
 void MainWindow::diskListReloaded()
 {
     diskListState_.mark = DiskListState::ListChanged;
-    // The shown disk's images point into its old record.
+    // The shown disks' images point into their old records.
+    resultsImages_.reset();
+    resultsImagesDisk_.clear();
     const std::string shown = loadedDiskId_;
     clearDisk();
     diskListPanel_->reloadGroups();

@@ -18,6 +18,7 @@
 #include "ui/help_system.h"
 #include "ui/options_dialog.h"
 #include "ui/properties_dialog.h"
+#include "ui/search_results_page.h"
 #include "ui/tips_dialog.h"
 
 #include <QAction>
@@ -208,7 +209,12 @@ void MainWindow::showProperties()
             showDiskProperties(id);
         return;
     }
-    const FileSelection selection = focusedFiles();
+    std::string diskNodeId;
+    const FileSelection selection = resultsPageShown() ? resultsPage_->selection(diskNodeId) : focusedFiles();
+    if (!diskNodeId.empty()) {
+        showDiskProperties(diskNodeId);
+        return;
+    }
     if (selection.objects.empty())
         return;
     PropertiesDialog dialog({paths_.dataFolder, &disks_, [this] { return lockCatalogue(); }, &icons_, &types_, &settings_, help_},

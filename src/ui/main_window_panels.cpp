@@ -8,6 +8,7 @@
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
+#include "ui/search_results_page.h"
 #include "ui/themes_page.h"
 
 #include <QAction>
@@ -35,14 +36,30 @@ void MainWindow::setDescriptionShown(bool shown)
         showDescriptionAction_->setChecked(shown);
     collectComponentSizes();
     descriptionShown_ = shown;
-    themesPage_->setDescriptionShown(shown);
-    settings_[store::kShowDescription] = (settings_[store::kShowDescription] & ~1) | (shown ? 1 : 0);
+    // One bit per page: the disk page's is 1, the catalogue's 2, the results page's 4.
+    const std::int32_t bit = currentPageBit();
+    if (bit == kCataloguePageBit)
+        themesPage_->setDescriptionShown(shown);
+    settings_[store::kShowDescription] = (settings_[store::kShowDescription] & ~bit) | (shown ? bit : 0);
     placeDescriptionPanel();
     refillDescription();
 }
 
 void MainWindow::placeDescriptionPanel()
 {
+    // The one panel moves to the page shown: under the results list, or back under
+    // the disk page's file list.
+    QSplitter* resultsSplitter = resultsPage_->filesSplitter();
+    if (resultsPageShown()) {
+        if (descriptionPanel_->parent() != resultsSplitter)
+            resultsSplitter->addWidget(descriptionPanel_);
+        descriptionPanel_->setVisible(descriptionShown_);
+        const int total = std::max(resultsSplitter->height(), 200);
+        resultsSplitter->setSizes({total, std::min(sizes_[store::kDescriptionHeight], std::max(total - 64, 40))});
+        return;
+    }
+    if (descriptionPanel_->parent() != rightSplitter_)
+        rightSplitter_->insertWidget(2, descriptionPanel_);
     const bool diskMode = diskPage_.panelMode == PanelMode::DiskList;
     diskDescrGroup_->setVisible(descriptionShown_ && diskMode);
     descriptionPanel_->setVisible(descriptionShown_ && !diskMode);
@@ -56,6 +73,21 @@ void MainWindow::placeDescriptionPanel()
 
 void MainWindow::refillDescription()
 {
+    if (resultsPageShown()) {
+        const FoundEntry entry = resultsPage_->currentEntry();
+        const store::TCDInfo* disk = descriptionShown_ ? store::findDiskById(disks_, entry.diskId) : nullptr;
+        auto folder = disk ? store::diskFolderPath(paths_.dataFolder, disk->DiskId) : std::nullopt;
+        if (!folder) {
+            descriptionPanel_->clear();
+            return;
+        }
+        if (resultsImagesDisk_ != disk->DiskId) {
+            resultsImages_.reset(*folder / "ico.fld", &disk->IcoIndex);
+            resultsImagesDisk_ = disk->DiskId;
+        }
+        descriptionPanel_->showObject({*folder / "descr.fld", &disk->DescrIndex, &resultsImages_}, entry.number);
+        return;
+    }
     if (!descriptionShown_ || diskPage_.panelMode == PanelMode::DiskList) {
         descriptionPanel_->clear();
         return;
@@ -102,7 +134,9 @@ void MainWindow::onFocusChanged(QWidget* now)
 {
     if (!now)
         return;
-    if (now == diskListPanel_->view())
+    if (resultsPage_->owns(now))
+        resultsPage_->noteFocus(now == resultsPage_->tree());
+    else if (now == diskListPanel_->view())
         focusObject(PanelMode::DiskList);
     else if (now == folderTree_)
         focusObject(PanelMode::DiskTree);

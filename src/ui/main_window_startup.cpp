@@ -12,6 +12,7 @@
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
+#include "ui/themes_page.h"
 #include "ui/tree_line_style.h"
 
 #include <QAction>
@@ -157,10 +158,12 @@ void MainWindow::applySettings(bool applyViews)
         return;
     setViewStyle(viewStyleFromSetting(settings_[store::kBrowseViewStyle]));
     // The disk page is page 0: its bit of the description setting.
-    showDescriptionAction_->setChecked((settings_[store::kShowDescription] & 1) != 0);
+    showDescriptionAction_->setChecked((settings_[store::kShowDescription] & kDiskPageBit) != 0);
     setDescriptionShown(showDescriptionAction_->isChecked());
+    themesPage_->setDescriptionShown((settings_[store::kShowDescription] & kCataloguePageBit) != 0);
     showDiskListAction_->setChecked(settings_.isOn(store::kShowDiskList));
     setDiskListShown(showDiskListAction_->isChecked());
+    setResultsTreeMode((settings_[store::kShowAddPanel] & 4) != 0);
 }
 
 void MainWindow::readWindowPlacement()

@@ -1,0 +1,111 @@
+#pragma once
+// The page "Результаты поиска": the results tree on the left and the results list on
+// the right, in tree mode (the list shows the selected node as the disk page shows a
+// folder) or list mode (the tree hidden, every result in one list). It tells the
+// window which disk and entry the user is on, for the description panel.
+
+#include "ui/file_list_views.h"
+#include "ui/folder_listing.h"
+#include "ui/found_results.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class QSplitter;
+class QTreeView;
+
+namespace verolith::store {
+struct DiskList;
+}
+
+namespace verolith::ui {
+
+class FileItemDelegate;
+class FileTypeNames;
+class FoundListModel;
+class FoundTreeModel;
+class IconLibrary;
+
+// The object whose descriptions the panel shows: -1 for none.
+struct FileSelection;
+
+struct FoundEntry {
+    std::string diskId;
+    std::int32_t number = -1;
+};
+
+class SearchResultsPage : public QWidget {
+    Q_OBJECT
+public:
+    SearchResultsPage(std::filesystem::path dataFolder, IconLibrary& icons, FileTypeNames& types,
+                      QWidget* parent = nullptr);
+    ~SearchResultsPage() override;
+
+    // Shows new results (null: none) in the current mode.
+    void setResults(std::shared_ptr<FoundResults> results, const store::DiskList& disks);
+    bool hasResults() const;
+    const FoundResults* results() const { return results_.get(); }
+
+    bool listMode() const { return listMode_; }
+    void setListMode(bool list);
+    // A click on a header: the same column again reverses (list mode) or flips the
+    // direction (tree mode); another column sorts ascending.
+    void sortByColumn(int column);
+    ListSort sort() const { return sort_; }
+    // Type-ahead over the list's names.
+    void searchTyped(const QString& text);
+    // Backspace: the parent of the selected tree node.
+    void goToParent();
+
+    // The entry in focus: the tree's node or the list's row, whichever had the focus
+    // last.
+    FoundEntry currentEntry() const;
+    // The objects of the control in focus for the properties dialog: the tree's node,
+    // or the list's selected rows (the current row when none is selected). A disk
+    // node in focus gives no objects and its disk id instead.
+    FileSelection selection(std::string& diskNodeId) const;
+    void noteFocus(bool tree);
+    bool owns(const QWidget* widget) const;
+
+    QTreeView* tree() const { return treeView_; }
+    FileGridView* list() const { return listView_; }
+    FoundListModel* listModel() const { return listModel_.get(); }
+    FoundTreeModel* treeModel() const { return treeModel_.get(); }
+    // The splitter below the list that the description panel joins on this page.
+    QSplitter* filesSplitter() const { return filesSplitter_; }
+    int selectedCount() const;
+
+signals:
+    void currentEntryChanged();
+    // Double click on a result, or on a node of the tree: that folder of that disk
+    // on the disk page (the result's row chosen there).
+    void openOnDiskPage(const std::string& diskId, const std::string& path, const std::string& name);
+    void selectionCountChanged(int count);
+
+private:
+    void showNode(const QModelIndex& index);
+    void activateRow(int row);
+    void setSortIndicator();
+
+    std::filesystem::path dataFolder_;
+    std::unique_ptr<FoundTreeModel> treeModel_;
+    std::unique_ptr<FoundListModel> listModel_;
+    std::shared_ptr<FoundResults> results_;
+    bool listMode_ = false;
+    bool treeFocus_ = true;
+    ListSort sort_;
+    FileViewHooks hooks_;
+    TypeAhead typeAhead_;
+
+    QSplitter* splitter_ = nullptr;
+    QWidget* treePanel_ = nullptr;
+    QTreeView* treeView_ = nullptr;
+    QSplitter* filesSplitter_ = nullptr;
+    FileGridView* listView_ = nullptr;
+};
+
+} // namespace verolith::ui
