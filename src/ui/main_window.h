@@ -21,6 +21,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -35,12 +36,17 @@ class QToolButton;
 class QTreeView;
 
 namespace verolith::platform {
+class Drives;
 class PlacementStore;
+class SerializedDrives;
+struct Drive;
 }
 
 namespace verolith::ui {
 
 class DescriptionPanel;
+class DrivePrompts;
+class DriveWatcher;
 class DiskListPanel;
 class GroupEditorDialog;
 class HelpSystem;
@@ -78,6 +84,10 @@ struct EditInfo {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // `drives` is the machine's optical drives (a fake in tests); without it the window
+    // sees none.
+    MainWindow(StartupPaths paths, platform::PlacementStore& placement, platform::Drives& drives,
+               QWidget* parent = nullptr);
     MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -96,6 +106,11 @@ public:
     store::TCDInfo* loadedDisk() const;
     TileCache& tileCache() { return tiles_; }
     FolderScan* folderScan() const { return folderScan_.get(); }
+    DriveWatcher* driveWatcher() const { return watcher_.get(); }
+    // The drive questions unless replaced (tests answer in code); not owned.
+    void setDrivePrompts(DrivePrompts* prompts);
+    // "Сканировать": the disc in the chosen drive.
+    void scanDisc();
 
     void setViewStyle(ViewStyle style);
     void sortByColumn(int column);
@@ -149,6 +164,13 @@ private:
     void connectFolderScan();
     void showScannedDisk(const std::string& diskId, bool stored);
 
+    // Drives, trays and the watcher (main_window_drives.cpp).
+    void buildDriveActions(QMenu* diskMenu, QToolBar* tools);
+    void drivesPolled();
+    void scanRunningChanged(bool running);
+    void trayCommand(const platform::Drive* drive, bool open);
+    bool isCatalogued(const std::string& diskId) const;
+
     // Dialogs, help and their commands (main_window_dialogs.cpp).
     void buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* helpMenu, QToolBar* tools);
     void startupDialogs();
@@ -189,6 +211,12 @@ private:
     DiskListState diskListState_;
     std::unique_ptr<FolderScan> folderScan_;
     std::string selectedBeforeScanStore_;
+    std::unique_ptr<platform::SerializedDrives> drives_;
+    std::unique_ptr<DriveWatcher> watcher_;
+    std::unique_ptr<DrivePrompts> messageDrivePrompts_;
+    DrivePrompts* drivePrompts_ = nullptr;
+    std::vector<std::uint32_t> lastSeenSerials_;
+    bool askingNewDisc_ = false;
 
     EditInfo diskPage_;
     bool descriptionShown_ = false;
@@ -223,6 +251,9 @@ private:
     QAction* upAction_ = nullptr;
     QAction* scanFolderAction_ = nullptr;
     QAction* scanStateAction_ = nullptr;
+    QAction* scanDiscAction_ = nullptr;
+    QMenu* openTrayMenu_ = nullptr;
+    QMenu* closeTrayMenu_ = nullptr;
 };
 
 // The application title, the caption of every message box.

@@ -10,6 +10,7 @@
 #include "store/disk_indexes.h"
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
+#include "ui/drive_watcher.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
 #include "ui/tree_line_style.h"
@@ -104,6 +105,10 @@ void MainWindow::loadCatalogue()
     diskListPanel_->setDiskList(&disks_);
     setStatus(StatusPanel::Message, {});
     setEnabled(true);
+    // A disc already in a drive is offered at the first reading.
+    setStatus(StatusPanel::Drive, QStringLiteral("Нет диска"));
+    watcher_->start();
+    watcher_->pollNow();
 }
 
 void MainWindow::changeEvent(QEvent* event)
