@@ -98,7 +98,9 @@ int FileListModel::columnCount(const QModelIndex& parent) const
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    return index.isValid()
+               ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren
+               : Qt::NoItemFlags;
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -57,6 +57,12 @@ void FileTableView::keyPressEvent(QKeyEvent* event)
         QTreeView::keyPressEvent(event);
 }
 
+void FileTableView::startDrag(Qt::DropActions)
+{
+    if (hooks_.drag)
+        hooks_.drag();
+}
+
 FileIconView::FileIconView(FileViewHooks& hooks, QWidget* parent) : QListView(parent), hooks_(hooks) {}
 
 void FileIconView::keyboardSearch(const QString& search)
@@ -77,6 +83,12 @@ void FileIconView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
     emit viewportResized();
+}
+
+void FileIconView::startDrag(Qt::DropActions)
+{
+    if (hooks_.drag)
+        hooks_.drag();
 }
 
 } // namespace verolith::ui

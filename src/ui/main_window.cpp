@@ -249,6 +249,7 @@ void MainWindow::buildActions()
     tools->addAction(showDescriptionAction_);
     buildDialogActions(fileMenu, serviceMenu, helpMenu, tools);
     buildDriveActions(diskMenu, tools);
+    buildFileActions(fileMenu);
 }
 
 void MainWindow::buildStatusBar()

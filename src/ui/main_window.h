@@ -21,6 +21,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -46,6 +47,7 @@ namespace verolith::ui {
 
 class DescriptionPanel;
 class DrivePrompts;
+class FileActions;
 class DriveWatcher;
 class DiskListPanel;
 class GroupEditorDialog;
@@ -107,6 +109,7 @@ public:
     TileCache& tileCache() { return tiles_; }
     FolderScan* folderScan() const { return folderScan_.get(); }
     DriveWatcher* driveWatcher() const { return watcher_.get(); }
+    FileActions* fileActions() const { return fileActions_; }
     // The drive questions unless replaced (tests answer in code); not owned.
     void setDrivePrompts(DrivePrompts* prompts);
     // "Сканировать": the disc in the chosen drive.
@@ -170,6 +173,14 @@ private:
     void scanRunningChanged(bool running);
     void trayCommand(const platform::Drive* drive, bool open);
     bool isCatalogued(const std::string& diskId) const;
+    std::optional<std::filesystem::path> discRoot(const std::string& diskId) const;
+
+    // File actions on the disk page (main_window_files.cpp).
+    void buildFileActions(QMenu* fileMenu);
+    void updateFileCommands();
+    void activateFileRow();
+    void startFileDrag();
+    void showFilesMenu(QWidget* view, const QPoint& at);
 
     // Dialogs, help and their commands (main_window_dialogs.cpp).
     void buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* helpMenu, QToolBar* tools);
@@ -217,6 +228,13 @@ private:
     DrivePrompts* drivePrompts_ = nullptr;
     std::vector<std::uint32_t> lastSeenSerials_;
     bool askingNewDisc_ = false;
+    FileActions* fileActions_ = nullptr;
+    QMenu* filesMenu_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* exploreAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* saveThumbnailsAction_ = nullptr;
+    QAction* propertiesAction_ = nullptr;
 
     EditInfo diskPage_;
     bool descriptionShown_ = false;

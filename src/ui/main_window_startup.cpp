@@ -11,6 +11,7 @@
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
 #include "ui/drive_watcher.h"
+#include "ui/file_actions.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
 #include "ui/tree_line_style.h"
@@ -34,7 +35,7 @@ namespace verolith::ui {
 bool MainWindow::initialize()
 {
     setStatus(StatusPanel::Message, QStringLiteral("Инициализация переменных"));
-    store::resetTemporaryFolder(paths_.systemTemp);
+    fileActions_->setTemporaryFolder(store::resetTemporaryFolder(paths_.systemTemp));
     const auto prepared = store::prepareDataFolder(paths_.dataFolder);
     if (prepared.status != store::DataFolderStatus::Ready)
         return false;

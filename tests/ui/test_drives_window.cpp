@@ -14,6 +14,7 @@
 #include "ui/drive_watcher.h"
 #include "ui/folder_scan.h"
 #include "ui/scan_progress_dialog.h"
+#include "qt_missing_tool.h"
 #include "window_parts.h"
 
 #include <QLabel>
@@ -21,8 +22,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
-
-#include <cstdlib>
 
 using namespace verolith;
 using namespace verolith::testsupport;
@@ -68,17 +67,6 @@ struct ScriptedScanPrompts : ui::ScanPrompts {
     }
     void showError(const QString& message) override { qWarning("scan error: %s", qPrintable(message)); }
 };
-
-// Skipped without the tool, failed where the tools are promised.
-#define REQUIRE_TOOL(ok, name)                                                                                    \
-    do {                                                                                                           \
-        if (!(ok)) {                                                                                               \
-            const char* required = std::getenv("VEROLITH_REQUIRE_TOOLS");                                          \
-            if (required && *required && std::string_view(required) != "0")                                        \
-                QFAIL(name " is not installed, and this run requires it");                                         \
-            QSKIP(name " is not installed");                                                                       \
-        }                                                                                                          \
-    } while (0)
 
 } // namespace
 
@@ -164,7 +152,7 @@ private slots:
 
     void twoDrivesWithADiscInTheSecond()
     {
-        REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
+        QT_REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
         fake_.fakes.push_back({{"/dev/sr0", "ACME"}, std::nullopt, std::nullopt, {}});
         fake_.fakes.push_back({{"/dev/sr1", "ACME"}, image("music.iso"), tree(), {650 << 20, 0}});
         auto window = openWindow();
@@ -201,7 +189,7 @@ private slots:
 
     void aNewDiscIsOfferedOncePerInsertion()
     {
-        REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
+        QT_REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
         fake_.fakes.push_back({{"/dev/sr0", ""}, image("music.iso"), tree(), {650 << 20, 0}});
         auto window = openWindow();
         QVERIFY(window);
@@ -225,7 +213,7 @@ private slots:
 
     void withTheSettingOffNoDiscIsOffered()
     {
-        REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
+        QT_REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
         writeBytes(home_->path() / "Verolith.ini", "[Scaning]\r\nScanUnknownCD=0\r\n");
         fake_.fakes.push_back({{"/dev/sr0", ""}, image("music.iso"), tree(), {650 << 20, 0}});
         auto window = openWindow();
@@ -239,7 +227,7 @@ private slots:
 
     void aCataloguedDiscIsNeverOffered()
     {
-        REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
+        QT_REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
         fake_.fakes.push_back({{"/dev/sr0", ""}, image("music.iso"), tree(), {650 << 20, 0}});
         auto window = openWindow();
         QVERIFY(window);
@@ -260,9 +248,9 @@ private slots:
 
     void aDiscScanStoresTheDiscUnderItsSerial()
     {
-        REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
+        QT_REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
         std::filesystem::create_directories(home_->path() / "other");
-        REQUIRE_TOOL(makeIsoImage(home_->path() / "other", image("other.iso"), "OTHER", false), "xorriso");
+        QT_REQUIRE_TOOL(makeIsoImage(home_->path() / "other", image("other.iso"), "OTHER", false), "xorriso");
         fake_.fakes.push_back({{"/dev/sr0", ""}, image("other.iso"), home_->path() / "other", {1 << 20, 0}});
         fake_.fakes.push_back({{"/dev/sr1", ""}, image("music.iso"), tree(), {650 << 20, 0}});
         auto window = openWindow();
@@ -313,7 +301,7 @@ private slots:
 
     void aDiscThatIsNotMountedIsExplained()
     {
-        REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
+        QT_REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
         fake_.fakes.push_back({{"/dev/sr0", ""}, image("music.iso"), std::nullopt, {}});
         auto window = openWindow();
         QVERIFY(window);
