@@ -19,6 +19,7 @@ public:
         return none;
     }
     [[nodiscard]] std::optional<VolumeSizes> sizes(const std::filesystem::path&) override { return std::nullopt; }
+    std::optional<std::filesystem::path> mountDisc(const Drive&) override { return std::nullopt; }
     int openTray(const Drive&) override { return ENODEV; }
     int closeTray(const Drive&) override { return ENODEV; }
 };

@@ -31,6 +31,10 @@ public:
     {
         return locked([&] { return drives_.sizes(mountPoint); });
     }
+    std::optional<std::filesystem::path> mountDisc(const Drive& drive) override
+    {
+        return locked([&] { return drives_.mountDisc(drive); });
+    }
     int openTray(const Drive& drive) override { return locked([&] { return drives_.openTray(drive); }); }
     int closeTray(const Drive& drive) override { return locked([&] { return drives_.closeTray(drive); }); }
 

@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(window->settings()[store::kEjectAfterScan], 1);
     }
 
-    void aDiscThatIsNotMountedIsExplained()
+    void aDiscThatIsNotMountedIsMountedOrExplained()
     {
         QT_REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
         fake_.fakes.push_back({{"/dev/sr0", ""}, image("music.iso"), std::nullopt, {}});
@@ -311,6 +311,14 @@ private slots:
         QVERIFY(!window->folderScan()->running());
         QCOMPARE(drivePrompts_.errors.size(), 1);
         QVERIFY(drivePrompts_.errors[0].contains(QStringLiteral("не подключён")));
+
+        // Where the desktop can mount it, the scan mounts the disc and goes ahead.
+        change([&] { fake_.mountOnRequest["/dev/sr0"] = tree(); });
+        window->scanDisc();
+        QVERIFY(window->folderScan()->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->folderScan()->running(), 10000);
+        QCOMPARE(drivePrompts_.errors.size(), 1);
+        QVERIFY(store::findDiskById(window->diskList(), serialId("music.iso")));
     }
 };
 
