@@ -124,7 +124,12 @@ void FileActions::setOpener(FileOpener* opener) { opener_ = opener ? opener : de
 
 void FileActions::setPrompts(FileActionPrompts* prompts) { prompts_ = prompts ? prompts : messageBoxes_.get(); }
 
-FileActions::~FileActions() = default;
+FileActions::~FileActions()
+{
+    // A copy still running is cancelled and waited for.
+    for (const QPointer<CopyJob>& job : jobs_)
+        delete job.data();
+}
 
 std::optional<std::filesystem::path> FileActions::baseOf(const store::TCDInfo& disk) const
 {
@@ -314,13 +319,12 @@ void FileActions::copy(const FileSelection& selection)
     }
 
     if (!items.empty()) {
-        auto job = std::make_unique<CopyJob>(std::move(items), *folder, *prompts_, window_);
-        CopyJob* started = job.get();
-        connect(started, &CopyJob::finished, this, [this, started, problems](const posix::CopyResult& result) {
-            copyFinishedWith(started, result, problems);
+        auto* job = new CopyJob(std::move(items), *folder, *prompts_, window_);
+        connect(job, &CopyJob::finished, this, [this, job, problems](const posix::CopyResult& result) {
+            copyFinishedWith(job, result, problems);
         });
-        jobs_.push_back(std::move(job));
-        started->start();
+        jobs_.emplace_back(job);
+        job->start();
     } else if (!problems.isEmpty()) {
         prompts_->showWarning(QStringLiteral("Ошибка копирования файлов\n") + problems.join(QLatin1Char('\n')));
     }
@@ -336,7 +340,7 @@ void FileActions::copy(const FileSelection& selection)
 
 bool FileActions::copying() const
 {
-    return std::any_of(jobs_.begin(), jobs_.end(), [](const auto& job) { return job->running(); });
+    return std::any_of(jobs_.begin(), jobs_.end(), [](const QPointer<CopyJob>& job) { return job && job->running(); });
 }
 
 void FileActions::copyFinishedWith(CopyJob* job, const posix::CopyResult& result, QStringList problems)
@@ -345,11 +349,9 @@ void FileActions::copyFinishedWith(CopyJob* job, const posix::CopyResult& result
         problems << displayPath(failure.file) + QStringLiteral(": ") + systemError(failure.error);
     if (result.cancelled)
         problems << QStringLiteral("Копирование прервано");
-    auto owned = std::find_if(jobs_.begin(), jobs_.end(), [job](const auto& j) { return j.get() == job; });
-    if (owned != jobs_.end()) {
-        owned->release()->deleteLater();
-        jobs_.erase(owned);
-    }
+    jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [job](const QPointer<CopyJob>& j) { return !j || j == job; }),
+                jobs_.end());
+    job->deleteLater();
     if (problems.isEmpty())
         prompts_->showInformation(QStringLiteral("Операция копирования завершена успешно!"));
     else

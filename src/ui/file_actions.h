@@ -13,6 +13,7 @@
 #include "ui/properties_dialog.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <filesystem>
 #include <functional>
@@ -109,7 +110,8 @@ private:
     FileOpener* opener_;
     FileActionPrompts* prompts_;
     UnpackDialog* unpack_ = nullptr;
-    std::vector<std::unique_ptr<CopyJob>> jobs_;
+    // The copies running; each is a window of its own, a child of the main window.
+    std::vector<QPointer<CopyJob>> jobs_;
     std::filesystem::path lastCopyFolder_;
     std::filesystem::path lastThumbnailFolder_;
 };
