@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <map>
+#include <thread>
 
 using namespace verolith;
 using namespace verolith::testsupport;
@@ -289,6 +290,22 @@ private slots:
         QCOMPARE(prompts_.overwriteAsked, 1);
         QCOMPARE(readBytes(home_->path() / "copies" / "a.txt"), std::string("alpha"));
         QCOMPARE(prompts_.information.size(), 2);
+    }
+
+    void closingTheWindowDuringACopyCancelsIt()
+    {
+        auto window = openDisk();
+        QVERIFY(window);
+        prompts_.folder = home_->path() / "copies";
+        fs::create_directories(*prompts_.folder);
+        writeBytes(*prompts_.folder / "a.txt", "old");
+        QVERIFY(selectRows(*window, {"a.txt"}));
+        action(*window, "CopyTo_MenuIt")->trigger();
+        // The worker now waits for the overwrite question, which no event loop has shown.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        window.reset(); // returns: the copy is cancelled and its worker ended
+        QCOMPARE(prompts_.overwriteAsked, 0);
+        QCOMPARE(readBytes(*prompts_.folder / "a.txt"), std::string("old"));
     }
 
     void aRefusedTargetIsReportedWithTheFile()
