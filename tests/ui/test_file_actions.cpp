@@ -19,6 +19,8 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QMimeData>
@@ -222,6 +224,38 @@ private slots:
         emit fileList(*window)->fileRowActivated(rowNamed(*window, "b.bin"));
         QCOMPARE(opener_.opened.back(), source() / "sub" / "b.bin");
         QVERIFY(prompts_.warnings.isEmpty());
+    }
+
+    // The menu "Файл" as it opens: the root node of the tree can be opened but never
+    // copied; a folder row can be both.
+    void theMenuFollowsTheFocusedObject()
+    {
+        auto window = openDisk();
+        QVERIFY(window);
+        QMenu* fileMenu = window->menuBar()->actions().value(0)->menu();
+        QVERIFY(fileMenu);
+        auto* tree = part<QTreeView>(*window, "CDTree_Tv");
+        tree->setCurrentIndex(tree->model()->index(0, 0));
+        window->focusObject(ui::PanelMode::DiskTree);
+        emit fileMenu->aboutToShow();
+        QVERIFY(action(*window, "Open_MenuIt")->isEnabled());
+        QVERIFY(action(*window, "Explorer_MenuIt")->isEnabled());
+        QVERIFY(!action(*window, "CopyTo_MenuIt")->isEnabled());
+        QVERIFY(!action(*window, "SaveTmb_MenuIt")->isEnabled());
+        emit fileMenu->aboutToHide();
+        action(*window, "Explorer_MenuIt")->trigger();
+        QCOMPARE(opener_.folders, std::vector<fs::path>{source()});
+
+        QVERIFY(selectRows(*window, {"sub"}));
+        emit fileMenu->aboutToShow();
+        QVERIFY(action(*window, "CopyTo_MenuIt")->isEnabled());
+        emit fileMenu->aboutToHide();
+        // The scanned folder gone: nothing can be reached.
+        fs::rename(source(), home_->path() / "moved");
+        emit fileMenu->aboutToShow();
+        QVERIFY(!action(*window, "Open_MenuIt")->isEnabled());
+        QVERIFY(!action(*window, "CopyTo_MenuIt")->isEnabled());
+        emit fileMenu->aboutToHide();
     }
 
     void anArchiveMemberIsOpenedFromTheTemporaryFolder()
