@@ -35,8 +35,10 @@ DriveChoiceDialog::DriveChoiceDialog(const DriveStates& discs,
         row->setText(2, QString::fromStdString(id));
         row->setText(3, text::displayText(search::FormatSize(disc.sizes.totalBytes, search::kMegabytes)));
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        if (!catalogued(id))
+        if (!catalogued(id)) {
             row->setIcon(0, unknown);
+            row->setToolTip(0, QStringLiteral("Диска нет в каталоге"));
+        }
     }
     for (int column = 0; column < list_->columnCount(); ++column)
         list_->resizeColumnToContents(column);

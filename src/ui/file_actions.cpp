@@ -360,14 +360,14 @@ void FileActions::copyFinishedWith(CopyJob* job, const posix::CopyResult& result
 }
 
 bool FileActions::saveThumbnail(const store::TCDInfo& disk, const store::TFileInfo& record,
-                                const std::filesystem::path& file, bool& cancelled)
+                                const std::filesystem::path& file, bool askOverwrite, bool& cancelled)
 {
     const auto folder = store::diskFolderPath(context_.dataFolder, disk.DiskId);
     std::string bytes;
     if (!folder || !store::ReadEntry(disk.IcoIndex, *folder / "ico.fld", std::to_string(record.Number) + ".jpg", bytes))
         return false;
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+    if (askOverwrite && std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
         switch (prompts_->askOverwriteThumbnail(file)) {
         case ThumbnailOverwrite::Yes:
             break;
@@ -403,9 +403,7 @@ void FileActions::saveThumbnails(const FileSelection& selection)
         lastThumbnailFolder_ = file->parent_path();
         const store::TCDInfo* disk = diskOf(record);
         // The save dialog asked before overwriting.
-        std::error_code error;
-        std::filesystem::remove(*file, error);
-        if (disk && saveThumbnail(*disk, record, *file, cancelled))
+        if (disk && saveThumbnail(*disk, record, *file, false, cancelled))
             ++saved;
     } else {
         const auto folder = prompts_->chooseThumbnailFolder(lastThumbnailFolder_);
@@ -415,7 +413,7 @@ void FileActions::saveThumbnails(const FileSelection& selection)
         window_->setEnabled(false);
         for (const SelectedObject& object : selection.objects) {
             const store::TCDInfo* disk = diskOf(object.info);
-            if (disk && saveThumbnail(*disk, object.info, *folder / thumbnailFileName(object.info), cancelled))
+            if (disk && saveThumbnail(*disk, object.info, *folder / thumbnailFileName(object.info), true, cancelled))
                 ++saved;
             if (cancelled)
                 break;

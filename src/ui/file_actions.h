@@ -101,7 +101,7 @@ private:
     bool checkMedium(const store::EntryLocation& location);
     void copyFinishedWith(CopyJob* job, const posix::CopyResult& result, QStringList problems);
     bool saveThumbnail(const store::TCDInfo& disk, const store::TFileInfo& record,
-                       const std::filesystem::path& file, bool& cancelled);
+                       const std::filesystem::path& file, bool askOverwrite, bool& cancelled);
 
     FileActionContext context_;
     QWidget* window_;

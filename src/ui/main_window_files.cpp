@@ -37,22 +37,24 @@ void MainWindow::buildFileActions(QMenu* fileMenu)
     connect(fileActions_, &FileActions::thumbnailProgress, this,
             [this](const QString& text) { setStatus(StatusPanel::Activity, text); });
 
-    auto add = [this](const char* name, const QString& caption, auto command) {
+    auto add = [this](const char* name, const QString& caption, bool FileCommands::*allowed, auto command) {
         auto* action = new QAction(caption, this);
         action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, action, command] {
-            // A shortcut acts without the menu having opened: the state is made now.
-            updateFileCommands();
-            if (action->isEnabled())
-                (fileActions_->*command)(focusedFiles());
+        connect(action, &QAction::triggered, this, [this, allowed, command] {
+            // A shortcut acts without a menu having opened: the state is worked out now,
+            // leaving the commands enabled for the next shortcut.
+            const FileSelection selection = focusedFiles();
+            if (diskPage_.panelMode != PanelMode::DiskList && fileActions_->commands(selection).*allowed)
+                (fileActions_->*command)(selection);
         });
         return action;
     };
-    openAction_ = add("Open_MenuIt", QStringLiteral("Открыть"), &FileActions::open);
-    exploreAction_ = add("Explorer_MenuIt", QStringLiteral("Проводник"), &FileActions::explore);
-    copyAction_ = add("CopyTo_MenuIt", QStringLiteral("Копировать..."), &FileActions::copy);
+    openAction_ = add("Open_MenuIt", QStringLiteral("Открыть"), &FileCommands::open, &FileActions::open);
+    exploreAction_ = add("Explorer_MenuIt", QStringLiteral("Проводник"), &FileCommands::open, &FileActions::explore);
+    copyAction_ = add("CopyTo_MenuIt", QStringLiteral("Копировать..."), &FileCommands::copy, &FileActions::copy);
     copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    saveThumbnailsAction_ = add("SaveTmb_MenuIt", QStringLiteral("Сохранить эскизы..."), &FileActions::saveThumbnails);
+    saveThumbnailsAction_ = add("SaveTmb_MenuIt", QStringLiteral("Сохранить эскизы..."), &FileCommands::thumbnail,
+                                &FileActions::saveThumbnails);
 
     QAction* after = fileMenu->actions().value(1);
     for (QAction* action : {openAction_, exploreAction_, copyAction_, saveThumbnailsAction_})

@@ -410,6 +410,18 @@ private slots:
             QCOMPARE(readBytes(*prompts_.folder / (std::string("t_") + name)), stored);
         }
         QVERIFY(!fs::exists(*prompts_.folder / "t_a.jpg"));
+
+        // One record: the save dialog (which asked about overwriting) names the file; a
+        // record without a thumbnail leaves a file already there alone.
+        writeBytes(*prompts_.folder / "t_a.jpg", "kept");
+        QVERIFY(selectRows(*window, {"a.txt"}));
+        action(*window, "SaveTmb_MenuIt")->trigger(); // disabled for it: nothing happens
+        QVERIFY(selectRows(*window, {"p1.jpg"}));
+        fs::rename(*prompts_.folder / "t_a.jpg", *prompts_.folder / "t_p1.jpg");
+        action(*window, "SaveTmb_MenuIt")->trigger();
+        QCOMPARE(prompts_.information.size(), 2);
+        QCOMPARE(prompts_.information[1], QStringLiteral("Сохранено эскизов 1/1"));
+        QVERIFY(readBytes(*prompts_.folder / "t_p1.jpg") != "kept");
     }
 
     void draggedRowsBecomeFilesAtTheDrop()
