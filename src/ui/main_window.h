@@ -17,6 +17,7 @@
 #include "ui/view_style.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
 #include <array>
 #include <filesystem>
@@ -130,6 +131,8 @@ public:
     void deleteSelectedDisk();
 
 protected:
+    // A drag started over the folder tree takes the node out (main_window_files.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -179,7 +182,7 @@ private:
     void buildFileActions(QMenu* fileMenu);
     void updateFileCommands();
     void activateFileRow();
-    void startFileDrag();
+    void startFileDrag(PanelMode from);
     void showFilesMenu(QWidget* view, const QPoint& at);
 
     // Dialogs, help and their commands (main_window_dialogs.cpp).
@@ -235,6 +238,7 @@ private:
     QAction* copyAction_ = nullptr;
     QAction* saveThumbnailsAction_ = nullptr;
     QAction* propertiesAction_ = nullptr;
+    QPoint treePressedAt_{-1, -1};
 
     EditInfo diskPage_;
     bool descriptionShown_ = false;

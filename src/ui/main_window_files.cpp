@@ -11,6 +11,8 @@
 #include "ui/folder_tree_model.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
@@ -84,7 +86,8 @@ void MainWindow::buildFileActions(QMenu* fileMenu)
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& at) { showFilesMenu(view, at); });
     }
-    connect(fileList_, &FileListPane::dragRequested, this, &MainWindow::startFileDrag);
+    connect(fileList_, &FileListPane::dragRequested, this, [this] { startFileDrag(PanelMode::DiskFiles); });
+    folderTree_->viewport()->installEventFilter(this);
 }
 
 void MainWindow::showFilesMenu(QWidget* widget, const QPoint& at)
@@ -131,9 +134,30 @@ void MainWindow::activateFileRow()
         showProperties();
 }
 
-void MainWindow::startFileDrag()
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    focusObject(PanelMode::DiskFiles);
+    if (watched != folderTree_->viewport())
+        return QMainWindow::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        treePressedAt_ = folderTree_->indexAt(mouse->position().toPoint()).isValid() ? mouse->position().toPoint()
+                                                                                     : QPoint(-1, -1);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        treePressedAt_ = {-1, -1};
+    } else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) && treePressedAt_.x() >= 0
+               && (mouse->position().toPoint() - treePressedAt_).manhattanLength()
+                      >= QApplication::startDragDistance()) {
+        folderTree_->setCurrentIndex(folderTree_->indexAt(treePressedAt_));
+        treePressedAt_ = {-1, -1};
+        startFileDrag(PanelMode::DiskTree);
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::startFileDrag(PanelMode from)
+{
+    focusObject(from);
     const FileSelection selection = focusedFiles();
     if (selection.objects.empty() || !fileActions_->commands(selection).open)
         return;
