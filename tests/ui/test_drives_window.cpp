@@ -9,7 +9,10 @@
 #include "store/disk_id.h"
 #include "store/disk_info.h"
 #include "support/disc_images.h"
+#include "scan/scan_session.h"
+#include "scan/scan_setup.h"
 #include "support/temp_dir.h"
+#include "support/writer_lock.h"
 #include "ui/drive_prompts.h"
 #include "ui/drive_watcher.h"
 #include "ui/folder_scan.h"
@@ -19,6 +22,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -132,6 +136,36 @@ private slots:
         fake_ = platform::FakeDrives{};
         drivePrompts_ = ScriptedDrivePrompts{};
         scanPrompts_ = ScriptedScanPrompts{};
+    }
+
+    // Half the volume's size walked: 50 % in the caption, the bar half full.
+    void theDiscDialogShowsTheShareOfTheVolume()
+    {
+        std::filesystem::create_directories(tree());
+        writeBytes(tree() / "half.bin", std::string(4000, 'h'));
+        const std::filesystem::path data = home_->path() / "data";
+        std::filesystem::create_directories(data);
+        scan::ScanRequest request = scan::discScanRequest(tree(), {"MUSIC", 0x1a2b3c4d, 8000}, {home_->path(), data},
+                                                          store::GetDefaultSetting(home_->path()));
+        scan::FixedAnswers answers(scan::StopAnswer::GoOn);
+        store::DiskList list;
+        const store::CatalogueLock lock = writerLock(data);
+        scan::ScanSession session(lock, list, request, {&answers, {}, {}, {}, nullptr, {}});
+        QVERIFY(session.ready());
+        ui::ScanProgressDialog dialog;
+        dialog.attachDisc(&session, request.settings);
+        dialog.show();
+        QCOMPARE(dialog.findChild<QLabel*>("Sn_Lbl")->text(), QStringLiteral("Сер.№: 1a2b-3c4d"));
+        session.start();
+        QTRY_VERIFY(session.finished());
+        dialog.refresh();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Сканирование диска - 50%"));
+        auto* bar = dialog.findChild<QProgressBar*>("Scan_ProgrBar");
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), bar->maximum() / 2);
+        QCOMPARE(ui::scannedPercent(session.info()), 50);
+        dialog.detach();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Сканирование диска"));
     }
 
     void withoutDrivesTheTrayIsDisabled()
