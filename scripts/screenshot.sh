@@ -163,7 +163,51 @@ printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\n' > "$prog
 # archive.
 shoot catalogue-page "Home asterisk Down Down Down Down asterisk Up Up Up" "mousemove --window \$win 98 67 click 1"
 shoot catalogue-page-archive "Home asterisk Down Down Down Down asterisk Up Up" "mousemove --window \$win 98 67 click 1"
-echo "screenshots in $out"
+
+# ---------------------------------------------------------------------------------
+# Drives, file actions and unpacking. A screenshot machine has no optical drive, so
+# these come from verolith_drives_demo: the same window with two fake drives (discs
+# made from small trees by xorriso), put into each state by the demo itself.
+# ---------------------------------------------------------------------------------
+cmake --build "$build" --target verolith_drives_demo
+demo="$work/demo"
+mkdir -p "$demo/disc-a/Music" "$demo/disc-b/Photo" "$demo/tmp" "$demo/copies"
+printf 'track\n' > "$demo/disc-a/Music/01.mp3"
+printf 'photo\n' > "$demo/disc-b/Photo/01.jpg"
+cp -r "$data" "$demo/data"
+printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\nScanUnknownCD = 0\r\n' > "$demo/Verolith.ini"
+# A file of the same name waits in the copy's folder: the overwrite question.
+cp "$fixture/logo.jpg" "$demo/copies/"
+# The archive loses one member after the scan: the unpack dialog lists the failure.
+(cd "$fixture/Документы" && rm "$fixture/архив.zip" && zip -q "$fixture/архив.zip" readme.txt)
+
+shoot_demo() {
+  local name=$1 scene=$2
+  xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    set -u
+    openbox >/dev/null 2>&1 &
+    sleep 1
+    "$0" "$1" "$2" & pid=$!
+    win=""
+    for _ in $(seq 150); do
+      win=$(xdotool search --onlyvisible --name "^Tarnwell Verolith$" 2>/dev/null | head -1) && [ -n "$win" ] && break
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.2
+    done
+    if [ -z "$win" ] || ! kill -0 $pid 2>/dev/null; then
+      echo "screenshot: the drives demo did not show its window" >&2
+      kill $pid 2>/dev/null; exit 1
+    fi
+    xdotool windowmove --sync "$win" 0 0 windowsize --sync "$win" 1200 820
+    sleep 4 # the demo reaches its state 1.5 s after start; a copy needs a moment more
+    /usr/bin/import -window root "$3"
+    kill $pid; wait $pid 2>/dev/null || true
+  ' "$build/bin/verolith_drives_demo" "$demo" "$scene" "$out/$name.png" || { echo "screenshot $name failed" >&2; exit 1; }
+}
+shoot_demo drives-menu drives
+shoot_demo drives-choice choose
+shoot_demo copy-overwrite copy
+shoot_demo unpack-failed unpack
 
 # ---------------------------------------------------------------------------------
 # Search: the dialog "Поиск файлов" on its criteria page, and the results page in
@@ -179,4 +223,4 @@ shoot search-results-tree "$find_jpg Return Down Right Down Right Down Tab Down"
 # "Далее>>" eleven Tabs after it.
 tabs() { local i s=""; for ((i = 0; i < $1; i++)); do s+="$2 "; done; echo "$s"; }
 shoot report-wizard-look "ctrl+r $(tabs 4 Tab)space $(tabs 4 shift+Tab)space $(tabs 11 Tab)space" "mousemove --window \$win 100 133 click 1"
-echo "search screenshots in $out"
+echo "screenshots in $out"

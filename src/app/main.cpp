@@ -2,6 +2,7 @@
 // catalogue that the program's layout gives (beside the executable, or the user's data
 // folder for an installed program).
 
+#include "platform/linux_drives.h"
 #include "platform/program_layout.h"
 #include "platform/qsettings_placement_store.h"
 #include "store/catalogue_location.h"
@@ -93,7 +94,8 @@ int main(int argc, char* argv[])
         toPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
     };
     verolith::platform::QSettingsPlacementStore placement;
-    verolith::ui::MainWindow window(paths, placement);
+    verolith::platform::LinuxDrives drives;
+    verolith::ui::MainWindow window(paths, placement, drives);
     instance.listen([&window] {
         window.showNormal();
         window.raise();

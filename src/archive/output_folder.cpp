@@ -1,6 +1,7 @@
 #include "archive/output_folder.h"
 
 #include <atomic>
+#include <cerrno>
 #include <system_error>
 
 #include <fcntl.h>
@@ -82,10 +83,34 @@ OutputFolder::WriteResult OutputFolder::writeFile(const std::string& name, const
         return WriteResult::Discarded;
     }
     if (::renameat(fd_, partial.c_str(), fd_, name.c_str()) != 0) {
+        const int error = errno;
         ::unlinkat(fd_, partial.c_str(), 0);
+        errno = error;
         return WriteResult::CreateFailed;
     }
     return WriteResult::Written;
+}
+
+OutputFolder::WriteResult OutputFolder::writeLink(const std::string& name, const std::string& target) const
+{
+    if (!isPlainName(name))
+        return WriteResult::CreateFailed;
+    const std::string partial = ".verolith-partial-" + std::to_string(::getpid()) + "-" + std::to_string(partialCounter++);
+    if (::symlinkat(target.c_str(), fd_, partial.c_str()) != 0)
+        return WriteResult::CreateFailed;
+    if (::renameat(fd_, partial.c_str(), fd_, name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(fd_, partial.c_str(), 0);
+        errno = error;
+        return WriteResult::CreateFailed;
+    }
+    return WriteResult::Written;
+}
+
+bool OutputFolder::holds(const std::string& name) const
+{
+    struct stat st {};
+    return isPlainName(name) && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void OutputFolder::remove(const std::string& name) const

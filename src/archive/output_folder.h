@@ -34,6 +34,13 @@ public:
     // the written file could not be closed.
     [[nodiscard]] WriteResult writeFile(const std::string& name, const std::function<bool(int fd)>& fill) const;
 
+    // A link named `name` pointing at `target`, made beside and renamed over whatever
+    // has the name.
+    [[nodiscard]] WriteResult writeLink(const std::string& name, const std::string& target) const;
+
+    // Something (a file, folder or link) has the name in the folder.
+    [[nodiscard]] bool holds(const std::string& name) const;
+
     // Removes a file of the folder (a link itself, never its target).
     void remove(const std::string& name) const;
 

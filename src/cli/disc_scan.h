@@ -2,7 +2,7 @@
 // The disc side of "verolith-cli scan --disc": the named drive's disc as the scan's
 // root and volume, the medium properties stored with it, and the tray opened after it.
 
-#include "platform/disc_query.h"
+#include "platform/disc_scan_source.h"
 #include "scan/scan_session.h"
 
 #include <optional>
@@ -22,15 +22,10 @@ struct DiscScanOptions {
 // The disc to scan, or nothing with the reason printed on standard error.
 std::optional<platform::DiscInfo> discToScan(platform::Drives& drives, const std::string& drive);
 
-scan::VolumeInfo scanVolume(const platform::DiscInfo& disc);
-
 // What the properties dialog would store at the end of the scan, with the options'
 // values in place of its boxes: a disc scanned again keeps its properties.
 store::DiskProperties discProperties(const std::filesystem::path& dataFolder, const store::DiskList& list,
                                      const platform::DiscInfo& disc, const DiscScanOptions& options);
-
-// The medium error questions' "insert disk" check: the drive read again.
-scan::VolumeReader driveVolumeReader(platform::Drives& drives, const platform::Drive& drive);
 
 // Opens the tray when asked to (or by the setting), after a scan that ended normally.
 void ejectAfterScan(platform::Drives& drives, const platform::Drive& drive, const DiscScanOptions& options,

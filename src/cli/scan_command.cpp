@@ -108,7 +108,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     const scan::ScanFolders folders{catalogue.programFolder, catalogue.dataFolder};
     store::Settings settings = store::initSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
     applyOptions(o, settings);
-    scan::ScanRequest request = disc ? scan::discScanRequest(root, scanVolume(*disc), folders, std::move(settings))
+    scan::ScanRequest request = disc ? scan::discScanRequest(root, platform::scanVolume(*disc), folders, std::move(settings))
                                      : scan::folderScanRequest(root, folders, std::move(settings));
     if (disc)
         request.mediumProperties = discProperties(catalogue.dataFolder, *list, *disc, o.disc);
@@ -126,7 +126,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     TerminalQuestions questions;
     scan::ScanServices services = scan::standardScanServices(questions);
     if (disc)
-        services.volumeReader = driveVolumeReader(drives, disc->drive);
+        services.volumeReader = platform::driveVolumeReader(drives, disc->drive);
     scan::ScanSession session(lock, *list, request, services);
     if (!session.ready()) {
         std::cerr << (session.preparationError()

@@ -85,6 +85,9 @@ DiscQuery discToScan(Drives& drives, const fs::path& deviceOrMountPoint)
         return query;
     }
     DiscQuery query = queryDisc(drives, *drive);
+    // A disc the desktop left unmounted is mounted the way the desktop would.
+    if (query.disc && !query.disc->mountPoint && drives.mountDisc(*drive))
+        query = queryDisc(drives, *drive);
     if (query.disc && !query.disc->mountPoint) {
         query.disc.reset();
         query.error = {DiscErrorCode::NotMounted, 0, drive->device};

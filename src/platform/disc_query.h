@@ -44,7 +44,8 @@ DiscQuery queryDisc(Drives& drives, const Drive& drive);
 // mount point of its disc.
 [[nodiscard]] std::optional<Drive> findDrive(Drives& drives, const std::filesystem::path& deviceOrMountPoint);
 
-// A disc to scan: the named drive's disc, which must be mounted.
+// A disc to scan: the named drive's disc, which must be mounted (it is asked to be,
+// when it is not).
 DiscQuery discToScan(Drives& drives, const std::filesystem::path& deviceOrMountPoint);
 
 // The first drive, in drive order, whose disc has this disk id.

@@ -42,6 +42,9 @@ public:
     [[nodiscard]] virtual std::optional<std::filesystem::path> mountPoint(const Drive& drive) = 0;
     virtual MediumVolumeResult readVolume(const Drive& drive) = 0;
     [[nodiscard]] virtual std::optional<VolumeSizes> sizes(const std::filesystem::path& mountPoint) = 0;
+    // Asks the desktop to mount the drive's disc; where it is mounted now, nothing when
+    // it cannot be (no desktop service, no disc, refused).
+    virtual std::optional<std::filesystem::path> mountDisc(const Drive& drive) = 0;
     // 0, or the errno of a refused door command.
     virtual int openTray(const Drive& drive) = 0;
     virtual int closeTray(const Drive& drive) = 0;

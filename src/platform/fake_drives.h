@@ -6,6 +6,7 @@
 #include "platform/drives.h"
 
 #include <cerrno>
+#include <map>
 #include <utility>
 
 namespace verolith::platform {
@@ -57,10 +58,21 @@ public:
                 return d.sizes;
         return std::nullopt;
     }
+    std::optional<std::filesystem::path> mountDisc(const Drive& drive) override
+    {
+        FakeDrive* d = find(drive);
+        auto mountable = mountOnRequest.find(drive.device);
+        if (!d || status(drive) != DriveStatus::DiscOk || mountable == mountOnRequest.end())
+            return std::nullopt;
+        d->mountPoint = mountable->second;
+        return d->mountPoint;
+    }
     int openTray(const Drive& drive) override { return door(drive, true); }
     int closeTray(const Drive& drive) override { return door(drive, false); }
 
     std::vector<FakeDrive> fakes;
+    // Where mountDisc() mounts the disc of a device; others cannot be mounted.
+    std::map<std::filesystem::path, std::filesystem::path> mountOnRequest;
     std::vector<std::pair<std::filesystem::path, bool>> doorCommands; // device, open
     int volumeReads = 0;
 

@@ -3,6 +3,10 @@
 #include "platform/mount_table.h"
 #include "store/file_io.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
+
 #include <fcntl.h>
 #include <linux/cdrom.h>
 #include <sys/ioctl.h>
@@ -131,6 +135,29 @@ std::optional<VolumeSizes> LinuxDrives::sizes(const fs::path& mountPoint)
         return std::nullopt;
     const auto unit = static_cast<std::int64_t>(fs.f_frsize);
     return VolumeSizes{static_cast<std::int64_t>(fs.f_blocks) * unit, static_cast<std::int64_t>(fs.f_bavail) * unit};
+}
+
+std::optional<fs::path> LinuxDrives::mountDisc(const Drive& drive)
+{
+    if (auto mounted = mountPoint(drive))
+        return mounted;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    std::error_code error;
+    const fs::path device = fs::canonical(drive.device, error);
+    if (!bus.isConnected() || error)
+        return std::nullopt;
+    // UDisks2 names a block device's object by its kernel name ("sr0"); the user's
+    // session is asked for any authorisation, as when the desktop mounts it.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.UDisks2"),
+        QStringLiteral("/org/freedesktop/UDisks2/block_devices/") + QString::fromStdString(device.filename().native()),
+        QStringLiteral("org.freedesktop.UDisks2.Filesystem"), QStringLiteral("Mount"));
+    call << QVariantMap{};
+    constexpr int kMountTimeout = 60000; // a disc spinning up, a password asked for
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kMountTimeout);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return mountPoint(drive);
 }
 
 int LinuxDrives::openTray(const Drive& drive) { return doorCommand(drive, CDROMEJECT); }

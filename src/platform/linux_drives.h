@@ -1,8 +1,8 @@
 #pragma once
 // Drives on Linux: optical drives from /sys/block/sr*, disc state and trays by the
 // CD-ROM ioctls on the device (opened without blocking), mount points from
-// /proc/self/mountinfo, sizes by statvfs. Mounting a disc that the desktop has not
-// mounted is left to the desktop.
+// /proc/self/mountinfo, sizes by statvfs. A disc the desktop has not mounted is
+// mounted through UDisks2 on the system bus, as the desktop itself would.
 
 #include "platform/drives.h"
 
@@ -18,6 +18,7 @@ public:
     std::optional<std::filesystem::path> mountPoint(const Drive& drive) override;
     [[nodiscard]] MediumVolumeResult readVolume(const Drive& drive) override;
     std::optional<VolumeSizes> sizes(const std::filesystem::path& mountPoint) override;
+    std::optional<std::filesystem::path> mountDisc(const Drive& drive) override;
     int openTray(const Drive& drive) override;
     int closeTray(const Drive& drive) override;
 

@@ -20,6 +20,7 @@ FileListPane::FileListPane(FileRowsModel& model, TileCache& tiles, QWidget* pare
     hooks_.search = [this](const QString& typed) { searchTyped(typeAhead_.add(typed)); };
     hooks_.up = [this] { emit upRequested(); };
     hooks_.enter = [this] { activateCurrent(); };
+    hooks_.drag = [this] { emit dragRequested(); };
 
     stack_ = new QStackedWidget(this);
     auto* layout = new QVBoxLayout(this);
@@ -35,6 +36,8 @@ FileListPane::FileListPane(FileRowsModel& model, TileCache& tiles, QWidget* pare
     table_->setAllColumnsShowFocus(true);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setDragEnabled(true);
+    table_->setDragDropMode(QAbstractItemView::DragOnly);
     table_->header()->setSectionsClickable(true);
     table_->header()->setSortIndicatorShown(true);
     table_->header()->setSortIndicator(0, Qt::AscendingOrder);
@@ -173,6 +176,9 @@ void FileListPane::setViewStyle(ViewStyle style)
         break;
     }
     icons_->setMovement(QListView::Static);
+    // Rows are dragged out to other programs, never moved inside the view.
+    icons_->setDragEnabled(true);
+    icons_->setDragDropMode(QAbstractItemView::DragOnly);
     icons_->setResizeMode(QListView::Adjust);
     stack_->setCurrentWidget(icons_);
     icons_->doItemsLayout();

@@ -62,6 +62,8 @@ signals:
     void upRequested();
     void currentRowChanged(int row);
     void selectionCountChanged(int count);
+    // A drag of the selected rows began.
+    void dragRequested();
 
 private:
     void activateCurrent();

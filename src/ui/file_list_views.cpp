@@ -73,6 +73,12 @@ void FileGridView::keyPressEvent(QKeyEvent* event)
         QTableView::keyPressEvent(event);
 }
 
+void FileTableView::startDrag(Qt::DropActions)
+{
+    if (hooks_.drag)
+        hooks_.drag();
+}
+
 FileIconView::FileIconView(FileViewHooks& hooks, QWidget* parent) : QListView(parent), hooks_(hooks) {}
 
 void FileIconView::keyboardSearch(const QString& search)
@@ -93,6 +99,12 @@ void FileIconView::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
     emit viewportResized();
+}
+
+void FileIconView::startDrag(Qt::DropActions)
+{
+    if (hooks_.drag)
+        hooks_.drag();
 }
 
 } // namespace verolith::ui

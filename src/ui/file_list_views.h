@@ -27,6 +27,7 @@ struct FileViewHooks {
     std::function<void(const QString&)> search;
     std::function<void()> up;
     std::function<void()> enter;
+    std::function<void()> drag; // the selected rows are being dragged out
 };
 
 // Ctrl+A, also with the Russian layout active.
@@ -42,6 +43,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     FileViewHooks& hooks_;
@@ -74,6 +76,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     FileViewHooks& hooks_;

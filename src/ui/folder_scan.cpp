@@ -1,5 +1,6 @@
 #include "ui/folder_scan.h"
 
+#include "platform/disc_scan_source.h"
 #include "scan/scan_setup.h"
 #include "ui/scan_progress_dialog.h"
 
@@ -56,20 +57,48 @@ void FolderScan::start()
 
     scan::ScanRequest request =
         scan::folderScanRequest(*chosen, {context_.programFolder, context_.dataFolder}, context_.settings);
-    request.selectedGroup = context_.selectedGroup ? context_.selectedGroup() : store::kAllDisksGroup;
     if (scan::findScannedDisk(context_.disks, request.mode, request.root, request.volume)
         && !prompts_->confirmReplace()) {
         lock_.reset();
         return;
     }
-
+    discDrive_.reset();
     questions_ = std::make_unique<WorkerScanQuestions>(*prompts_, this);
-    session_ = std::make_unique<scan::ScanSession>(*lock_, context_.disks, request,
-                                                   scan::standardScanServices(*questions_));
+    run(std::move(request), scan::standardScanServices(*questions_),
+        QFile::decodeName(QByteArray::fromStdString(chosen->native())));
+}
+
+void FolderScan::startDisc(const platform::DiscInfo& disc, platform::Drives& drives)
+{
+    if (running() || !disc.mountPoint)
+        return;
+    lock_ = context_.lockCatalogue();
+    if (!lock_)
+        return;
+    scan::ScanRequest request = scan::discScanRequest(*disc.mountPoint, platform::scanVolume(disc),
+                                                      {context_.programFolder, context_.dataFolder}, context_.settings);
+    if (scan::findScannedDisk(context_.disks, request.mode, request.root, request.volume)
+        && !prompts_->confirmReplaceDisc()) {
+        lock_.reset();
+        return;
+    }
+    request.mediumProperties = platform::scannedDiscProperties(context_.dataFolder, context_.disks, disc);
+    discDrive_ = disc.drive;
+    questions_ = std::make_unique<WorkerScanQuestions>(*prompts_, this);
+    scan::ScanServices services = scan::standardScanServices(*questions_);
+    services.volumeReader = platform::driveVolumeReader(drives, disc.drive);
+    run(std::move(request), std::move(services), {});
+}
+
+void FolderScan::run(scan::ScanRequest request, scan::ScanServices services, const QString& shownName)
+{
+    request.selectedGroup = context_.selectedGroup ? context_.selectedGroup() : store::kAllDisksGroup;
+    session_ = std::make_unique<scan::ScanSession>(*lock_, context_.disks, request, services);
     if (!session_->ready()) {
         const store::WriteError error = session_->preparationError();
         session_.reset();
         lock_.reset();
+        questions_.reset();
         prompts_->showError(error ? QString::fromStdString(store::describeWriteError(error))
                                   : QStringLiteral("Не удалось создать папку диска в ")
                                         + QFile::decodeName(QByteArray::fromStdString(context_.dataFolder.native())));
@@ -77,7 +106,10 @@ void FolderScan::start()
     }
     emit runningChanged(true);
     session_->start([this] { QMetaObject::invokeMethod(this, &FolderScan::walkEnded, Qt::QueuedConnection); });
-    dialog_->attach(session_.get(), QFile::decodeName(QByteArray::fromStdString(chosen->native())), context_.settings);
+    if (discDrive_)
+        dialog_->attachDisc(session_.get(), context_.settings);
+    else
+        dialog_->attach(session_.get(), shownName, context_.settings);
     elapsed_.start();
     dialog_->open();
 }
@@ -127,7 +159,12 @@ void FolderScan::finishNow()
 
 void FolderScan::showElapsed()
 {
-    if (session_ && !asking_ && !session_->finished())
+    if (!session_ || asking_ || session_->finished())
+        return;
+    if (discDrive_)
+        emit statusText(QStringLiteral("Сканирование: ") + elapsedSince(session_->info())
+                        + QStringLiteral(" (%1%)").arg(std::min(scannedPercent(session_->info()), 100)));
+    else
         emit statusText(QStringLiteral(" Сканирование ") + elapsedSince(session_->info()));
 }
 
@@ -183,8 +220,14 @@ void FolderScan::threadDone()
     const bool stored = outcome.result == scan::ScanResult::Stored;
     // The list is refilled first: it stays empty while a message waits otherwise.
     emit diskListChanged(outcome.diskId, stored);
-    if (stored && !outcome.cancelled)
+    if (stored && !outcome.cancelled && discDrive_) {
+        const bool eject = prompts_->showDiscCompleted(elapsed, context_.settings.isOn(store::kEjectAfterScan));
+        context_.settings[store::kEjectAfterScan] = eject ? 1 : 0;
+        if (eject)
+            emit ejectRequested(*discDrive_);
+    } else if (stored && !outcome.cancelled) {
         prompts_->showCompleted(elapsed);
+    }
     if (stored)
         prompts_->showProperties(outcome.diskId);
     if (outcome.result == scan::ScanResult::Failed)

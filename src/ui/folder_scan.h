@@ -1,9 +1,10 @@
 #pragma once
-// "Сканировать папку": the folder choice, the replace question, the scan on its worker
+// "Сканировать папку" and "Сканировать" (a disc): the folder choice, the replace question, the scan on its worker
 // thread with the progress dialog, the stop questions, and at the end the disk stored
 // in the list (or discarded) and the completion message. The worker's end arrives as
 // a queued call; a 100 ms timer only writes the elapsed time into the status bar.
 
+#include "platform/disc_query.h"
 #include "store/catalogue_lock.h"
 #include "store/disk_list.h"
 #include "store/settings.h"
@@ -23,6 +24,8 @@ class QWidget;
 
 namespace verolith::scan {
 class ScanSession;
+struct ScanRequest;
+struct ScanServices;
 }
 
 namespace verolith::ui {
@@ -56,6 +59,9 @@ public:
 
     // "Сканировать папку".
     void start();
+    // A disc scan of the disc in a drive, mounted at its root; `drives` is read again
+    // when the medium goes away and must outlive the scan.
+    void startDisc(const platform::DiscInfo& disc, platform::Drives& drives);
     // "Состояние сканирования".
     void showProgress();
     // Question 1 with the walk standing still; true when the scan is to stop.
@@ -71,6 +77,8 @@ signals:
     void diskListChanging();
     // The disk list changed; `diskId` was stored (select it) or removed.
     void diskListChanged(const std::string& diskId, bool stored);
+    // "Извлечь диск" was checked in a disc scan's completion message.
+    void ejectRequested(const platform::Drive& drive);
 
 protected:
     // The window in front of a finished scan went away.
@@ -85,6 +93,8 @@ private:
     void storeWhenFree();
     void threadDone();
     void toggleSwitch(store::SettingIndex setting, bool on);
+    // Runs the prepared session with its dialog; false when it could not be prepared.
+    void run(scan::ScanRequest request, scan::ScanServices services, const QString& shownName);
 
     FolderScanContext context_;
     QWidget* window_;
@@ -93,6 +103,7 @@ private:
     ScanProgressDialog* dialog_;
     QTimer elapsed_;
     std::filesystem::path lastFolder_;
+    std::optional<platform::Drive> discDrive_; // of a disc scan
     bool asking_ = false;
     // finishNow() waits in this loop for the worker's end.
     QEventLoop* waitingForWalk_ = nullptr;

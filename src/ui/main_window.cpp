@@ -1,7 +1,11 @@
 #include "ui/main_window.h"
 
+#include "platform/no_drives.h"
+#include "platform/serialized_drives.h"
 #include "text/catalogue_name.h"
 #include "ui/description_panel.h"
+#include "ui/drive_prompts.h"
+#include "ui/drive_watcher.h"
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
@@ -46,11 +50,25 @@ QString viewStyleActionName(ViewStyle style)
     return {};
 }
 
+// Stateless, so one serves every window.
+platform::Drives& noDrives()
+{
+    static platform::NoDrives none;
+    return none;
+}
+
 } // namespace
 
 MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent)
+    : MainWindow(std::move(paths), placement, noDrives(), parent)
+{
+}
+
+MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, platform::Drives& drives,
+                       QWidget* parent)
     : QMainWindow(parent), paths_(std::move(paths)), placement_(placement),
-      settings_(store::getDefaultSetting(paths_.documentsFolder)), writeAccess_(paths_.dataFolder, this)
+      settings_(store::getDefaultSetting(paths_.documentsFolder)), writeAccess_(paths_.dataFolder, this),
+      drives_(std::make_unique<platform::SerializedDrives>(drives))
 {
     setObjectName(QStringLiteral("TMain"));
     setWindowTitle(QStringLiteral("Tarnwell Verolith"));
@@ -69,6 +87,8 @@ MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, 
 
 MainWindow::~MainWindow()
 {
+    // No reading of the drives may arrive while the window goes.
+    watcher_.reset();
     // The views go before the models they show.
     delete centralWidget();
 }
@@ -244,6 +264,8 @@ void MainWindow::buildActions()
     tools->addAction(showDescriptionAction_);
     buildSearchActions(searchMenu, tools);
     buildDialogActions(fileMenu, serviceMenu, helpMenu, tools);
+    buildDriveActions(diskMenu, tools);
+    buildFileActions(fileMenu);
 }
 
 void MainWindow::buildStatusBar()

@@ -18,10 +18,13 @@
 #include "ui/view_style.h"
 
 #include <QMainWindow>
+#include <QPoint>
 
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -36,13 +39,19 @@ class QToolButton;
 class QTreeView;
 
 namespace verolith::platform {
+class Drives;
 class PlacementStore;
+class SerializedDrives;
+struct Drive;
 }
 
 namespace verolith::ui {
 
 class DescriptionPanel;
 class DiskFinderDialog;
+class DrivePrompts;
+class FileActions;
+class DriveWatcher;
 class DiskListPanel;
 class ReportWizard;
 class SearchDialog;
@@ -94,6 +103,10 @@ struct EditInfo {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // `drives` is the machine's optical drives (a fake in tests); without it the window
+    // sees none.
+    MainWindow(StartupPaths paths, platform::PlacementStore& placement, platform::Drives& drives,
+               QWidget* parent = nullptr);
     MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -112,6 +125,12 @@ public:
     store::TCDInfo* loadedDisk() const;
     TileCache& tileCache() { return tiles_; }
     FolderScan* folderScan() const { return folderScan_.get(); }
+    DriveWatcher* driveWatcher() const { return watcher_.get(); }
+    FileActions* fileActions() const { return fileActions_; }
+    // The drive questions unless replaced (tests answer in code); not owned.
+    void setDrivePrompts(DrivePrompts* prompts);
+    // "Сканировать": the disc in the chosen drive.
+    void scanDisc();
 
     void setViewStyle(ViewStyle style);
     void sortByColumn(int column);
@@ -146,6 +165,8 @@ public:
     void setResultsTreeMode(bool tree);
 
 protected:
+    // A drag started over the folder tree takes the node out (main_window_files.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -182,6 +203,21 @@ private:
     // A scan stored or removed a disk (main_window_scan.cpp).
     void connectFolderScan();
     void showScannedDisk(const std::string& diskId, bool stored);
+
+    // Drives, trays and the watcher (main_window_drives.cpp).
+    void buildDriveActions(QMenu* diskMenu, QToolBar* tools);
+    void drivesPolled();
+    void scanRunningChanged(bool running);
+    void trayCommand(const platform::Drive* drive, bool open);
+    bool isCatalogued(const std::string& diskId) const;
+    std::optional<std::filesystem::path> discRoot(const std::string& diskId) const;
+
+    // File actions on the disk page (main_window_files.cpp).
+    void buildFileActions(QMenu* fileMenu);
+    void updateFileCommands();
+    void activateFileRow();
+    void startFileDrag(PanelMode from);
+    void showFilesMenu(QWidget* view, const QPoint& at);
 
     // Dialogs, help and their commands (main_window_dialogs.cpp).
     void buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* helpMenu, QToolBar* tools);
@@ -240,6 +276,20 @@ private:
     DiskListState diskListState_;
     std::unique_ptr<FolderScan> folderScan_;
     std::string selectedBeforeScanStore_;
+    std::unique_ptr<platform::SerializedDrives> drives_;
+    std::unique_ptr<DriveWatcher> watcher_;
+    std::unique_ptr<DrivePrompts> messageDrivePrompts_;
+    DrivePrompts* drivePrompts_ = nullptr;
+    std::vector<std::uint32_t> lastSeenSerials_;
+    bool askingNewDisc_ = false;
+    FileActions* fileActions_ = nullptr;
+    QMenu* filesMenu_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* exploreAction_ = nullptr;
+    QAction* copyAction_ = nullptr;
+    QAction* saveThumbnailsAction_ = nullptr;
+    QAction* propertiesAction_ = nullptr;
+    QPoint treePressedAt_{-1, -1};
 
     EditInfo diskPage_;
     // The results page's description source: the disk of the entry in focus.
@@ -287,6 +337,9 @@ private:
     QAction* upAction_ = nullptr;
     QAction* scanFolderAction_ = nullptr;
     QAction* scanStateAction_ = nullptr;
+    QAction* scanDiscAction_ = nullptr;
+    QMenu* openTrayMenu_ = nullptr;
+    QMenu* closeTrayMenu_ = nullptr;
 };
 
 // The application title, the caption of every message box.

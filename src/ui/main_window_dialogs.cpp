@@ -88,6 +88,7 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
     properties->setToolTip(QStringLiteral("Свойства объекта"));
     connect(properties, &QAction::triggered, this, &MainWindow::showProperties);
     fileMenu->insertAction(fileMenu->actions().value(0), properties);
+    propertiesAction_ = properties;
 
     auto* options = serviceMenu->addAction(QIcon::fromTheme(QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_ComputerIcon)),
                                            QStringLiteral("Настройка"), this, &MainWindow::showOptions);
@@ -130,8 +131,8 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
         diskMenu->popup(disksView->viewport()->mapToGlobal(at));
     });
 
-    // Enter and a double click in the disk list show the disk's properties; a file row
-    // shows its own until files can be opened from the window.
+    // Enter and a double click in the disk list show the disk's properties; on a file
+    // row they open the file when its medium is at hand.
     QTreeView* diskList = diskListPanel_->view();
     onEnter(diskList, [this] {
         focusObject(PanelMode::DiskList);
@@ -143,7 +144,7 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
     });
     connect(fileList_, &FileListPane::fileRowActivated, this, [this] {
         focusObject(PanelMode::DiskFiles);
-        showProperties();
+        activateFileRow();
     });
 }
 
@@ -180,8 +181,11 @@ FileSelection MainWindow::focusedFiles() const
     }
     std::vector<int> ordered(rows.begin(), rows.end());
     std::sort(ordered.begin(), ordered.end());
+    const int current = fileList_->activeView() ? fileList_->activeView()->currentIndex().row() : -1;
     const std::string folderPath = shownFolder_ ? "\\" + store::diskNodePath(*shownFolder_) : std::string();
     for (int row : ordered) {
+        if (row == current)
+            selection.focused = selection.objects.size();
         const auto found = fileModel_->rowAt(row);
         if (found.node) {
             selection.objects.push_back(folderObject(loadedDiskId_, *found.node));

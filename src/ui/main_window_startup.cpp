@@ -10,6 +10,8 @@
 #include "store/disk_indexes.h"
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
+#include "ui/drive_watcher.h"
+#include "ui/file_actions.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
 #include "ui/themes_page.h"
@@ -34,7 +36,7 @@ namespace verolith::ui {
 bool MainWindow::initialize()
 {
     setStatus(StatusPanel::Message, QStringLiteral("Инициализация переменных"));
-    store::resetTemporaryFolder(paths_.systemTemp);
+    fileActions_->setTemporaryFolder(store::resetTemporaryFolder(paths_.systemTemp));
     const auto prepared = store::prepareDataFolder(paths_.dataFolder);
     if (prepared.status != store::DataFolderStatus::Ready)
         return false;
@@ -106,6 +108,10 @@ void MainWindow::loadCatalogue()
     loadUserCatalogue();
     setStatus(StatusPanel::Message, {});
     setEnabled(true);
+    // A disc already in a drive is offered at the first reading.
+    setStatus(StatusPanel::Drive, QStringLiteral("Нет диска"));
+    watcher_->start();
+    watcher_->pollNow();
 }
 
 void MainWindow::changeEvent(QEvent* event)

@@ -47,6 +47,7 @@ struct FileSelection {
     std::vector<SelectedObject> objects;
     std::int64_t files = 0;
     std::int64_t folders = 0;
+    size_t focused = 0; // the object under the cursor, which single-object commands act on
 };
 
 struct PropertiesContext {

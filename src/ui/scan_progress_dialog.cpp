@@ -1,6 +1,8 @@
 #include "ui/scan_progress_dialog.h"
 
 #include "scan/scan_session.h"
+#include "store/disk_id.h"
+#include "text/catalogue_name.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -9,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -26,6 +29,8 @@ constexpr int kStripMaximum = 100;
 constexpr int kBlockWidth = 8;
 constexpr int kBlockGap = 4;
 constexpr int kFolderScanInterval = 100;
+constexpr int kDiscScanInterval = 300;
+const QString kCaption = QStringLiteral("Сканирование диска");
 
 // The prefix, the marker and the longest end of the path whose whole text passes `fits`.
 template <typename Fits>
@@ -47,6 +52,13 @@ QLabel* addLabel(const char* name, QWidget* parent)
 }
 
 } // namespace
+
+int scannedPercent(const scan::TScanInfo& info)
+{
+    if (info.VolumeSize <= 0)
+        return 100;
+    return static_cast<int>(info.ScannedBytes.load() * 100 / info.VolumeSize);
+}
 
 QString folderCaption(const QString& path, const QFontMetrics& metrics, int limit)
 {
@@ -106,12 +118,13 @@ void MovingStrip::paintEvent(QPaintEvent*)
 ScanProgressDialog::ScanProgressDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TScanState"));
-    setWindowTitle(QStringLiteral("Сканирование диска"));
+    setWindowTitle(kCaption);
     setModal(true);
 
-    auto* picture = addLabel("ScanObj_Image", this);
-    picture->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(32, 32));
-    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    picture_ = addLabel("ScanObj_Image", this);
+    picture_->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(32, 32));
+    picture_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    picture_->setMinimumWidth(36);
 
     group_ = new QGroupBox(this);
     folderLabel_ = addLabel("DiscName_Lbl", group_);
@@ -123,6 +136,11 @@ ScanProgressDialog::ScanProgressDialog(QWidget* parent) : QDialog(parent)
     descriptionsLabel_ = addLabel("ProceedDescr_Lbl", group_);
     currentLabel_ = addLabel("ScannedDir_Lbl", group_);
     strip_ = new MovingStrip(group_);
+    bar_ = new QProgressBar(group_);
+    bar_->setObjectName(QStringLiteral("Scan_ProgrBar"));
+    bar_->setTextVisible(false);
+    bar_->setFixedHeight(14);
+    bar_->hide();
 
     // Room for seven-digit counts, so that the columns never run together.
     const QString digits = QStringLiteral(" 0000000");
@@ -149,10 +167,11 @@ ScanProgressDialog::ScanProgressDialog(QWidget* parent) : QDialog(parent)
     groupLayout->addLayout(counters);
     groupLayout->addWidget(currentLabel_);
     groupLayout->addWidget(strip_);
-    serialLabel_->hide(); // a folder has no serial number
+    groupLayout->addWidget(bar_);
+    serialLabel_->hide();
 
     auto* top = new QHBoxLayout;
-    top->addWidget(picture);
+    top->addWidget(picture_);
     top->addWidget(group_, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -209,15 +228,44 @@ QToolButton* ScanProgressDialog::addSwitch(const char* name, const QString& hint
 
 void ScanProgressDialog::attach(scan::ScanSession* session, const QString& folder, const store::Settings& settings)
 {
-    session_ = session;
     folderLabel_->setText(folderCaption(folder, folderLabel_->fontMetrics(), 249));
     folderLabel_->setToolTip(folder);
+    serialLabel_->hide(); // a folder has no serial number
+    picture_->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(32, 32));
+    follow(session, settings, false);
+}
+
+void ScanProgressDialog::attachDisc(scan::ScanSession* session, const store::Settings& settings)
+{
+    const scan::TScanInfo& info = session->info();
+    folderLabel_->setText(QStringLiteral("Диск: ") + text::displayText(info.VolLabel));
+    folderLabel_->setToolTip({});
+    serialLabel_->setText(QStringLiteral("Сер.№: ") + QString::fromStdString(store::formatSerialDiskId(info.DiskId)));
+    serialLabel_->show();
+    // The disc's own icon from its "autorun.inf", else the drive's.
+    QPixmap icon;
+    const std::string& large = session->discIcons().large;
+    if (large.empty()
+        || !icon.loadFromData(reinterpret_cast<const uchar*>(large.data()), static_cast<uint>(large.size()), "ICO"))
+        icon = style()->standardIcon(QStyle::SP_DriveCDIcon).pixmap(32, 32);
+    picture_->setPixmap(icon);
+    follow(session, settings, true);
+}
+
+void ScanProgressDialog::follow(scan::ScanSession* session, const store::Settings& settings, bool disc)
+{
+    session_ = session;
+    disc_ = disc;
+    strip_->setVisible(!disc);
+    bar_->setVisible(disc);
+    bar_->setValue(0);
     currentLabel_->clear();
     strip_->reset();
     const QSignalBlocker a(archiveSwitch_), t(textSwitch_), p(thumbnailSwitch_);
     archiveSwitch_->setChecked(settings.isOn(store::kScanArchive));
     textSwitch_->setChecked(settings.isOn(store::kSaveAllTxtDescr));
     thumbnailSwitch_->setChecked(settings.isOn(store::kScanThumbnails));
+    timer_->setInterval(disc ? kDiscScanInterval : kFolderScanInterval);
     timer_->start();
     refresh();
 }
@@ -229,6 +277,9 @@ void ScanProgressDialog::detach()
     session_ = nullptr;
     timer_->stop();
     strip_->reset();
+    if (disc_)
+        bar_->setValue(bar_->maximum());
+    setWindowTitle(kCaption);
 }
 
 void ScanProgressDialog::showEvent(QShowEvent* event)
@@ -249,7 +300,17 @@ void ScanProgressDialog::refresh()
         timer_->stop();
         return;
     }
-    strip_->step();
+    if (disc_) {
+        const int percent = scannedPercent(info);
+        bar_->setMaximum(std::max(bar_->width(), 1));
+        bar_->setValue(info.VolumeSize > 0
+                           ? static_cast<int>(std::min<std::int64_t>(info.ScannedBytes.load() * bar_->maximum() / info.VolumeSize,
+                                                                     bar_->maximum()))
+                           : 0);
+        setWindowTitle(kCaption + QStringLiteral(" - %1%").arg(percent));
+    } else {
+        strip_->step();
+    }
     const int width = group_->width() - 18 - currentLabel_->x();
     const QString folder = QFile::decodeName(QByteArray::fromStdString(info.currentFolder()));
     currentLabel_->setText(currentFolderCaption(folder, currentLabel_->fontMetrics(), width));

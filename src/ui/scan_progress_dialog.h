@@ -1,6 +1,7 @@
 #pragma once
-// The progress dialog of a folder scan, "Сканирование диска": the folder, the elapsed
-// time, the counters and the folder being walked, a moving strip, the three switches
+// The progress dialog of a scan, "Сканирование диска": the folder (or the disc's label,
+// serial and icon), the elapsed time, the counters and the folder being walked, a
+// moving strip (a folder) or the share of the volume read (a disc), the three switches
 // the walk reads at its next file, "Скрыть" (the scan goes on) and "Прервать". It only
 // reads the scan's counters; stopping is decided by whoever listens to stopRequested.
 
@@ -10,6 +11,7 @@
 #include <QString>
 
 class QFontMetrics;
+class QProgressBar;
 class QGroupBox;
 class QLabel;
 class QTimer;
@@ -17,6 +19,7 @@ class QToolButton;
 
 namespace verolith::scan {
 class ScanSession;
+struct TScanInfo;
 }
 
 namespace verolith::ui {
@@ -27,6 +30,10 @@ QString folderCaption(const QString& path, const QFontMetrics& metrics, int limi
 // "Каталог: " + path, or, when it does not fit in `width`, "Каталог: /.." and the
 // longest end of the path that fits.
 QString currentFolderCaption(const QString& path, const QFontMetrics& metrics, int width);
+
+// The share of the volume's size the scan has read, in per cent (100 for a volume
+// of size 0).
+int scannedPercent(const scan::TScanInfo& info);
 
 // The strip that moves while a folder scan runs: 4 blocks trailing the position.
 class MovingStrip : public QWidget {
@@ -50,6 +57,8 @@ public:
 
     // Follows the session until detach(); the switches start as the settings say.
     void attach(scan::ScanSession* session, const QString& folder, const store::Settings& settings);
+    // A disc scan: label, serial, the disc's own icon and the progress bar.
+    void attachDisc(scan::ScanSession* session, const store::Settings& settings);
     // The scan is over: the display keeps its last counters.
     void detach();
     // One tick of the timer: reads the counters.
@@ -64,6 +73,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void follow(scan::ScanSession* session, const store::Settings& settings, bool disc);
     QToolButton* addSwitch(const char* name, const QString& hint, const QIcon& icon, store::SettingIndex setting);
 
     scan::ScanSession* session_ = nullptr;
@@ -78,6 +88,9 @@ private:
     QLabel* descriptionsLabel_ = nullptr;
     QLabel* currentLabel_ = nullptr;
     MovingStrip* strip_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QLabel* picture_ = nullptr;
+    bool disc_ = false;
     QToolButton* archiveSwitch_ = nullptr;
     QToolButton* textSwitch_ = nullptr;
     QToolButton* thumbnailSwitch_ = nullptr;

@@ -3,6 +3,7 @@
 #include "text/catalogue_name.h"
 #include "ui/main_window.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -40,6 +41,12 @@ bool MessageBoxPrompts::confirmReplace()
                                             "Имеющиеся данные будут удалены.\nПродолжить?"));
 }
 
+bool MessageBoxPrompts::confirmReplaceDisc()
+{
+    return askYesNo(parent_, QStringLiteral("Информация по данному диску/каталогу уже имеется.\n"
+                                            "Имеющиеся данные будут удалены\nПродолжить?"));
+}
+
 bool MessageBoxPrompts::confirmStop()
 {
     return askYesNo(parent_, QStringLiteral("Вы хотите прервать сканирование?"));
@@ -74,6 +81,21 @@ void MessageBoxPrompts::showCompleted(const QString& elapsed)
                     parent_);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
+}
+
+bool MessageBoxPrompts::showDiscCompleted(const QString& elapsed, bool eject)
+{
+    QMessageBox box(QMessageBox::Information, title(),
+                    QStringLiteral("Сканирование успешно завершено (") + elapsed + QLatin1Char(')'), QMessageBox::Ok,
+                    parent_);
+    box.setObjectName(QStringLiteral("TScanComplete_frm"));
+    auto* ejectBox = new QCheckBox(QStringLiteral("Извлечь диск"), &box);
+    ejectBox->setObjectName(QStringLiteral("Eject_ChBox"));
+    ejectBox->setChecked(eject);
+    box.setCheckBox(ejectBox);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+    return ejectBox->isChecked();
 }
 
 void MessageBoxPrompts::showError(const QString& message)

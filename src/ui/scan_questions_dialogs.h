@@ -25,6 +25,8 @@ public:
     virtual std::optional<std::filesystem::path> chooseFolder(const std::filesystem::path& start) = 0;
     // The folder is catalogued already: replace it?
     virtual bool confirmReplace() = 0;
+    // The disc is catalogued already (the same question without the full stop).
+    virtual bool confirmReplaceDisc() { return confirmReplace(); }
     // "Вы хотите прервать сканирование?"
     virtual bool confirmStop() = 0;
     // "Сохранить результаты сканирования?"
@@ -35,6 +37,13 @@ public:
     virtual bool stopOnSystemError() = 0;
     // The completion message with the elapsed time ("02:05").
     virtual void showCompleted(const QString& elapsed) = 0;
+    // A disc scan's completion message with its box "Извлечь диск", checked as given;
+    // the box's state when the message is closed.
+    virtual bool showDiscCompleted(const QString& elapsed, bool eject)
+    {
+        showCompleted(elapsed);
+        return eject;
+    }
     virtual void showError(const QString& message) = 0;
     // The stored disk's properties, opened for the user to name and describe it.
     virtual void showProperties(const std::string& /*diskId*/) {}
@@ -45,11 +54,13 @@ public:
     explicit MessageBoxPrompts(QWidget* parent) : parent_(parent) {}
     std::optional<std::filesystem::path> chooseFolder(const std::filesystem::path& start) override;
     bool confirmReplace() override;
+    bool confirmReplaceDisc() override;
     bool confirmStop() override;
     bool keepResults() override;
     bool insertDiskReady(const scan::InsertDiskQuestion& question) override;
     bool stopOnSystemError() override;
     void showCompleted(const QString& elapsed) override;
+    bool showDiscCompleted(const QString& elapsed, bool eject) override;
     void showError(const QString& message) override;
     void showProperties(const std::string& diskId) override
     {

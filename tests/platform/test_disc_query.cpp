@@ -96,6 +96,19 @@ TEST(DiscQuery, NoDiscOpenTrayUnmountedAndUnknownNamesAreErrors)
     }
 }
 
+TEST(DiscQuery, AnUnmountedDiscIsMountedWhenTheDesktopCan)
+{
+    TwoDrives t;
+    if (!t.haveImage)
+        MISSING_TOOL("xorriso");
+    t.drives.fakes[1].mountPoint.reset();
+    t.drives.mountOnRequest[t.dir / "sr1"] = t.dir / "MUSIC";
+    platform::DiscQuery query = platform::discToScan(t.drives, t.dir / "sr1");
+    ASSERT_TRUE(query.disc) << platform::describeDiscError(query.error);
+    EXPECT_EQ(query.disc->mountPoint, t.dir / "MUSIC");
+    EXPECT_EQ(query.disc->sizes.totalBytes, 700 << 20);
+}
+
 TEST(DiscQuery, FindDiscDriveComparesTheSerialOfEachDrive)
 {
     TwoDrives t;

@@ -3,6 +3,7 @@
 // the window would find them. A missing name ends the test program: every test that
 // asks for one would fail on it.
 
+#include "platform/drives.h"
 #include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
@@ -47,12 +48,15 @@ inline QLabel* statusPanel(const QObject& w, int index)
 inline QAction* action(const QObject& w, const char* name) { return part<QAction>(w, QString::fromLatin1(name)); }
 
 // The window over the catalogue in `home` (data folder `data`), started and shown as
-// the program starts it; null when the data folder cannot be prepared.
+// the program starts it; null when the data folder cannot be prepared. Without
+// `drives` the window sees no optical drive.
 inline std::unique_ptr<ui::MainWindow> openWindow(const std::filesystem::path& home, const std::filesystem::path& data,
-                                                  platform::PlacementStore& placement)
+                                                  platform::PlacementStore& placement,
+                                                  platform::Drives* drives = nullptr)
 {
     ui::StartupPaths paths{home, data, home / "tmp", home};
-    auto window = std::make_unique<ui::MainWindow>(paths, placement);
+    auto window = drives ? std::make_unique<ui::MainWindow>(paths, placement, *drives)
+                         : std::make_unique<ui::MainWindow>(paths, placement);
     if (!window->initialize())
         return nullptr;
     window->loadCatalogue();

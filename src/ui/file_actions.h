@@ -1,0 +1,124 @@
+#pragma once
+// The file actions over a selection of catalogued files and folders, for any page
+// that has one (the disk page today; the search results and the user catalogue can
+// call the same object): the menu state, "Открыть", "Проводник", "Копировать...",
+// "Сохранить эскизы...", double-click or Enter on a file row, and dragging rows out.
+// A scanned folder is reached through its path, a disc only while a drive holds it.
+// Members of ZIP and RAR archives are extracted into the temporary folder first.
+
+#include "archive/unpack_items.h"
+#include "posix/tree_copy.h"
+#include "store/disk_list.h"
+#include "store/entry_location.h"
+#include "ui/properties_dialog.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QMimeData;
+class QWidget;
+
+namespace verolith::ui {
+
+class CopyJob;
+class FileActionPrompts;
+class FileOpener;
+class UnpackDialog;
+
+struct FileActionContext {
+    std::filesystem::path dataFolder;
+    std::filesystem::path tempFolder; // the program's own, emptied at every start
+    const store::DiskList* disks = nullptr;
+    // The mount point of the drive holding the disc with this id now; nothing when no
+    // drive does.
+    std::function<std::optional<std::filesystem::path>(const std::string& diskId)> discRoot;
+};
+
+// Which commands the focused object allows.
+struct FileCommands {
+    bool open = false;    // "Открыть" and "Проводник"
+    bool copy = false;    // "Копировать..."
+    bool thumbnail = false; // "Сохранить эскизы..."
+    bool properties = false;
+};
+
+class FileActions : public QObject {
+    Q_OBJECT
+public:
+    // The desktop opener and the message boxes unless replaced (tests answer in code).
+    FileActions(FileActionContext context, QWidget* window);
+    ~FileActions() override;
+    // Not owned; null restores the program's own.
+    void setOpener(FileOpener* opener);
+    void setPrompts(FileActionPrompts* prompts);
+    // The program's temporary folder, once start-up has made it.
+    void setTemporaryFolder(const std::filesystem::path& folder) { context_.tempFolder = folder; }
+
+    FileCommands commands(const FileSelection& selection) const;
+    // The focused object is reachable: it is opened rather than its properties shown.
+    bool reachable(const FileSelection& selection) const { return commands(selection).open; }
+
+    void open(const FileSelection& selection);
+    void explore(const FileSelection& selection);
+    // Starts the copy and returns; copyFinished() follows. Members of archives are
+    // unpacked meanwhile on this thread.
+    void copy(const FileSelection& selection);
+    bool copying() const;
+    void saveThumbnails(const FileSelection& selection);
+    // The rows as a drag offers them to other programs: text/uri-list, made (with
+    // archive members extracted) only when the drop asks for it.
+    QMimeData* dragData(const FileSelection& selection);
+    // The files a drop of the selection delivers, archive members extracted now.
+    std::vector<std::filesystem::path> dropFiles(const FileSelection& selection);
+
+    UnpackDialog* unpackDialog();
+
+signals:
+    void copyFinished();
+    // " Сохранение эскизов n/m" while thumbnails are written; empty when done.
+    void thumbnailProgress(const QString& text);
+
+private:
+    struct Located {
+        const store::TCDInfo* disk = nullptr;
+        std::optional<store::EntryLocation> location;
+        bool reachable = false;
+    };
+    Located locate(const store::TFileInfo& record) const;
+    std::optional<std::filesystem::path> baseOf(const store::TCDInfo& disk) const;
+    // The member extracted into the temporary folder; nothing when it did not come out.
+    std::optional<std::filesystem::path> extractForOpening(const store::EntryLocation& location,
+                                                           const store::TFileInfo& record);
+    // The object on the medium is what the catalogue says (a file or a folder); the
+    // warning otherwise.
+    bool checkMedium(const store::EntryLocation& location);
+    void copyFinishedWith(CopyJob* job, const posix::CopyResult& result, QStringList problems);
+    bool saveThumbnail(const store::TCDInfo& disk, const store::TFileInfo& record,
+                       const std::filesystem::path& file, bool askOverwrite, bool& cancelled);
+
+    FileActionContext context_;
+    QWidget* window_;
+    std::unique_ptr<FileOpener> desktop_;
+    std::unique_ptr<FileActionPrompts> messageBoxes_;
+    FileOpener* opener_;
+    FileActionPrompts* prompts_;
+    UnpackDialog* unpack_ = nullptr;
+    // The copies running; each is a window of its own, a child of the main window.
+    std::vector<QPointer<CopyJob>> jobs_;
+    std::filesystem::path lastCopyFolder_;
+    std::filesystem::path lastThumbnailFolder_;
+};
+
+// The unpack items of the selection's archive members on reachable media.
+std::vector<archive::UnpackItem> unpackItemsOf(const FileSelection& selection,
+                                               const std::function<std::optional<store::EntryLocation>(
+                                                   const store::TFileInfo&)>& locate);
+
+} // namespace verolith::ui
