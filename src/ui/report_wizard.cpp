@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -297,12 +298,24 @@ QWidget* ReportWizard::buildLookStep()
     connect(sizeUnit_, &QComboBox::activated, this, [this](int unit) { settings_.report.sizeUnit = unit; });
     connect(sizeColumn_, &QCheckBox::toggled, this, [this](bool on) { settings_[store::kReportColumnSize] = on ? 1 : 0; });
     connect(dateColumn_, &QCheckBox::toggled, this, [this](bool on) { settings_[store::kReportColumnData] = on ? 1 : 0; });
-    connect(font, &QPushButton::clicked, this, [this] {
+    // Qt's font dialog has no colour box: the text colour is the button's second item.
+    auto* fontMenu = new QMenu(font);
+    fontMenu->setObjectName(QStringLiteral("Font_Menu"));
+    fontMenu->addAction(QStringLiteral("Шрифт..."), this, [this] {
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, sample_->font(), this);
         if (ok)
             sample_->setFont(chosen);
     });
+    fontMenu->addAction(QStringLiteral("Цвет текста..."), this, [this] {
+        const QColor chosen = QColorDialog::getColor(sample_->palette().color(QPalette::WindowText), this);
+        if (!chosen.isValid())
+            return;
+        QPalette palette = sample_->palette();
+        palette.setColor(QPalette::WindowText, chosen);
+        sample_->setPalette(palette);
+    });
+    font->setMenu(fontMenu);
     connect(rows, &QPushButton::clicked, this, [this] {
         const QColor chosen = QColorDialog::getColor(sample_->palette().color(QPalette::Window), this);
         if (chosen.isValid())

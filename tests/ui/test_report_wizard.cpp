@@ -10,9 +10,11 @@
 #include "support/cli_runner.h"
 #include "ui/report_wizard.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -105,6 +107,34 @@ private slots:
         const std::string rules = readBytes(home_->path() / "wizard.txt");
         QVERIFY(rules.find(std::string(80, '=')) != std::string::npos);
         QCOMPARE(rules, readBytes(home_->path() / "cli.txt"));
+    }
+
+    void textColourIsChosenBesideTheFont()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        window->reportWizard()->setOpener([](const std::filesystem::path&) {});
+        whenModal(
+            [&](QWidget* wizard) {
+                part<QLineEdit>(*wizard, "FileName_Edit")->setText(path("red.html"));
+                click(wizard, "Next_Btn");
+                click(wizard, "All_Btn");
+                click(wizard, "Next_Btn");
+                auto* menu = part<QMenu>(*wizard, "Font_Menu");
+                QCOMPARE(menu->actions().size(), 2);
+                whenModal([](QWidget* dialog) {
+                    auto* colours = qobject_cast<QColorDialog*>(dialog);
+                    QVERIFY(colours);
+                    colours->setCurrentColor(QColor(0x12, 0x34, 0x56));
+                    colours->accept();
+                });
+                menu->actions().at(1)->trigger();
+                click(wizard, "Report_Btn");
+                QTRY_VERIFY(!wizard->isVisible());
+            },
+            named("TReportWizard"));
+        action(*window, "Report_TBtn")->trigger();
+        QVERIFY(readBytes(home_->path() / "red.html").find("color : #123456") != std::string::npos);
     }
 
     void unwritableFileKeepsTheFirstStep()
