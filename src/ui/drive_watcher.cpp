@@ -22,13 +22,16 @@ DriveWatcher::DriveWatcher(platform::Drives& drives, QObject* parent)
 {
     for (const platform::Drive& drive : drives_)
         states_.push_back({drive, std::nullopt});
+    timer_.setInterval(kInterval);
+    connect(&timer_, &QTimer::timeout, this, &DriveWatcher::pollNow);
+    // Most machines have no optical drive: then there is nothing to watch and no thread.
+    if (drives_.empty())
+        return;
     worker_ = new QObject;
     worker_->moveToThread(&thread_);
     connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_.setObjectName(QStringLiteral("DriveWatcher"));
     thread_.start(QThread::LowPriority);
-    timer_.setInterval(kInterval);
-    connect(&timer_, &QTimer::timeout, this, &DriveWatcher::pollNow);
 }
 
 DriveWatcher::~DriveWatcher()
@@ -48,7 +51,7 @@ void DriveWatcher::stop() { timer_.stop(); }
 
 void DriveWatcher::pollNow()
 {
-    if (reading_)
+    if (reading_ || drives_.empty())
         return;
     reading_ = true;
     QMetaObject::invokeMethod(worker_, [this, list = drives_] {
@@ -63,12 +66,16 @@ void DriveWatcher::pollNow()
 
 void DriveWatcher::openTray(const platform::Drive& drive)
 {
+    if (!worker_)
+        return;
     QMetaObject::invokeMethod(worker_, [this, drive] { static_cast<void>(access_.openTray(drive)); },
                               Qt::QueuedConnection);
 }
 
 void DriveWatcher::closeTray(const platform::Drive& drive)
 {
+    if (!worker_)
+        return;
     QMetaObject::invokeMethod(worker_, [this, drive] { static_cast<void>(access_.closeTray(drive)); },
                               Qt::QueuedConnection);
 }

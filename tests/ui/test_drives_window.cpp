@@ -172,7 +172,10 @@ private slots:
     {
         auto window = openWindow();
         QVERIFY(window);
-        QVERIFY(poll(*window));
+        // Nothing to watch: no reading is ever made.
+        QSignalSpy polled(window->driveWatcher(), &ui::DriveWatcher::polled);
+        window->driveWatcher()->pollNow();
+        QVERIFY(!polled.wait(200));
         QCOMPARE(statusPanel(*window, 1)->text(), QStringLiteral("Нет диска"));
         QVERIFY(!part<QToolButton>(*window, "Eject_TBtn")->isEnabled());
         QVERIFY(!part<QToolButton>(*window, "Inject_TBtn")->isEnabled());
