@@ -3,22 +3,25 @@
 # - AddressSanitizer (build-asan/): the window tests and the tests of the catalogue's
 #   writers; deleting, reloading and scanning free and replace records that views may
 #   still hold.
-# - ThreadSanitizer (build-tsan/): the scan session, the search and the window's
-#   folder scan, whose workers run beside the window.
+# - ThreadSanitizer (build-tsan/): the scan session and the search, whose workers run
+#   beside the window. Qt itself is not built for it, and its mutexes are invisible to
+#   it, so every hand-over through a queued call looks like a race: the window's
+#   threaded tests (folder scan, search, drives) run under AddressSanitizer only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
-asan_targets=(test_disk_list_writes test_main_window test_folder_scan test_disk_list_model test_interrupted_replace test_catalogue_writers)
+asan_targets=(test_disk_list_writes test_main_window test_folder_scan test_disk_list_model test_interrupted_replace
+  test_catalogue_writers test_search_window test_themes_page test_file_actions test_drives_window)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEROLITH_SANITIZE=address >/dev/null
 cmake --build build-asan --target "${asan_targets[@]}" verolith-cli
 # The window tests are named after their programs, the engine's after their cases.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" \
-  -R '^(test_disk_list_writes|test_main_window|test_folder_scan|test_disk_list_model|InterruptedChange\.|CatalogueWriters\.)'
+  -R '^(test_disk_list_writes|test_main_window|test_folder_scan|test_disk_list_model|test_search_window|test_themes_page|test_file_actions|test_drives_window|InterruptedChange\.|CatalogueWriters\.)'
 
-tsan_targets=(test_scan_session test_disk_search test_tree_search test_folder_scan)
+tsan_targets=(test_scan_session test_disk_search test_tree_search test_catalogue_writers)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEROLITH_SANITIZE=thread >/dev/null
 cmake --build build-tsan --target "${tsan_targets[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -j"$(nproc)" \
-  -R '^(test_folder_scan|ScanSession\.|DiskSearch\.|FolderSearch\.|CatalogueSearch\.)'
+  -R '^(ScanSession\.|DiskSearch\.|FolderSearch\.|CatalogueSearch\.|CatalogueWriters\.)'
