@@ -23,8 +23,8 @@ struct WorkFolder {
     fs::path path;
     WorkFolder()
     {
-        std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-                              "/verolith-fuzz-XXXXXX";
+        std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string())
+                              + "/verolith-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             std::abort();
         path = pattern;
@@ -117,8 +117,8 @@ void indexed(const fs::path& folder, std::string_view container, std::string_vie
     rebuildDiskIndexes(folder, ico, descr);
     ContainerFile file(fld);
     for (std::size_t i = 0; i < descr.size(); ++i) {
-        check(i == 0 || descr[i - 1].key < descr[i].key ||
-              (descr[i - 1].key == descr[i].key && descr[i - 1].value < descr[i].value));
+        check(i == 0 || descr[i - 1].key < descr[i].key
+              || (descr[i - 1].key == descr[i].key && descr[i - 1].value < descr[i].value));
         auto h = file.readHeader(descr[i].value);
         check(h && h->fits(file.size()) && entryKey(h->name) == descr[i].key);
     }

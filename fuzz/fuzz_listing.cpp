@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     check(sorted.results.size() == walked.results.size());
     QCollator collator = nameCollator();
     for (size_t i = 1; i < sorted.results.size(); ++i)
-        check(verolith::search::compareFoundFiles(sorted.results[i - 1], sorted.results[i], sorted.foundDisks,
-                                                  collator) <= 0);
+        check(verolith::search::compareFoundFiles(sorted.results[i - 1], sorted.results[i], sorted.foundDisks, collator)
+              <= 0);
     return 0;
 }

@@ -2,12 +2,12 @@
 // catalogue that the program's layout gives (beside the executable, or the user's data
 // folder for an installed program).
 
+#include "platform/instance/single_instance.h"
 #include "platform/linux_drives.h"
 #include "platform/program_layout.h"
 #include "platform/qsettings_placement_store.h"
 #include "store/catalogue_location.h"
 #include "ui/main_window.h"
-#include "platform/instance/single_instance.h"
 
 #include <QApplication>
 #include <QDir>

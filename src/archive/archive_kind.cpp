@@ -25,18 +25,12 @@ const std::array<std::string_view, kArchiveKindCount> kArchiveKindItems = {
 bool matchesArchiveExtension(int kind, std::string_view ext)
 {
     switch (kind) {
-    case kSfxArchive:
-        return ext == ".exe";
-    case kRarArchive:
-        return ext == ".rar" || numberedExtension(ext, ".r", [](std::int32_t n) { return n > 0; });
-    case kZipArchive:
-        return ext == ".zip";
-    case kCabArchive:
-        return ext == ".cab";
-    case kArjArchive:
-        return ext == ".arj" || numberedExtension(ext, ".a", [](std::int32_t n) { return n >= 0; });
-    default:
-        return false;
+    case kSfxArchive: return ext == ".exe";
+    case kRarArchive: return ext == ".rar" || numberedExtension(ext, ".r", [](std::int32_t n) { return n > 0; });
+    case kZipArchive: return ext == ".zip";
+    case kCabArchive: return ext == ".cab";
+    case kArjArchive: return ext == ".arj" || numberedExtension(ext, ".a", [](std::int32_t n) { return n >= 0; });
+    default: return false;
     }
 }
 

@@ -64,10 +64,15 @@ public:
             size_t separator = rest.find('\\');
             if (separator == std::string_view::npos)
                 separator = rest.find('/');
-            const std::string_view prefix = std::string_view(members_[i].FileName).substr(0, prefixLength + separator + 1);
+            const std::string_view prefix =
+                std::string_view(members_[i].FileName).substr(0, prefixLength + separator + 1);
             const size_t line = tree_.lines.size();
-            tree_.lines.push_back({ArchiveTreeLine::Type::Folder, level + 1, std::string(lastComponent(prefix)),
-                                   members_[i].FileTime, 0, {}});
+            tree_.lines.push_back({ArchiveTreeLine::Type::Folder,
+                                   level + 1,
+                                   std::string(lastComponent(prefix)),
+                                   members_[i].FileTime,
+                                   0,
+                                   {}});
             const std::int64_t size = addLevel(under(text::toLowerCp1251(prefix)), prefix.size(), level + 1);
             tree_.lines[line].size = size;
             total += size;

@@ -26,10 +26,10 @@ struct ArchiveTreeLine {
 
 // What the walk knows of the archive file.
 struct ArchiveFileFacts {
-    std::string name;            // catalogue text, lower-cased, without path
-    std::int64_t size = 0;       // from the directory listing
-    double folderDate = 0;       // of the folder being walked
-    int folderLevel = 0;         // of the folder being walked
+    std::string name;      // catalogue text, lower-cased, without path
+    std::int64_t size = 0; // from the directory listing
+    double folderDate = 0; // of the folder being walked
+    int folderLevel = 0;   // of the folder being walked
 };
 
 struct ArchiveTree {

@@ -56,8 +56,7 @@ bool readCabItems(ArchiveFile& file, const CabStart& start, ArchiveMembers& memb
         item.FileTime = dosTimeOrNow((std::uint32_t(u16At(entry, 10)) << 16) | u16At(entry, 12));
         item.UnpVer = start.minorVersion;
         item.FileAttr = attributes;
-        item.FileName =
-            memberPathToCatalogue(name, (attributes & kNameIsUtf8) ? NameCharset::Utf8 : NameCharset::Oem);
+        item.FileName = memberPathToCatalogue(name, (attributes & kNameIsUtf8) ? NameCharset::Utf8 : NameCharset::Oem);
         members.push_back(std::move(item));
         ++read;
         position += static_cast<std::int64_t>(kEntrySize + nameLength + 1);

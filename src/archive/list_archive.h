@@ -10,6 +10,7 @@ namespace verolith::archive {
 // Reads the header sample and the members; when there are members, builds the tree
 // and returns true. False when the file cannot be read or holds no member: the walk
 // then writes it as a plain file. For kind 0 the kind is set to the kind found.
-[[nodiscard]] bool listArchive(const std::filesystem::path& file, int& kind, const ArchiveFileFacts& facts, ArchiveTree& tree);
+[[nodiscard]] bool listArchive(const std::filesystem::path& file, int& kind, const ArchiveFileFacts& facts,
+                               ArchiveTree& tree);
 
 } // namespace verolith::archive

@@ -10,7 +10,6 @@
 #include <limits>
 #include <unordered_map>
 
-
 namespace verolith::archive {
 namespace {
 
@@ -194,11 +193,13 @@ std::optional<std::filesystem::path> extractRarItems(MessageList& messages, cons
     while (!folder.empty() && folder.back() == '\\')
         folder.pop_back();
     const size_t lastSeparator = folder.rfind('\\');
-    const std::string folderName = text::toFileSystemName(
-        lastSeparator == std::string::npos ? std::string_view(folder) : std::string_view(folder).substr(lastSeparator + 1));
+    const std::string folderName =
+        text::toFileSystemName(lastSeparator == std::string::npos ? std::string_view(folder)
+                                                                  : std::string_view(folder).substr(lastSeparator + 1));
     auto root = OutputFolder::open(destination);
-    auto output = root ? root->subfolder(folder.empty() ? std::vector<std::string>{} : std::vector<std::string>{folderName})
-                       : std::nullopt;
+    auto output =
+        root ? root->subfolder(folder.empty() ? std::vector<std::string>{} : std::vector<std::string>{folderName})
+             : std::nullopt;
     if (!output) {
         messages.push_back(reporting.line(folder, reporting.create()));
         return std::nullopt;

@@ -37,10 +37,7 @@ std::string memberPathToCatalogue(std::string_view raw, NameCharset charset, boo
     return out;
 }
 
-double dosTimeOrNow(std::uint32_t packed)
-{
-    return text::fromDosDateTime(packed).value_or(text::currentDateTime());
-}
+double dosTimeOrNow(std::uint32_t packed) { return text::fromDosDateTime(packed).value_or(text::currentDateTime()); }
 
 double unixTimeOrNow(std::int64_t seconds)
 {

@@ -73,7 +73,8 @@ OutputFolder::WriteResult OutputFolder::writeFile(const std::string& name, const
 {
     if (!isPlainName(name))
         return WriteResult::CreateFailed;
-    const std::string partial = ".verolith-partial-" + std::to_string(::getpid()) + "-" + std::to_string(partialCounter++);
+    const std::string partial =
+        ".verolith-partial-" + std::to_string(::getpid()) + "-" + std::to_string(partialCounter++);
     int fd = ::openat(fd_, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return WriteResult::CreateFailed;
@@ -95,7 +96,8 @@ OutputFolder::WriteResult OutputFolder::writeLink(const std::string& name, const
 {
     if (!isPlainName(name))
         return WriteResult::CreateFailed;
-    const std::string partial = ".verolith-partial-" + std::to_string(::getpid()) + "-" + std::to_string(partialCounter++);
+    const std::string partial =
+        ".verolith-partial-" + std::to_string(::getpid()) + "-" + std::to_string(partialCounter++);
     if (::symlinkat(target.c_str(), fd_, partial.c_str()) != 0)
         return WriteResult::CreateFailed;
     if (::renameat(fd_, partial.c_str(), fd_, name.c_str()) != 0) {

@@ -3,8 +3,8 @@
 // descriptors, never following a link, so that no member name or planted link can
 // make a write land outside it.
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>

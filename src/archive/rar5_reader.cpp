@@ -166,8 +166,8 @@ bool readRar5Items(ArchiveFile& file, std::int64_t markerOffset, ArchiveMembers&
         if (fields.broken() || extraSize > header.size())
             return false;
         const std::uint64_t room = static_cast<std::uint64_t>(file.size() - headerAt) - headerSize;
-        const std::int64_t next = headerAt + static_cast<std::int64_t>(headerSize)
-                                  + static_cast<std::int64_t>(std::min(dataSize, room + 1));
+        const std::int64_t next =
+            headerAt + static_cast<std::int64_t>(headerSize) + static_cast<std::int64_t>(std::min(dataSize, room + 1));
 
         if (type == kEndHeader)
             return true;

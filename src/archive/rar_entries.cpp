@@ -84,8 +84,8 @@ public:
                 // A sparse gap: written as zeros so that the budget counts it.
                 static const char zeros[4096] = {};
                 while (written_ < offset && left > 0) {
-                    const auto gap = static_cast<size_t>(std::min<std::int64_t>(
-                        {offset - written_, left, static_cast<std::int64_t>(sizeof zeros)}));
+                    const auto gap = static_cast<size_t>(
+                        std::min<std::int64_t>({offset - written_, left, static_cast<std::int64_t>(sizeof zeros)}));
                     if (!posix::writeFully(fd, zeros, gap).ok())
                         return DataCopy::WriteFailed;
                     written_ += static_cast<std::int64_t>(gap);

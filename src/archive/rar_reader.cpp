@@ -139,12 +139,9 @@ std::optional<RarStart> isRarArchive(const THeaderData& sample)
 bool readRarItems(ArchiveFile& file, const RarStart& start, ArchiveMembers& members)
 {
     switch (start.format) {
-    case RarFormat::Old:
-        return readOldFormat(file, start.offset);
-    case RarFormat::Blocks:
-        return readBlocks(file, start.offset, members);
-    case RarFormat::Rar5:
-        return readRar5Items(file, start.offset, members);
+    case RarFormat::Old: return readOldFormat(file, start.offset);
+    case RarFormat::Blocks: return readBlocks(file, start.offset, members);
+    case RarFormat::Rar5: return readRar5Items(file, start.offset, members);
     }
     return false;
 }

@@ -56,8 +56,7 @@ int detectArchiveKind(int kind, const THeaderData& sample)
     return found ? found->kind : kNotArchive;
 }
 
-void readArchiveItems(const std::filesystem::path& file, ArchiveMembers& members, int& kind,
-                      const THeaderData& sample)
+void readArchiveItems(const std::filesystem::path& file, ArchiveMembers& members, int& kind, const THeaderData& sample)
 {
     members.clear();
     auto found = detect(kind, sample);

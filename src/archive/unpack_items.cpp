@@ -45,9 +45,7 @@ void unpackItem(const UnpackItem& item, const std::filesystem::path& destination
         else
             extractZipEntry(messages, item.archiveFile, destination, memberPath);
         break;
-    case kRarArchive:
-        extractRarItems(messages, item.archiveFile, destination, item.isFolder, memberPath);
-        break;
+    case kRarArchive: extractRarItems(messages, item.archiveFile, destination, item.isFolder, memberPath); break;
     default:
         // Members of CAB and ARJ archives cannot be taken out; say so rather than
         // report a copy that did not happen.

@@ -49,7 +49,8 @@ struct UnpackResult {
 // Extracts each item in order: ZIP members (".zip", or a self-extracting ".exe"
 // holding a ZIP) and RAR members (a RAR extension, or an ".exe" holding a RAR).
 // Items of other archives cannot be extracted and are reported.
-[[nodiscard]] UnpackResult unpackArchiveItems(const std::vector<UnpackItem>& items, const std::filesystem::path& destination,
-                                const std::function<void(const UnpackStep&)>& progress = {});
+[[nodiscard]] UnpackResult unpackArchiveItems(const std::vector<UnpackItem>& items,
+                                              const std::filesystem::path& destination,
+                                              const std::function<void(const UnpackStep&)>& progress = {});
 
 } // namespace verolith::archive

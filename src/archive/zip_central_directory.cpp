@@ -71,10 +71,7 @@ std::optional<std::string_view> zipExtraRecord(std::string_view extra, std::uint
     return std::nullopt;
 }
 
-bool hasZip64Extra(std::string_view extra)
-{
-    return zipExtraRecord(extra, 1).has_value();
-}
+bool hasZip64Extra(std::string_view extra) { return zipExtraRecord(extra, 1).has_value(); }
 
 Zip64Fields readZip64Extra(std::string_view extra, std::uint32_t unpacked, std::uint32_t packed,
                            std::uint32_t localOffset)

@@ -44,7 +44,7 @@ public:
             entry.components.pop_back();
         for (std::string& component : entry.components)
             component = text::toFileSystemName(component);
-        entry.type = folder                     ? ArchiveEntry::Type::Folder
+        entry.type = folder                      ? ArchiveEntry::Type::Folder
                      : isSpecialUnixFile(member) ? ArchiveEntry::Type::Other
                                                  : ArchiveEntry::Type::File;
         entry.encrypted = isEncryptedZipMember(member);

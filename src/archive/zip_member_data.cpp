@@ -52,10 +52,7 @@ private:
     bool writeFailed_ = false;
 };
 
-DataCopy stopped(const Sink& sink)
-{
-    return sink.writeFailed() ? DataCopy::WriteFailed : DataCopy::Truncated;
-}
+DataCopy stopped(const Sink& sink) { return sink.writeFailed() ? DataCopy::WriteFailed : DataCopy::Truncated; }
 
 DataCopy copyStored(ArchiveFile& file, const TArcInfoItem& member, Sink& sink)
 {
@@ -117,10 +114,7 @@ DataCopy copyDeflated(ArchiveFile& file, const TArcInfoItem& member, Sink& sink)
 
 } // namespace
 
-bool isEncryptedZipMember(const TArcInfoItem& member)
-{
-    return (member.Flags & kEncryptedFlag) != 0;
-}
+bool isEncryptedZipMember(const TArcInfoItem& member) { return (member.Flags & kEncryptedFlag) != 0; }
 
 DataCopy copyZipMemberData(ArchiveFile& file, const TArcInfoItem& member, int fd, std::int64_t maxBytes)
 {

@@ -134,8 +134,8 @@ bool readZipItems(ArchiveFile& file, std::int64_t start, ArchiveMembers& members
             }
         }
 
-        const ZipName zipName = zipMemberName(rawName, extra, flags,
-                                              central ? std::optional(central->hostOs) : std::nullopt);
+        const ZipName zipName =
+            zipMemberName(rawName, extra, flags, central ? std::optional(central->hostOs) : std::nullopt);
         auto name = checkedZipName(zipName.bytes, zipName.charset == NameCharset::Utf8);
         if (!name)
             return false;

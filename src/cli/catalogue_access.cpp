@@ -59,9 +59,6 @@ std::string printable(std::string_view stored) { return text::printedText(stored
 
 std::string printableArgument(std::string_view typed) { return printable(storedArgument(typed)); }
 
-std::string storedArgument(std::string_view typed)
-{
-    return text::toCatalogueName(text::fromPrintedText(typed));
-}
+std::string storedArgument(std::string_view typed) { return text::toCatalogueName(text::fromPrintedText(typed)); }
 
 } // namespace verolith::cli

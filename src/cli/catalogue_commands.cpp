@@ -1,14 +1,11 @@
-#include "cli/commands.h"
 #include "cli/catalogue_queries.h"
+#include "cli/commands.h"
 
 #include <memory>
 
 namespace verolith::cli {
 
-void addJsonFlag(CLI::App& command, bool& json)
-{
-    command.add_flag("--json", json, "one JSON object per line");
-}
+void addJsonFlag(CLI::App& command, bool& json) { command.add_flag("--json", json, "one JSON object per line"); }
 
 void addCatalogueCommands(CLI::App& app, CommandContext& context)
 {
@@ -23,9 +20,8 @@ void addCatalogueCommands(CLI::App& app, CommandContext& context)
 
     auto* groups = app.add_subcommand("groups", "list the disk groups");
     addJsonFlag(*groups, *json);
-    groups->callback([&context, json] {
-        context.action = [json](const CatalogueAccess& c) { return listGroups(c, *json); };
-    });
+    groups->callback(
+        [&context, json] { context.action = [json](const CatalogueAccess& c) { return listGroups(c, *json); }; });
 
     auto diskId = std::make_shared<std::string>();
     auto path = std::make_shared<std::string>();

@@ -23,11 +23,11 @@ struct CommandContext {
 // "--json" on a command that can print JSON lines.
 void addJsonFlag(CLI::App& command, bool& json);
 
-void addCatalogueCommands(CLI::App& app, CommandContext& context); // disks, groups, ls
-void addScanCommands(CLI::App& app, CommandContext& context);      // scan
-void addSearchCommands(CLI::App& app, CommandContext& context);    // search, report, find-disk
-void addShowCommands(CLI::App& app, CommandContext& context);      // show
-void addInfoCommand(CLI::App& app, CommandContext& context);       // info
+void addCatalogueCommands(CLI::App& app, CommandContext& context);     // disks, groups, ls
+void addScanCommands(CLI::App& app, CommandContext& context);          // scan
+void addSearchCommands(CLI::App& app, CommandContext& context);        // search, report, find-disk
+void addShowCommands(CLI::App& app, CommandContext& context);          // show
+void addInfoCommand(CLI::App& app, CommandContext& context);           // info
 void addUserCatalogueCommands(CLI::App& app, CommandContext& context); // catalogue, catalogue ls
 
 } // namespace verolith::cli

@@ -35,7 +35,8 @@ int findDisk(const CatalogueAccess& catalogue, const std::string& text, bool inD
     }
     if (!found) {
         // The two finders have always worded this differently.
-        std::cerr << (inDescription ? "По Вашему запросу ничего не найдено!\n" : "По Вашему запросу ничего не найдено\n");
+        std::cerr << (inDescription ? "По Вашему запросу ничего не найдено!\n"
+                                    : "По Вашему запросу ничего не найдено\n");
         return 1;
     }
     std::cout << printable(rows[*found]->DiskId) << '\t' << printable(rows[*found]->Name) << '\n';

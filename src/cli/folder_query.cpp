@@ -63,7 +63,7 @@ std::vector<std::string> storedDates(const std::filesystem::path& listing)
 std::string dateOf(const std::vector<std::string>& dates, std::int32_t number)
 {
     return number > 0 && static_cast<size_t>(number) < dates.size() ? dates[static_cast<size_t>(number)]
-                                                                     : std::string();
+                                                                    : std::string();
 }
 
 } // namespace

@@ -11,12 +11,9 @@ namespace {
 const char* chosenBy(platform::HomeKind kind)
 {
     switch (kind) {
-    case platform::HomeKind::OwnFolder:
-        return "executable-folder";
-    case platform::HomeKind::Installed:
-        return "installed";
-    case platform::HomeKind::Given:
-        return "--home";
+    case platform::HomeKind::OwnFolder: return "executable-folder";
+    case platform::HomeKind::Installed: return "installed";
+    case platform::HomeKind::Given: return "--home";
     }
     return "";
 }

@@ -4,8 +4,8 @@
 #include "cli/commands.h"
 
 #include <clocale>
-#include <iostream>
 #include <fcntl.h>
+#include <iostream>
 #include <unistd.h>
 
 int main(int argc, char** argv)

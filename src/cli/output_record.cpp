@@ -98,9 +98,6 @@ OutputRecord& OutputRecord::texts(std::string_view key, const std::vector<std::s
     return *this;
 }
 
-void OutputRecord::end()
-{
-    out_ += json_ ? "}\n" : "\n";
-}
+void OutputRecord::end() { out_ += json_ ? "}\n" : "\n"; }
 
 } // namespace verolith::cli

@@ -80,7 +80,8 @@ int writeReport(const CatalogueAccess& catalogue, const ReportOptions& o)
 void addReportCommand(CLI::App& app, CommandContext& context)
 {
     auto o = std::make_shared<ReportOptions>();
-    auto* report = app.add_subcommand("report", "write an HTML or text report of the files found (no criterion needed)");
+    auto* report =
+        app.add_subcommand("report", "write an HTML or text report of the files found (no criterion needed)");
     report->add_option("--format", o->format, "html or txt")->required()->check(CLI::IsMember({"html", "txt"}));
     report->add_option("--out", o->out, "the report file")->required();
     addSearchOptions(*report, o->search);
@@ -93,9 +94,7 @@ void addReportCommand(CLI::App& app, CommandContext& context)
     auto* noDate = report->add_flag("--no-date", o->noDate, "no date column");
     report->add_option("--date-format", o->dateFormat, "format of the date column, e.g. dd.mm.yyyy")->excludes(noDate);
     report->add_option("--separator", o->separator, "rule character of a text report");
-    report->callback([&context, o] {
-        context.action = [o](const CatalogueAccess& c) { return writeReport(c, *o); };
-    });
+    report->callback([&context, o] { context.action = [o](const CatalogueAccess& c) { return writeReport(c, *o); }; });
 }
 
 } // namespace verolith::cli

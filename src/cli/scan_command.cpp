@@ -100,16 +100,18 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     store::removeInterruptedWriteLeftovers(lock);
     auto list = std::make_optional<store::DiskList>();
     if (store::loadDiskList(lock, *list, false).status != store::LoadStatus::Loaded) {
-        std::cerr << "Не удалось прочитать " << printableArgument((catalogue.dataFolder / store::kDiskListFileName).native())
-                  << '\n';
+        std::cerr << "Не удалось прочитать "
+                  << printableArgument((catalogue.dataFolder / store::kDiskListFileName).native()) << '\n';
         return 1;
     }
 
     const scan::ScanFolders folders{catalogue.programFolder, catalogue.dataFolder};
-    store::Settings settings = store::initSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
+    store::Settings settings =
+        store::initSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
     applyOptions(o, settings);
-    scan::ScanRequest request = disc ? scan::discScanRequest(root, platform::scanVolume(*disc), folders, std::move(settings))
-                                     : scan::folderScanRequest(root, folders, std::move(settings));
+    scan::ScanRequest request =
+        disc ? scan::discScanRequest(root, platform::scanVolume(*disc), folders, std::move(settings))
+             : scan::folderScanRequest(root, folders, std::move(settings));
     if (disc)
         request.mediumProperties = discProperties(catalogue.dataFolder, *list, *disc, o.disc);
 
@@ -159,13 +161,11 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
             ejectAfterScan(drives, disc->drive, o.disc, request.settings);
         std::cout << printable(outcome.diskId) << '\n';
         return 0;
-    case scan::ScanResult::Discarded:
-        std::cerr << "Сканирование прервано, результаты не сохранены\n";
-        return 1;
-    case scan::ScanResult::Failed:
-        break;
+    case scan::ScanResult::Discarded: std::cerr << "Сканирование прервано, результаты не сохранены\n"; return 1;
+    case scan::ScanResult::Failed: break;
     }
-    std::cerr << (outcome.writeError ? store::describeWriteError(outcome.writeError, printableArgument(outcome.writeError.path.native()))
+    std::cerr << (outcome.writeError ? store::describeWriteError(outcome.writeError,
+                                                                 printableArgument(outcome.writeError.path.native()))
                                      : std::string("Не удалось записать список файлов диска"))
               << "\nСканирование остановлено, каталог не изменён\n";
     return 1;

@@ -19,7 +19,7 @@ scan::StopAnswer stopAnswer(bool stop)
     if (!stop)
         return scan::StopAnswer::GoOn;
     return askYesNo("Сохранить результаты сканирования?", true) ? scan::StopAnswer::StopKeep
-                                                                 : scan::StopAnswer::StopDiscard;
+                                                                : scan::StopAnswer::StopDiscard;
 }
 
 } // namespace
@@ -58,8 +58,8 @@ scan::StopAnswer TerminalQuestions::askSystemError(int error)
 
 std::string progressLine(const scan::TScanInfo& info, std::uint32_t nowTick)
 {
-    return "Папок: " + std::to_string(info.FolderCount.load()) + "  Файлов: "
-           + std::to_string(info.FileCounter.load()) + "  В архивах: " + std::to_string(info.MemberCount.load())
+    return "Папок: " + std::to_string(info.FolderCount.load()) + "  Файлов: " + std::to_string(info.FileCounter.load())
+           + "  В архивах: " + std::to_string(info.MemberCount.load())
            + "  Описаний: " + std::to_string(info.DescrCount.load())
            + "  Время: " + scan::formatElapsed(nowTick - info.StartTick.load());
 }

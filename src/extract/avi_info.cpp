@@ -24,7 +24,7 @@ bool hasAviLayout(std::string_view head)
 {
     // The sizes at 4, 16 and 28 may hold anything.
     return head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "AVI " && head.substr(12, 4) == "LIST"
-        && head.substr(20, 4) == "hdrl" && head.substr(24, 4) == "avih";
+           && head.substr(20, 4) == "hdrl" && head.substr(24, 4) == "avih";
 }
 
 } // namespace
@@ -44,8 +44,8 @@ bool readAVIInfo(const std::filesystem::path& file, std::string& stream)
     std::string out;
     text::appendLine(out, text::toCp1251(u"Разрешение: ") + std::to_string(width) + " x " + std::to_string(height));
     auto s = static_cast<std::int64_t>(seconds);
-    text::appendLine(out, text::toCp1251(u"Длительность: ") + twoDigits(s / 3600) + ":" + twoDigits(s % 3600 / 60)
-                              + ":" + twoDigits(s % 60));
+    text::appendLine(out, text::toCp1251(u"Длительность: ") + twoDigits(s / 3600) + ":" + twoDigits(s % 3600 / 60) + ":"
+                              + twoDigits(s % 60));
     stream = std::move(out);
     return true;
 }

@@ -1,5 +1,5 @@
-#include "text/byte_fields.h"
 #include "extract/raster_decoder.h"
+#include "text/byte_fields.h"
 
 #include <array>
 #include <bit>

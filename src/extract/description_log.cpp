@@ -15,8 +15,8 @@ namespace {
 void appendLogLine(const std::filesystem::path& programFolder, const std::string& line)
 {
     // O_APPEND keeps each line whole even if two programs log at once.
-    posix::UniqueFd fd(::open((programFolder / kDescriptionLogName).c_str(),
-                              O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    posix::UniqueFd fd(
+        ::open((programFolder / kDescriptionLogName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
     if (!fd.isOpen())
         return; // a log that cannot be written must not stop the scan
     [[maybe_unused]] posix::IoResult written = posix::writeFully(fd.get(), line);

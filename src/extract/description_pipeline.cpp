@@ -53,8 +53,7 @@ bool extensionInList(std::string_view lowerExtension, std::string_view joinedLis
 DescriptionPipeline::DescriptionPipeline(const FileReaders& readers, DescriptionStore& store,
                                          std::filesystem::path programFolder)
     : readers_(readers), store_(store), programFolder_(std::move(programFolder))
-{
-}
+{}
 
 void DescriptionPipeline::getFileDescriptions(const std::filesystem::path& file, const FileFacts& context,
                                               const store::Settings& settings)

@@ -4,8 +4,8 @@
 // throws and never stops the scan.
 
 #include "extract/description_store.h"
-#include "extract/file_readers.h"
 #include "extract/file_facts.h"
+#include "extract/file_readers.h"
 #include "store/settings.h"
 
 #include <filesystem>
@@ -33,14 +33,12 @@ public:
                              const store::Settings& settings);
     // The executable steps the walk runs itself for files not listed as archives: the
     // icons of an ".exe" (SaveICOInBD), then the version data (ScanExe).
-    void saveExeIcons(const std::filesystem::path& file, const FileFacts& context,
-                      const store::Settings& settings);
-    void saveEXEInfo(const std::filesystem::path& file, const FileFacts& context,
-                     const store::Settings& settings);
+    void saveExeIcons(const std::filesystem::path& file, const FileFacts& context, const store::Settings& settings);
+    void saveEXEInfo(const std::filesystem::path& file, const FileFacts& context, const store::Settings& settings);
 
 private:
-    void runStages(const std::filesystem::path& file, const FileFacts& context,
-                   const store::Settings& settings, const StagePlan& plan, int& stage);
+    void runStages(const std::filesystem::path& file, const FileFacts& context, const store::Settings& settings,
+                   const StagePlan& plan, int& stage);
 
     const FileReaders& readers_;
     DescriptionStore& store_;

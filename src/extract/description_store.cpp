@@ -9,8 +9,7 @@ namespace verolith::extract {
 DescriptionStore::DescriptionStore(std::filesystem::path diskFolder, store::TSortArray& descrIndex,
                                    store::TSortArray& icoIndex, std::atomic<std::int64_t>& descrCount)
     : diskFolder_(std::move(diskFolder)), descrIndex_(descrIndex), icoIndex_(icoIndex), descrCount_(descrCount)
-{
-}
+{}
 
 bool DescriptionStore::add(store::TSortArray& index, const char* container, std::string_view name,
                            std::string_view data)

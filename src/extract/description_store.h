@@ -42,7 +42,8 @@ public:
     bool storeIcon(std::int64_t number, std::string_view suffix, std::string_view icon);
 
 private:
-    [[nodiscard]] bool add(store::TSortArray& index, const char* container, std::string_view name, std::string_view data);
+    [[nodiscard]] bool add(store::TSortArray& index, const char* container, std::string_view name,
+                           std::string_view data);
 
     std::filesystem::path diskFolder_;
     std::filesystem::path loggedFolder_;

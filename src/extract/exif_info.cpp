@@ -29,8 +29,7 @@ class ExifWalk {
 public:
     ExifWalk(const posix::ReadOnlyFile& file, std::int64_t tiffHeader, bool bigEndian, char decimalSeparator)
         : file_(file), tiff_(tiffHeader), bigEndian_(bigEndian), separator_(decimalSeparator)
-    {
-    }
+    {}
 
     // Walks a directory and the chain of directories after it. A read that fails ends
     // the walk of that directory; the values found so far stay.
@@ -129,7 +128,7 @@ private:
             if (value.size() == 8) {
                 std::uint32_t numerator = number(value, 0, 4);
                 text = (type == 10 ? std::to_string(static_cast<std::int32_t>(numerator)) : std::to_string(numerator))
-                    + "/" + std::to_string(number(value, 4, 4));
+                       + "/" + std::to_string(number(value, 4, 4));
             }
             break;
         }

@@ -20,11 +20,20 @@ struct NamedValue {
 
 using NameTable = std::initializer_list<NamedValue>;
 
-const NameTable kMetering = {{0, u"Auto"}, {1, u"Average"}, {2, u"CenterWeightedAverage"}, {3, u"Spot"},
-                             {4, u"MultiSpot"}, {5, u"multi-segment"}, {6, u"Partial"}, {255, u"Other"}};
-const NameTable kLightSource = {{0, u"Auto"}, {1, u"DayLight"}, {2, u"Fluorescent"}, {3, u"Tungsten"},
-                                {17, u"Standart light A"}, {18, u"Standart light B"}, {19, u"Standart light C"},
-                                {20, u"D55"}, {21, u"D65"}, {22, u"D75"}, {255, u"Other"}};
+const NameTable kMetering = {{0, u"Auto"},    {1, u"Average"},   {2, u"CenterWeightedAverage"},
+                             {3, u"Spot"},    {4, u"MultiSpot"}, {5, u"multi-segment"},
+                             {6, u"Partial"}, {255, u"Other"}};
+const NameTable kLightSource = {{0, u"Auto"},
+                                {1, u"DayLight"},
+                                {2, u"Fluorescent"},
+                                {3, u"Tungsten"},
+                                {17, u"Standart light A"},
+                                {18, u"Standart light B"},
+                                {19, u"Standart light C"},
+                                {20, u"D55"},
+                                {21, u"D65"},
+                                {22, u"D75"},
+                                {255, u"Other"}};
 const NameTable kFlash = {
     {0, u"Flash did not fire."},
     {1, u"Flash fired."},
@@ -63,8 +72,8 @@ const NameTable kExposureProgram = {
 const NameTable kExposureMode = {{0, u"Auto exposure"}, {1, u"Manual exposure"}, {2, u"Auto bracket"}};
 const NameTable kWhiteBalance = {{0, u"Auto white balance"}, {1, u"Manual white balance"}};
 const NameTable kScene = {{0, u"Standard"}, {1, u"Landscape"}, {2, u"Portrait"}, {3, u"Night scene"}};
-const NameTable kGain = {{0, u"None"}, {1, u"Low gain up"}, {2, u"High gain up"}, {3, u"Low gain down"},
-                         {4, u"High gain down"}};
+const NameTable kGain = {
+    {0, u"None"}, {1, u"Low gain up"}, {2, u"High gain up"}, {3, u"Low gain down"}, {4, u"High gain down"}};
 const NameTable kContrastSharpness = {{0, u"Normal"}, {1, u"Soft"}, {2, u"Hard"}};
 const NameTable kSaturation = {{0, u"Normal"}, {1, u"Low saturation"}, {2, u"High saturation"}};
 const NameTable kSensor = {{1, u"Not defined"},

@@ -18,7 +18,7 @@ struct FileFacts {
     std::string lowerExtension;    // from the last "." of the stored name, lower-cased
     std::int64_t size = 0;         // from the directory
     EntryKind kind = EntryKind::Regular;
-    std::string storedName;        // stored catalogue text; lower-cased for archives
+    std::string storedName; // stored catalogue text; lower-cased for archives
 };
 
 // From the last "." to the end, lower-cased through Windows-1251; empty without a ".".

@@ -20,13 +20,13 @@ using IconReader =
     std::function<bool(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon)>;
 
 struct FileReaders {
-    StreamReader mp3Info;     // "_MP3Info"
-    StreamReader aviInfo;     // "_AVIInfo"
-    StreamReader exifInfo;    // "_ExifInfo"
-    StreamReader pictureInfo; // "_PictInfo"; accepts its own extensions only
+    StreamReader mp3Info;      // "_MP3Info"
+    StreamReader aviInfo;      // "_AVIInfo"
+    StreamReader exifInfo;     // "_ExifInfo"
+    StreamReader pictureInfo;  // "_PictInfo"; accepts its own extensions only
     ThumbnailReader thumbnail; // ".jpg" in "ico.fld"
-    StreamReader versionInfo; // "_EXEInfo"
-    IconReader exeIcons;      // ".ico" and "_b.ico" in "ico.fld"
+    StreamReader versionInfo;  // "_EXEInfo"
+    IconReader exeIcons;       // ".ico" and "_b.ico" in "ico.fld"
 };
 
 } // namespace verolith::extract

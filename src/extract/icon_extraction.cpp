@@ -31,7 +31,10 @@ struct IconEntry {
     std::uint32_t where = 0;
 
     int side() const { return header[0] == 0 ? 256 : static_cast<std::uint8_t>(header[0]); }
-    bool square(int s) const { return side() == s && (header[1] == 0 ? 256 : static_cast<std::uint8_t>(header[1])) == s; }
+    bool square(int s) const
+    {
+        return side() == s && (header[1] == 0 ? 256 : static_cast<std::uint8_t>(header[1])) == s;
+    }
     int bits() const
     {
         const int stored = *le16At(header, 6);
@@ -42,10 +45,7 @@ struct IconEntry {
     }
 };
 
-bool isIconDirectory(std::string_view header)
-{
-    return le16At(header, 0) == 0 && le16At(header, 2) == 1;
-}
+bool isIconDirectory(std::string_view header) { return le16At(header, 0) == 0 && le16At(header, 2) == 1; }
 
 // The directory's entries; `entrySize` 14 in a group resource, 16 in a file.
 std::vector<IconEntry> entriesOf(std::string_view directory, std::size_t entrySize)

@@ -63,7 +63,8 @@ std::optional<Bgra> decodeDib(std::string_view image)
     if (w <= 0 || h <= 0 || w > kMaxIconSide || h > kMaxIconSide || !known
         || !(*compression == 0 || (*compression == 3 && depth == 32)))
         return std::nullopt;
-    const std::uint32_t paletteSize = depth <= 8 ? (*coloursUsed != 0 && *coloursUsed < (1u << depth) ? *coloursUsed : 1u << depth) : 0;
+    const std::uint32_t paletteSize =
+        depth <= 8 ? (*coloursUsed != 0 && *coloursUsed < (1u << depth) ? *coloursUsed : 1u << depth) : 0;
     const std::size_t paletteAt = *headerSize + (*compression == 3 ? 12 : 0);
     const std::size_t colourAt = paletteAt + paletteSize * 4;
     const std::size_t colourRow = rowBytes(w, depth), maskRow = rowBytes(w, 1);
@@ -80,7 +81,8 @@ std::optional<Bgra> decodeDib(std::string_view image)
             std::uint8_t* pixel = out.at(x, y);
             if (depth <= 8) {
                 const std::size_t bitAt = static_cast<std::size_t>(x) * depth;
-                const int index = (static_cast<std::uint8_t>(row[bitAt / 8]) >> (8 - depth - bitAt % 8)) & ((1 << depth) - 1);
+                const int index =
+                    (static_cast<std::uint8_t>(row[bitAt / 8]) >> (8 - depth - bitAt % 8)) & ((1 << depth) - 1);
                 if (static_cast<std::uint32_t>(index) < paletteSize)
                     for (int c = 0; c < 3; ++c)
                         pixel[c] = static_cast<std::uint8_t>(image[paletteAt + index * 4 + c]);

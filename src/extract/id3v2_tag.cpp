@@ -178,8 +178,7 @@ void takeFrame(std::string_view id, std::string_view data, const FrameIds& ids, 
 
 std::optional<std::int64_t> id3v2TagSize(std::string_view header)
 {
-    if (header.size() < kId3v2HeaderSize || header.substr(0, 3) != "ID3" || header[3] == '\xFF'
-        || header[4] == '\xFF')
+    if (header.size() < kId3v2HeaderSize || header.substr(0, 3) != "ID3" || header[3] == '\xFF' || header[4] == '\xFF')
         return std::nullopt;
     auto body = syncSafe(header, 6);
     if (!body)

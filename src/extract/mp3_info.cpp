@@ -56,14 +56,14 @@ bool readTag(std::string_view tag, TMP3Info& info)
 constexpr std::uint16_t kBitRates[2][4][15] = {
     {
         {},
-        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}, // 2 / 2.5 Layer III
-        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}, // 2 / 2.5 Layer II
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // 2 / 2.5 Layer III
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // 2 / 2.5 Layer II
         {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}, // 2 / 2.5 Layer I
     },
     {
         {},
-        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}, // 1 Layer III
-        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384}, // 1 Layer II
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},     // 1 Layer III
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},    // 1 Layer II
         {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}, // 1 Layer I
     },
 };
@@ -78,8 +78,8 @@ bool isAcceptedFrameHeader(std::string_view head, std::size_t p)
     auto b0 = static_cast<std::uint8_t>(head[p]);
     auto b1 = static_cast<std::uint8_t>(head[p + 1]);
     auto b2 = static_cast<std::uint8_t>(head[p + 2]);
-    return b0 == 0xFF && (b1 & 0xE0) == 0xE0 && ((b1 >> 1) & 3) != 0 && ((b1 >> 3) & 3) != 1
-        && (b2 >> 4) != 0 && (b2 >> 4) != 15 && ((b2 >> 2) & 3) != 3;
+    return b0 == 0xFF && (b1 & 0xE0) == 0xE0 && ((b1 >> 1) & 3) != 0 && ((b1 >> 3) & 3) != 1 && (b2 >> 4) != 0
+           && (b2 >> 4) != 15 && ((b2 >> 2) & 3) != 3;
 }
 
 void readFrameHeader(std::string_view head, std::size_t p, TMP3Info& info)
@@ -132,8 +132,7 @@ bool isFollowedByFrame(std::string_view head, std::size_t p, const TMP3Info& fra
     const auto n0 = static_cast<std::uint8_t>(head[next]);
     const auto n1 = static_cast<std::uint8_t>(head[next + 1]);
     const auto n2 = static_cast<std::uint8_t>(head[next + 2]);
-    return n0 == 0xFF && (n1 & 0xFE) == (b1 & 0xFE) && (n2 >> 4) != 0 && (n2 >> 4) != 15
-        && (n2 & 0x0C) == (b2 & 0x0C);
+    return n0 == 0xFF && (n1 & 0xFE) == (b1 & 0xFE) && (n2 >> 4) != 0 && (n2 >> 4) != 15 && (n2 & 0x0C) == (b2 & 0x0C);
 }
 
 // The first frame header in the searched window whose successor is where it says;
@@ -218,9 +217,9 @@ std::string cp(QStringView text) { return text::toCp1251(text); }
 
 std::string_view versionText(std::uint8_t version)
 {
-    static const std::array<std::string, 4> kTexts = {
-        cp(u"Версия MPEG 2.5 "), std::string(), cp(u"Версия MPEG  2 (ISO/IEC 13818-3) "),
-        cp(u"Версия MPEG 1 (ISO/IEC 11172-3) ")};
+    static const std::array<std::string, 4> kTexts = {cp(u"Версия MPEG 2.5 "), std::string(),
+                                                      cp(u"Версия MPEG  2 (ISO/IEC 13818-3) "),
+                                                      cp(u"Версия MPEG 1 (ISO/IEC 11172-3) ")};
     return kTexts[version & 3];
 }
 
@@ -267,15 +266,16 @@ bool readMP3Info(const std::filesystem::path& file, std::string& stream)
     TMP3Info info;
     std::string bytes;
     bool tagFound = in.size() >= static_cast<std::int64_t>(kTagSize)
-        && in.readExactly(in.size() - static_cast<std::int64_t>(kTagSize), kTagSize, bytes) && readTag(bytes, info);
+                    && in.readExactly(in.size() - static_cast<std::int64_t>(kTagSize), kTagSize, bytes)
+                    && readTag(bytes, info);
     // An ID3v2 tag in front is stepped over: its data holds false frame syncs. With no
     // ID3v1 tag, its text frames give the fields.
     std::int64_t audioStart = 0;
     if (in.readExactly(0, kId3v2HeaderSize, bytes))
         if (auto tagSize = id3v2TagSize(bytes)) {
             audioStart = std::min(*tagSize, in.size());
-            if (!tagFound && in.readUpTo(0, std::min<std::size_t>(static_cast<std::size_t>(audioStart), kMaxId3v2Bytes),
-                                         bytes))
+            if (!tagFound
+                && in.readUpTo(0, std::min<std::size_t>(static_cast<std::size_t>(audioStart), kMaxId3v2Bytes), bytes))
                 readId3v2Fields(bytes, info);
         }
     if (in.readUpTo(audioStart, kFrameSearchBytes + kMaxFrameBytes, bytes)) {

@@ -16,12 +16,12 @@ struct TMP3Info {
     std::string Year;
     std::int32_t Genre = -1; // 0 to 147, or -1 for none
     std::string Comment;
-    std::uint8_t Track = 0; // 0 for none
-    std::int64_t Duration = 0; // seconds
-    std::uint8_t Version = 0; // 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
-    std::uint8_t Layer = 0; // 1 Layer III, 2 Layer II, 3 Layer I
-    std::uint8_t Protection = 0; // 0: a CRC follows the header
-    std::uint16_t BitRate = 0; // kbit/s
+    std::uint8_t Track = 0;       // 0 for none
+    std::int64_t Duration = 0;    // seconds
+    std::uint8_t Version = 0;     // 0 MPEG 2.5, 2 MPEG 2, 3 MPEG 1
+    std::uint8_t Layer = 0;       // 1 Layer III, 2 Layer II, 3 Layer I
+    std::uint8_t Protection = 0;  // 0: a CRC follows the header
+    std::uint16_t BitRate = 0;    // kbit/s
     std::uint16_t SampleRate = 0; // Hz
     std::uint8_t ChannelMode = 0; // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
     std::uint8_t CopyrightFlag = 0;

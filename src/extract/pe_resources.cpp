@@ -47,8 +47,7 @@ constexpr std::array<std::uint32_t, 5> kPreferredLanguages = {0x0000, 0x0419, 0x
 PeResources::PeResources(const ByteSource& source, std::vector<Section> sections, std::uint32_t rootRva,
                          std::uint32_t rootSize)
     : source_(&source), sections_(std::move(sections)), rootRva_(rootRva), rootSize_(rootSize)
-{
-}
+{}
 
 std::optional<PeResources> PeResources::open(const ByteSource& source)
 {
@@ -85,8 +84,8 @@ std::optional<PeResources> PeResources::open(const ByteSource& source)
     std::vector<Section> sections;
     for (std::size_t i = 0; i < sectionCount; ++i) {
         const std::size_t at = i * kSectionHeaderSize;
-        sections.push_back({*le32At(*table, at + 12), *le32At(*table, at + 8), *le32At(*table, at + 20),
-                            *le32At(*table, at + 16)});
+        sections.push_back(
+            {*le32At(*table, at + 12), *le32At(*table, at + 8), *le32At(*table, at + 20), *le32At(*table, at + 16)});
     }
     // The directory reaches at most to the end of the section's data in the file; the
     // size in the data directory is often wrong and is not needed.

@@ -85,8 +85,7 @@ private:
         std::uint32_t target;
     };
 
-    PeResources(const ByteSource& source, std::vector<Section> sections, std::uint32_t rootRva,
-                std::uint32_t rootSize);
+    PeResources(const ByteSource& source, std::vector<Section> sections, std::uint32_t rootRva, std::uint32_t rootSize);
     [[nodiscard]] std::optional<std::uint64_t> fileOffset(std::uint64_t rva, std::uint32_t size) const;
     std::vector<DirectoryEntry> directory(std::uint32_t offset) const;
     [[nodiscard]] std::optional<std::string> readData(std::uint32_t dataEntryOffset, std::uint32_t maxSize) const;

@@ -1,8 +1,8 @@
 // The header parsers of the picture description, one per kind. Every field is read
 // through byte_fields, so a header cut short by the sample fails instead of reading on.
 
-#include "text/byte_fields.h"
 #include "extract/picture_info.h"
+#include "text/byte_fields.h"
 
 #include <cstdlib>
 

@@ -54,9 +54,8 @@ bool readPictInfo(const std::filesystem::path& file, std::string& stream)
     auto size = readPictureHeader(kind, sample);
     if (!size)
         return false;
-    stream = text::toCp1251(u"Размер изображения: ") + std::to_string(size->Width) + "x"
-        + std::to_string(size->Height) + "\r\n" + text::toCp1251(u"Глубина цвета: ")
-        + std::to_string(size->BitsPerPixel) + " BPP";
+    stream = text::toCp1251(u"Размер изображения: ") + std::to_string(size->Width) + "x" + std::to_string(size->Height)
+             + "\r\n" + text::toCp1251(u"Глубина цвета: ") + std::to_string(size->BitsPerPixel) + " BPP";
     return true;
 }
 

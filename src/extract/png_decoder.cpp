@@ -14,15 +14,9 @@ public:
     explicit PngDecoder(std::string_view bytes) : bytes_(bytes) { image_.version = PNG_IMAGE_VERSION; }
     ~PngDecoder() override { png_image_free(&image_); }
 
-    bool readHeader()
-    {
-        return png_image_begin_read_from_memory(&image_, bytes_.data(), bytes_.size()) != 0;
-    }
+    bool readHeader() { return png_image_begin_read_from_memory(&image_, bytes_.data(), bytes_.size()) != 0; }
 
-    PixelSize size() const override
-    {
-        return {static_cast<int>(image_.width), static_cast<int>(image_.height)};
-    }
+    PixelSize size() const override { return {static_cast<int>(image_.width), static_cast<int>(image_.height)}; }
 
     std::optional<Bitmap24> decode(PixelSize) override
     {

@@ -12,8 +12,8 @@ std::vector<int> rangeOwners(int sourceLength, int targetLength)
     std::vector<int> owner(static_cast<std::size_t>(sourceLength), -1);
     std::int64_t lastEnd = -1;
     for (int out = 0; out < targetLength; ++out) {
-        const std::int64_t end = std::min<std::int64_t>(std::int64_t{out} * sourceLength / targetLength,
-                                                        sourceLength - 1);
+        const std::int64_t end =
+            std::min<std::int64_t>(std::int64_t{out} * sourceLength / targetLength, sourceLength - 1);
         for (std::int64_t s = lastEnd + 1; s <= end; ++s)
             owner[static_cast<std::size_t>(s)] = out;
         lastEnd = std::max(lastEnd, end);

@@ -27,7 +27,8 @@ struct AutorunIcon {
 // A path written on the medium (backslashes, any letter case) as the existing file
 // under the medium's root. "." and ".." are followed as Windows does, never above the
 // root; a name that leads out of the medium through a link is refused.
-[[nodiscard]] std::optional<std::filesystem::path> findOnMedium(const std::filesystem::path& root, std::string_view mediumPath);
+[[nodiscard]] std::optional<std::filesystem::path> findOnMedium(const std::filesystem::path& root,
+                                                                std::string_view mediumPath);
 
 // The disc icon of the medium mounted at `root`: large and small, or an empty pair
 // when "autorun.inf" is missing, names no icon, or the icon cannot be read.

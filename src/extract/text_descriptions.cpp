@@ -13,8 +13,7 @@
 
 namespace verolith::extract {
 
-bool isTextDescription(std::string_view storedName, std::string_view lowerExtension,
-                       const store::Settings& settings)
+bool isTextDescription(std::string_view storedName, std::string_view lowerExtension, const store::Settings& settings)
 {
     bool isTxt = lowerExtension == ".txt";
     if (isTxt && settings.isOn(store::kSaveAllTxtDescr))
@@ -22,8 +21,8 @@ bool isTextDescription(std::string_view storedName, std::string_view lowerExtens
     if (!settings.isOn(store::kSaveDescription))
         return false;
     std::string name = text::toLowerCp1251(storedName);
-    return (isTxt && name.find("readme") != std::string::npos) || name == "file_id.diz"
-           || name == "descript.ion" || name == "files.bbs";
+    return (isTxt && name.find("readme") != std::string::npos) || name == "file_id.diz" || name == "descript.ion"
+           || name == "files.bbs";
 }
 
 bool isDescriptionExt(std::string_view extension, const store::Settings& settings)
@@ -59,19 +58,16 @@ TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t 
 }
 
 bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
-                         std::string_view lowerExtension, std::int64_t folderNumber,
-                         const store::Settings& settings, DescriptionStore& store)
+                         std::string_view lowerExtension, std::int64_t folderNumber, const store::Settings& settings,
+                         DescriptionStore& store)
 {
     if (!isTextDescription(storedName, lowerExtension, settings))
         return true;
     std::int64_t limit = std::int64_t{settings[store::kMaxDescrSize]} * 1024;
     switch (readLeadingBytes(file, limit, store.stream())) {
-    case TextReadStatus::NotOpened:
-        return true;
-    case TextReadStatus::Failed:
-        return false;
-    case TextReadStatus::Read:
-        break;
+    case TextReadStatus::NotOpened: return true;
+    case TextReadStatus::Failed: return false;
+    case TextReadStatus::Read: break;
     }
     std::string suffix = "_";
     suffix += storedName;

@@ -15,7 +15,7 @@ namespace verolith::extract {
 
 // Whether a file of this stored name is a text description under the settings.
 [[nodiscard]] bool isTextDescription(std::string_view storedName, std::string_view lowerExtension,
-                       const store::Settings& settings);
+                                     const store::Settings& settings);
 
 // Whether an archive member with this extension is extracted to read its description.
 [[nodiscard]] bool isDescriptionExt(std::string_view extension, const store::Settings& settings);
@@ -23,7 +23,7 @@ namespace verolith::extract {
 enum class TextReadStatus {
     NotOpened, // missing, unreadable or not a regular file: skipped without a word
     Read,
-    Failed,    // opened, but reading broke off
+    Failed, // opened, but reading broke off
 };
 
 // The first min(file size, limit) bytes of the file into `out`.
@@ -32,7 +32,7 @@ enum class TextReadStatus {
 // Stores the file's description entry when it is a description. False when the file
 // was opened but could not be read, which the pipeline logs like any stage failure.
 [[nodiscard]] bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
-                         std::string_view lowerExtension, std::int64_t folderNumber,
-                         const store::Settings& settings, DescriptionStore& store);
+                                       std::string_view lowerExtension, std::int64_t folderNumber,
+                                       const store::Settings& settings, DescriptionStore& store);
 
 } // namespace verolith::extract

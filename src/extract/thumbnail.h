@@ -13,10 +13,11 @@ namespace verolith::extract {
 // parameters, reduces it to the box `params.size` and leaves a JPEG file image at
 // `params.quality` in the stream. False for other extensions, undecodable pictures and
 // pictures the filters reject. (The file size filter is the caller's.)
-[[nodiscard]] bool makeThumbnail(const std::filesystem::path& file, const store::ThumbnailParams& params, std::string& stream);
+[[nodiscard]] bool makeThumbnail(const std::filesystem::path& file, const store::ThumbnailParams& params,
+                                 std::string& stream);
 
 // The same for a picture in memory; `lowerExtension` as ".jpg".
 [[nodiscard]] bool makeThumbnailFromBytes(std::string_view bytes, std::string_view lowerExtension,
-                            const store::ThumbnailParams& params, std::string& stream);
+                                          const store::ThumbnailParams& params, std::string& stream);
 
 } // namespace verolith::extract

@@ -37,10 +37,7 @@ constexpr std::array<VersionString, 6> kStrings = {{
     {u"Comments", u"Комментарий"},
 }};
 
-std::size_t align4(std::size_t offset)
-{
-    return (offset + 3) & ~std::size_t{3};
-}
+std::size_t align4(std::size_t offset) { return (offset + 3) & ~std::size_t{3}; }
 
 // One node of the version block: length, value length, type, key, value, children.
 // Offsets are into the whole block, whose nodes are aligned to 32 bits from its start.
@@ -150,7 +147,8 @@ bool versionLinesFromBlock(std::string_view block, std::string& stream)
     if (!tableKey)
         return false;
     for (const VersionString& s : kStrings) {
-        auto node = query(block, {QStringLiteral("StringFileInfo"), *tableKey, QString::fromUtf16(s.name.data(), s.name.size())});
+        auto node = query(
+            block, {QStringLiteral("StringFileInfo"), *tableKey, QString::fromUtf16(s.name.data(), s.name.size())});
         if (!node)
             continue;
         std::string value = valueText(block, *node);

@@ -5,9 +5,9 @@
 #include "scan/walk_context.h"
 #include "store/settings.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>

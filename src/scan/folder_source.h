@@ -13,7 +13,7 @@
 namespace verolith::scan {
 
 struct FolderEntry {
-    std::string name; // file-system bytes
+    std::string name;      // file-system bytes
     bool isFolder = false; // a real folder; a link to one is not
     EntryKind kind = EntryKind::Regular;
     std::int64_t size = 0;

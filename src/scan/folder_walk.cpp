@@ -64,8 +64,7 @@ bool isMediumError(int error) { return error == EIO || isMissingMedium(error); }
 FolderWalk::FolderWalk(WalkServices services, std::filesystem::path diskFolder, RawListing& listing)
     : services_(std::move(services)), diskFolder_(std::move(diskFolder)), listing_(listing),
       folderSizes_(kFolderSizeStep, 0)
-{
-}
+{}
 
 bool FolderWalk::cancelled()
 {
@@ -287,8 +286,8 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
             if (!separator.empty())
                 for (const std::string& c : components)
                     prefix += c + separator;
-        } else if (current && readsMembers(*current)
-                   && line.type == ArchiveListingEntry::Type::File && services_.archives.ExtractMembers
+        } else if (current && readsMembers(*current) && line.type == ArchiveListingEntry::Type::File
+                   && services_.archives.ExtractMembers
                    && extract::isDescriptionExt(lowerExtensionOf(line.name), settings)) {
             PendingMember member{prefix + line.name, contextFor(folder, line.name, line.size, EntryKind::Regular)};
             member.context.folderNumber = folderNumber;
@@ -314,14 +313,15 @@ void FolderWalk::readMemberDescriptions(const FolderState& folder, const Archive
     // A description keeps no more than this: the extractor writes no more either.
     const std::int64_t limit = std::int64_t{settings[store::kMaxDescrSize]} * 1024;
     services_.archives.ExtractMembers(childPath(folder.path, archive.fileSystemName), archive.archiveKind, paths,
-                               diskFolder_, limit, [&](size_t index, const std::filesystem::path& file) {
-                                   if (cancelled())
-                                       return false;
-                                   // Only a file left directly in the disk folder is read.
-                                   if (file.parent_path() == diskFolder_)
-                                       services_.pipeline.getFileDescriptions(file, members[index].context, settings);
-                                   return true;
-                               });
+                                      diskFolder_, limit, [&](size_t index, const std::filesystem::path& file) {
+                                          if (cancelled())
+                                              return false;
+                                          // Only a file left directly in the disk folder is read.
+                                          if (file.parent_path() == diskFolder_)
+                                              services_.pipeline.getFileDescriptions(file, members[index].context,
+                                                                                     settings);
+                                          return true;
+                                      });
     members.clear();
 }
 

@@ -5,8 +5,8 @@
 // the archives that could not be listed, its subfolders recursively, then its listed
 // archives. Only the folder sizes and one folder's archive lines are held in memory.
 
-#include "scan/archive_seam.h"
 #include "extract/description_pipeline.h"
+#include "scan/archive_seam.h"
 #include "scan/folder_source.h"
 #include "scan/raw_listing.h"
 #include "scan/scan_info.h"
@@ -72,8 +72,7 @@ private:
         ArchiveListing archiveLines;
     };
 
-    std::int64_t walkFolder(int parentFd, const std::string& name, const std::string& path, int level,
-                            double date);
+    std::int64_t walkFolder(int parentFd, const std::string& name, const std::string& path, int level, double date);
     // One read of the folder, repeated while the user answers to go on. False when the
     // scan is to stop.
     [[nodiscard]] bool readEntries(int fd, const std::string& path, std::vector<FolderEntry>& entries);
@@ -84,8 +83,7 @@ private:
                                 std::vector<PendingMember>& members);
     void writePlainFile(const FolderState& folder, const std::string& fileSystemName, const std::string& storedName,
                         std::int64_t size, double date, EntryKind kind);
-    WalkContext contextFor(const FolderState& folder, const std::string& storedName, std::int64_t size,
-                           EntryKind kind);
+    WalkContext contextFor(const FolderState& folder, const std::string& storedName, std::int64_t size, EntryKind kind);
     void recordSize(const FolderState& folder);
     [[nodiscard]] bool cancelled();
 

@@ -5,8 +5,8 @@
 #include "extract/stored_icons.h"
 #include "scan/folder_walk.h"
 #include "scan/raw_listing.h"
-#include "store/disk_id.h"
 #include "store/catalogue_cleanup.h"
+#include "store/disk_id.h"
 #include "store/disk_order.h"
 #include "store/file_io.h"
 #include "store/indexed_container.h"
@@ -198,9 +198,8 @@ bool ScanSession::stopOnMediumError(int error)
 {
     StopAnswer answer;
     if (isMissingMedium(error)) {
-        InsertDiskQuestion question{info_.VolLabel, request_.mode == ScanMode::Disc
-                                                        ? store::formatSerialDiskId(info_.DiskId)
-                                                        : info_.DiskId};
+        InsertDiskQuestion question{
+            info_.VolLabel, request_.mode == ScanMode::Disc ? store::formatSerialDiskId(info_.DiskId) : info_.DiskId};
         for (;;) {
             answer = services_.questions->askInsertDisk(question);
             if (answer != StopAnswer::GoOn || request_.mode != ScanMode::Disc || !services_.volumeReader)
@@ -259,7 +258,7 @@ std::vector<store::NamedEntry> ScanSession::diskInfoEntries() const
 }
 
 ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
-                               std::atomic<std::int32_t>& diskListState, ScanOutcome outcome)
+                                   std::atomic<std::int32_t>& diskListState, ScanOutcome outcome)
 {
     for (auto [index, name] : {std::pair{&info_.DescrIndex, "descr.idx"}, std::pair{&info_.IcoIndex, "ico.idx"}})
         if (!store::saveIndex(*index, staging_ / name)) {
@@ -294,9 +293,8 @@ ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::Disk
         rows.push_back(d.get() == existing ? &disk : d.get());
     if (!existing)
         rows.push_back(&disk);
-    const store::CommitResult commit =
-        store::commitDiskFolder(lock, info_.DiskId, staging_, store::serializeDiskList(list.groups, rows),
-                                services_.fault, diskInfoEntries());
+    const store::CommitResult commit = store::commitDiskFolder(
+        lock, info_.DiskId, staging_, store::serializeDiskList(list.groups, rows), services_.fault, diskInfoEntries());
     if (commit.status == store::CommitStatus::Failed) {
         failWrite(commit.error ? commit.error : store::WriteError{EIO, lock.dataFolder() / store::kDiskListFileName});
         return outcome;

@@ -9,9 +9,9 @@
 // until after finish(). The engine never asks the user anything itself: medium errors
 // reach the caller's ScanQuestions.
 
-#include "scan/archive_seam.h"
 #include "extract/file_readers.h"
 #include "extract/icon_extraction.h"
+#include "scan/archive_seam.h"
 #include "scan/folder_source.h"
 #include "scan/scan_info.h"
 #include "scan/scan_questions.h"
@@ -36,8 +36,8 @@ namespace verolith::scan {
 
 struct ScanRequest {
     ScanMode mode = ScanMode::Folder;
-    std::filesystem::path root;     // a folder scan's path is also its stored label
-    VolumeInfo volume;              // of the root's drive
+    std::filesystem::path root;          // a folder scan's path is also its stored label
+    VolumeInfo volume;                   // of the root's drive
     std::filesystem::path programFolder; // "verolith.log" goes here
     std::filesystem::path dataFolder;
     store::Settings settings;
@@ -50,9 +50,9 @@ struct ScanServices {
     ScanQuestions* questions = nullptr; // required
     extract::FileReaders readers;
     ArchiveSeam archives;
-    VolumeReader volumeReader;          // disc scans: re-read after "insert disk"
-    FolderSource* source = nullptr;     // the real file system when empty
-    store::FaultHook fault;             // tests: stop or fail between the steps of storing
+    VolumeReader volumeReader;      // disc scans: re-read after "insert disk"
+    FolderSource* source = nullptr; // the real file system when empty
+    store::FaultHook fault;         // tests: stop or fail between the steps of storing
 };
 
 // The disk a scan of this target would replace: a disc by the id of its serial, a
@@ -117,7 +117,7 @@ public:
     // ThreadDone and TMain.EndOfScan: waits for the worker, then stores or discards.
     // `diskListState` becomes 1 after a stored disc scan, 3 after a stored folder scan.
     [[nodiscard]] ScanOutcome finish(const store::CatalogueLock& lock, store::DiskList& list,
-                       std::atomic<std::int32_t>& diskListState);
+                                     std::atomic<std::int32_t>& diskListState);
 
 private:
     void execute();
@@ -125,7 +125,7 @@ private:
     void failWrite(const store::WriteError& error);
     [[nodiscard]] bool faultAllows(std::string_view step) const;
     ScanOutcome storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
-                      std::atomic<std::int32_t>& diskListState, ScanOutcome outcome);
+                          std::atomic<std::int32_t>& diskListState, ScanOutcome outcome);
     [[nodiscard]] bool stopOnMediumError(int error);
     std::vector<store::NamedEntry> diskInfoEntries() const;
     void waitWhileSuspended();

@@ -12,8 +12,8 @@
 namespace verolith::scan {
 
 struct VolumeInfo {
-    std::string label;         // stored catalogue text; empty when the volume has none
-    std::uint32_t serial = 0;  // 0: no medium
+    std::string label;        // stored catalogue text; empty when the volume has none
+    std::uint32_t serial = 0; // 0: no medium
     std::int64_t totalSize = 0;
 };
 

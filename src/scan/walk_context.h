@@ -14,8 +14,8 @@ using EntryKind = extract::EntryKind;
 
 // The readers see the file's facts; the walk adds where archive lines go.
 struct WalkContext : extract::FileFacts {
-    int folderLevel = 0;           // level of the folder line that holds the file
-    double folderDate = 0.0;       // date-time of that folder line
+    int folderLevel = 0;     // level of the folder line that holds the file
+    double folderDate = 0.0; // date-time of that folder line
     ArchiveListing* archiveListing = nullptr;
     std::atomic<std::int64_t>* memberCount = nullptr; // "В архивах: "
 };

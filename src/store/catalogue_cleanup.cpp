@@ -29,8 +29,7 @@ Presence findFile(const fs::path& folder, std::string_view name)
         if (ec)
             return Presence::Unknown;
         std::error_code typeEc;
-        if (text::equalsIgnoreAsciiCase(it->path().filename().native(), name) &&
-            it->is_regular_file(typeEc))
+        if (text::equalsIgnoreAsciiCase(it->path().filename().native(), name) && it->is_regular_file(typeEc))
             return Presence::Present;
     }
     return ec ? Presence::Unknown : Presence::Absent;

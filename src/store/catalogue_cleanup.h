@@ -13,16 +13,15 @@ namespace verolith::store {
 struct TCDInfo;
 
 struct CleanupReport {
-    std::vector<std::string> removedDiskIds;          // records dropped from the list
-    std::vector<std::filesystem::path> removedPaths;  // folders and files deleted
+    std::vector<std::string> removedDiskIds;         // records dropped from the list
+    std::vector<std::filesystem::path> removedPaths; // folders and files deleted
 };
 
 // Folder lookups ignore letter case: the listing is created as "Files.Lst".
 constexpr char kListingName[] = "files.lst";
 constexpr char kUnfinishedListingName[] = "files1.lst";
 
-CleanupReport cleanCatalogue(const std::filesystem::path& dataFolder,
-                             std::vector<std::unique_ptr<TCDInfo>>& disks,
+CleanupReport cleanCatalogue(const std::filesystem::path& dataFolder, std::vector<std::unique_ptr<TCDInfo>>& disks,
                              bool baseVersionBelow14);
 
 } // namespace verolith::store

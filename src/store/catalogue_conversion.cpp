@@ -23,9 +23,10 @@ void convertDiskInfo(const std::filesystem::path& dataFolder, std::string_view d
     const std::string prefix = "CD" + std::string(diskId);
     // Each entry moves on its own: one that cannot be moved stays where it was and
     // the others still move.
-    for (const auto& [from, oldName, newName] : {std::tuple{&descr, "cdinfo", "I.TXT"}, std::tuple{&descr, "CDDescr", "D.TXT"},
-                                                 std::tuple{&descr, "CDNote", "N.TXT"}, std::tuple{&ico, "CD.ico", ".ico"},
-                                                 std::tuple{&ico, "CDB.ico", "B.ico"}})
+    for (const auto& [from, oldName, newName] :
+         {std::tuple{&descr, "cdinfo", "I.TXT"}, std::tuple{&descr, "CDDescr", "D.TXT"},
+          std::tuple{&descr, "CDNote", "N.TXT"}, std::tuple{&ico, "CD.ico", ".ico"},
+          std::tuple{&ico, "CDB.ico", "B.ico"}})
         static_cast<void>(moveEntry(*from, oldName, disks, prefix + newName));
 }
 

@@ -28,7 +28,7 @@ std::string firstLineOf(const std::string& path)
 // flock() does not say who holds a lock; /proc/locks does, by device and inode.
 std::string lockHolderOf(int fd)
 {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0)
         return {};
     char device[64];
@@ -55,8 +55,7 @@ std::string lockHolderOf(int fd)
 
 CatalogueLock::CatalogueLock(std::filesystem::path dataFolder, int fd) : dataFolder_(std::move(dataFolder)), fd_(fd) {}
 
-CatalogueLock::CatalogueLock(CatalogueLock&& other) noexcept
-    : dataFolder_(std::move(other.dataFolder_)), fd_(other.fd_)
+CatalogueLock::CatalogueLock(CatalogueLock&& other) noexcept : dataFolder_(std::move(other.dataFolder_)), fd_(other.fd_)
 {
     other.fd_ = -1;
 }

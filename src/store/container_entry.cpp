@@ -15,15 +15,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::int64_t> appendTo(const fs::path& container, std::string_view name,
-                                     std::int64_t size, std::int64_t maxEnd, const PieceSource& source)
+std::optional<std::int64_t> appendTo(const fs::path& container, std::string_view name, std::int64_t size,
+                                     std::int64_t maxEnd, const PieceSource& source)
 {
     if (name.size() > kMaxEntryName || size < 0 || size > INT32_MAX)
         return std::nullopt;
     posix::UniqueFd fd(::open(container.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     if (!fd.isOpen())
         return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         return std::nullopt;
     std::int64_t at = st.st_size;
@@ -76,7 +76,7 @@ std::int32_t entryKey(std::string_view name)
 ContainerFile::ContainerFile(const fs::path& path)
 {
     posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st{};
+    struct stat st {};
     if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return;
     fd_ = std::move(fd);
@@ -149,8 +149,7 @@ std::string encodeEntryHeader(std::string_view name, std::int64_t size)
     return out;
 }
 
-bool writeEntryAt(int fd, std::int64_t at, std::string_view name, std::int64_t size,
-                  const PieceSource& source)
+bool writeEntryAt(int fd, std::int64_t at, std::string_view name, std::int64_t size, const PieceSource& source)
 {
     std::string head = encodeEntryHeader(name, size);
     if (head.empty())
@@ -171,16 +170,15 @@ bool writeEntryAt(int fd, std::int64_t at, std::string_view name, std::int64_t s
     return ok;
 }
 
-std::optional<std::int64_t> appendEntry(const fs::path& container, std::string_view name,
-                                        std::string_view data, std::int64_t maxEnd)
+std::optional<std::int64_t> appendEntry(const fs::path& container, std::string_view name, std::string_view data,
+                                        std::int64_t maxEnd)
 {
     std::size_t taken = 0;
-    return appendTo(container, name, static_cast<std::int64_t>(data.size()), maxEnd,
-                    [&](char* out, std::size_t n) {
-                        std::memcpy(out, data.data() + taken, n);
-                        taken += n;
-                        return true;
-                    });
+    return appendTo(container, name, static_cast<std::int64_t>(data.size()), maxEnd, [&](char* out, std::size_t n) {
+        std::memcpy(out, data.data() + taken, n);
+        taken += n;
+        return true;
+    });
 }
 
 std::optional<std::int64_t> appendEntryFromFile(const fs::path& container, std::string_view name,
@@ -197,17 +195,15 @@ std::optional<std::int64_t> appendEntryFromFile(const fs::path& container, std::
     });
 }
 
-bool writeContainerWithout(const fs::path& source, const fs::path& target,
-                           std::span<const ByteRange> drop, std::string_view header,
-                           std::string_view tail)
+bool writeContainerWithout(const fs::path& source, const fs::path& target, std::span<const ByteRange> drop,
+                           std::string_view header, std::string_view tail)
 {
     ContainerFile in(source);
     if (!in.isOpen())
         return false;
     for (std::size_t i = 0; i < drop.size(); ++i) {
         const ByteRange& r = drop[i];
-        std::int64_t floor = i == 0 ? static_cast<std::int64_t>(header.size())
-                                    : drop[i - 1].start + drop[i - 1].length;
+        std::int64_t floor = i == 0 ? static_cast<std::int64_t>(header.size()) : drop[i - 1].start + drop[i - 1].length;
         if (r.start < floor || r.length < 0 || r.length > in.size() - r.start)
             return false;
     }
@@ -247,8 +243,8 @@ bool writeContainerWithout(const fs::path& source, const fs::path& target,
     return ok;
 }
 
-bool rewriteContainerWithout(const fs::path& container, std::span<const ByteRange> drop,
-                             std::string_view header, std::string_view tail)
+bool rewriteContainerWithout(const fs::path& container, std::span<const ByteRange> drop, std::string_view header,
+                             std::string_view tail)
 {
     fs::path temp = container;
     temp += kAtomicWriteSuffix;

@@ -39,8 +39,8 @@ std::int32_t entryKey(std::string_view name);
 
 struct EntryHeader {
     std::string name;
-    std::int32_t size = 0;     // as stored: may be negative in a damaged file
-    std::int64_t start = 0;    // offset of the length byte
+    std::int32_t size = 0;  // as stored: may be negative in a damaged file
+    std::int64_t start = 0; // offset of the length byte
     std::int64_t dataOffset = 0;
 
     std::int64_t end() const { return dataOffset + size; }
@@ -96,18 +96,17 @@ using PieceSource = std::function<bool(char* out, std::size_t n)>;
 // Writes one entry at `at` (the end of the open container). When any write fails the
 // file is cut back to `at`, so no damaged tail stays behind.
 [[nodiscard]] bool writeEntryAt(int fd, std::int64_t at, std::string_view name, std::int64_t size,
-                  const PieceSource& source);
+                                const PieceSource& source);
 
 // Appends an entry to the container, creating it when missing. The entry start, or
 // nothing when the name or size cannot be stored, the entry would end beyond `maxEnd`,
 // or the write failed (the container then keeps its old length).
-[[nodiscard]] std::optional<std::int64_t> appendEntry(const std::filesystem::path& container,
-                                        std::string_view name, std::string_view data,
-                                        std::int64_t maxEnd = INT64_MAX);
+[[nodiscard]] std::optional<std::int64_t> appendEntry(const std::filesystem::path& container, std::string_view name,
+                                                      std::string_view data, std::int64_t maxEnd = INT64_MAX);
 [[nodiscard]] std::optional<std::int64_t> appendEntryFromFile(const std::filesystem::path& container,
-                                                std::string_view name,
-                                                const std::filesystem::path& source,
-                                                std::int64_t maxEnd = INT64_MAX);
+                                                              std::string_view name,
+                                                              const std::filesystem::path& source,
+                                                              std::int64_t maxEnd = INT64_MAX);
 
 struct ByteRange {
     std::int64_t start = 0;
@@ -118,12 +117,12 @@ struct ByteRange {
 // overlapping), with `header` over the first bytes of the result and `tail` after its
 // end, and flushes it to the disk. False, and no target left behind, on any failure.
 [[nodiscard]] bool writeContainerWithout(const std::filesystem::path& source, const std::filesystem::path& target,
-                           std::span<const ByteRange> drop, std::string_view header = {},
-                           std::string_view tail = {});
+                                         std::span<const ByteRange> drop, std::string_view header = {},
+                                         std::string_view tail = {});
 
 // The container rewritten as above: the new container is written beside it and renamed
 // over it, so a full disk or a crash leaves either the old or the new one.
 [[nodiscard]] bool rewriteContainerWithout(const std::filesystem::path& container, std::span<const ByteRange> drop,
-                             std::string_view header = {}, std::string_view tail = {});
+                                           std::string_view header = {}, std::string_view tail = {});
 
 } // namespace verolith::store

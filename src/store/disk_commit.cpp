@@ -22,8 +22,8 @@ constexpr char kNextListName[] = "CD.lst.next";
 constexpr char kNextDisksName[] = "disks.fld.next";
 constexpr char kStagingPrefix[] = ".staging-";
 constexpr char kSetAsidePrefix[] = ".old-";
-constexpr char kNoStaging[] = "-";   // the disk folder goes
-constexpr char kKeepFolder[] = "=";  // the disk folder stays; only the files change
+constexpr char kNoStaging[] = "-";  // the disk folder goes
+constexpr char kKeepFolder[] = "="; // the disk folder stays; only the files change
 
 bool present(const fs::path& path)
 {
@@ -188,8 +188,10 @@ std::optional<fs::path> makeStagingFolder(const fs::path& dataFolder, WriteError
     }
     // It becomes a disk folder: as open as the folders made before it, not private.
     std::error_code ec;
-    fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-                                 | fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::permissions(pattern,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                        | fs::perms::others_exec,
+                    ec);
     return fs::path(pattern);
 }
 
@@ -233,8 +235,7 @@ std::vector<fs::path> removeInterruptedWriteLeftovers(const CatalogueLock& lock)
     };
     std::vector<fs::path> diskFolders;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(dataFolder, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::directory_iterator(dataFolder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().native();
         std::error_code typeEc;
         const bool folder = it->is_directory(typeEc) && !it->is_symlink(typeEc);

@@ -33,7 +33,7 @@ using FaultHook = std::function<bool(std::string_view step)>;
 
 // A fresh, empty staging folder in the data folder; nothing when it cannot be made.
 [[nodiscard]] std::optional<std::filesystem::path> makeStagingFolder(const std::filesystem::path& dataFolder,
-                                                       WriteError* error = nullptr);
+                                                                     WriteError* error = nullptr);
 
 enum class CommitStatus {
     Committed, // the new state is on disk
@@ -50,17 +50,18 @@ struct CommitResult {
 // `diskList` the new "CD.lst"; each of `diskInfo` replaces the entries of its name in
 // "disks.fld". The staging folder is gone afterwards in every case.
 [[nodiscard]] CommitResult commitDiskFolder(const CatalogueLock& lock, std::string_view diskId,
-                              const std::filesystem::path& staging, std::string_view diskList,
-                              const FaultHook& fault = {}, const std::vector<NamedEntry>& diskInfo = {});
+                                            const std::filesystem::path& staging, std::string_view diskList,
+                                            const FaultHook& fault = {}, const std::vector<NamedEntry>& diskInfo = {});
 
 // `diskList` becomes the new "CD.lst" and each of `diskInfo` replaces the entries of its
 // name in "disks.fld"; the disk folder of `diskId` stays as it is.
-[[nodiscard]] CommitResult commitDiskDetails(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,
-                               const std::vector<NamedEntry>& diskInfo, const FaultHook& fault = {});
+[[nodiscard]] CommitResult commitDiskDetails(const CatalogueLock& lock, std::string_view diskId,
+                                             std::string_view diskList, const std::vector<NamedEntry>& diskInfo,
+                                             const FaultHook& fault = {});
 
 // The disk folder of `diskId` is deleted and `diskList` becomes the new "CD.lst".
-[[nodiscard]] CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId, std::string_view diskList,
-                               const FaultHook& fault = {});
+[[nodiscard]] CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId,
+                                             std::string_view diskList, const FaultHook& fault = {});
 
 // Finishes a decided change or forgets an undecided one. Run by taking the lock.
 void recoverInterruptedChange(const std::filesystem::path& dataFolder);

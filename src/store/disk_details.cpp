@@ -47,8 +47,9 @@ CommitResult saveDiskDetails(const CatalogueLock& lock, DiskList& list, std::str
         return result;
     }
     const ListFields before = ListFields::of(*disk);
-    const ListFields after{details.name,  details.groups,         details.properties.producer,
-                           details.properties.colour, details.mediaSizeIndex, details.discTypeIndex};
+    const ListFields after{
+        details.name,           details.groups,       details.properties.producer, details.properties.colour,
+        details.mediaSizeIndex, details.discTypeIndex};
     const bool renamed = before.name != after.name;
     after.applyTo(*disk);
     if (renamed)

@@ -31,7 +31,8 @@ std::string folderId(std::int64_t number) { return std::string(kFolderPrefix) + 
 
 } // namespace
 
-std::string nextFolderDiskId(const std::vector<std::unique_ptr<TCDInfo>>& disks, const std::filesystem::path& dataFolder)
+std::string nextFolderDiskId(const std::vector<std::unique_ptr<TCDInfo>>& disks,
+                             const std::filesystem::path& dataFolder)
 {
     std::set<std::string, std::less<>> used;
     std::int64_t largest = 0;
@@ -78,8 +79,7 @@ std::optional<std::string> diskFolderName(std::string_view diskId)
     return name;
 }
 
-std::optional<std::filesystem::path> diskFolderPath(const std::filesystem::path& dataFolder,
-                                                    std::string_view diskId)
+std::optional<std::filesystem::path> diskFolderPath(const std::filesystem::path& dataFolder, std::string_view diskId)
 {
     auto name = diskFolderName(diskId);
     if (!name)

@@ -37,7 +37,6 @@ std::string formatSerialDiskId(std::string_view diskId);
 // cannot name a single folder (it holds "/" or a NUL byte): such a disk has no
 // folder, and nothing outside the data folder may ever be deleted on its behalf.
 [[nodiscard]] std::optional<std::string> diskFolderName(std::string_view diskId);
-std::optional<std::filesystem::path> diskFolderPath(const std::filesystem::path& dataFolder,
-                                                    std::string_view diskId);
+std::optional<std::filesystem::path> diskFolderPath(const std::filesystem::path& dataFolder, std::string_view diskId);
 
 } // namespace verolith::store

@@ -43,9 +43,12 @@ std::int32_t capacityClassIndex(std::string_view value)
 std::int32_t discTypeIndex(std::string_view value)
 {
     std::string_view v = value;
-    if (text::equalsIgnoreCase(v, "R")) v = "CD-R";
-    else if (text::equalsIgnoreCase(v, "ROM")) v = "CD-ROM";
-    else if (text::equalsIgnoreCase(v, "RW")) v = "CD-RW";
+    if (text::equalsIgnoreCase(v, "R"))
+        v = "CD-R";
+    else if (text::equalsIgnoreCase(v, "ROM"))
+        v = "CD-ROM";
+    else if (text::equalsIgnoreCase(v, "RW"))
+        v = "CD-RW";
     for (size_t i = 0; i < kDiscTypes.size(); ++i)
         if (text::equalsIgnoreCase(v, kDiscTypes[i]))
             return static_cast<std::int32_t>(i);
@@ -135,14 +138,12 @@ std::string readDiskNotes(const std::filesystem::path& dataFolder, std::string_v
     return readEntryOrEmpty(dataFolder, notesEntryName(diskId));
 }
 
-bool saveDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId,
-                         std::string_view text)
+bool saveDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId, std::string_view text)
 {
     return replaceNamedEntry(disksContainer(dataFolder), descriptionEntryName(diskId), text);
 }
 
-bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId,
-                   std::string_view text)
+bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId, std::string_view text)
 {
     return replaceNamedEntry(disksContainer(dataFolder), notesEntryName(diskId), text);
 }
@@ -163,8 +164,7 @@ DiskProperties offeredProperties(const TCDInfo& disk)
     return p;
 }
 
-std::optional<std::string> readSmallDiscIcon(const std::filesystem::path& dataFolder,
-                                             std::string_view diskId)
+std::optional<std::string> readSmallDiscIcon(const std::filesystem::path& dataFolder, std::string_view diskId)
 {
     std::string data;
     if (!readNamedEntry(disksContainer(dataFolder), smallDiscIconEntryName(diskId), data) || data.empty())

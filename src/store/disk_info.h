@@ -15,16 +15,16 @@ namespace verolith::store {
 inline constexpr char kDisksContainerName[] = "disks.fld";
 
 // Entry names: "CD" + disk id + suffix.
-std::string descriptionEntryName(std::string_view diskId); // "CD<id>D.Txt"
-std::string notesEntryName(std::string_view diskId);       // "CD<id>N.Txt"
-std::string infoEntryName(std::string_view diskId);        // "CD<id>I.txt"
-std::string discIconEntryName(std::string_view diskId);    // "CD<id>.ico", 32 x 32
+std::string descriptionEntryName(std::string_view diskId);   // "CD<id>D.Txt"
+std::string notesEntryName(std::string_view diskId);         // "CD<id>N.Txt"
+std::string infoEntryName(std::string_view diskId);          // "CD<id>I.txt"
+std::string discIconEntryName(std::string_view diskId);      // "CD<id>.ico", 32 x 32
 std::string smallDiscIconEntryName(std::string_view diskId); // "CD<id>B.ico", 16 x 16
 
 // The capacity classes and disc types the properties dialog offers (stored text).
 struct CapacityClass {
     const char* name;
-    const char* olderName; // also accepted when reading; nullptr when none
+    const char* olderName;       // also accepted when reading; nullptr when none
     std::int64_t limitMegabytes; // offered while the disk's used size is below it
 };
 extern const std::array<CapacityClass, 7> kCapacityClasses;
@@ -51,16 +51,16 @@ std::string formatInfoFile(const DiskProperties& properties);
 // Replaces the information file with the four lines; with no properties (the dialog
 // was not the active window) the entry is replaced by an empty one.
 [[nodiscard]] bool saveCDInfo(const std::filesystem::path& dataFolder, std::string_view diskId,
-                const std::optional<DiskProperties>& properties);
+                              const std::optional<DiskProperties>& properties);
 
 // Description and notes: the memo's text as stored (Windows-1251, lines ended by
 // CR LF). A missing entry reads as empty; saving replaces every entry of the name.
 std::string readDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId);
 std::string readDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId);
 [[nodiscard]] bool saveDiskDescription(const std::filesystem::path& dataFolder, std::string_view diskId,
-                         std::string_view text);
+                                       std::string_view text);
 [[nodiscard]] bool saveDiskNotes(const std::filesystem::path& dataFolder, std::string_view diskId,
-                   std::string_view text);
+                                 std::string_view text);
 
 // The four properties as the properties dialog opens them for a disk: its maker and
 // colour, its capacity class when that is offered for its used size (the first class
@@ -68,6 +68,6 @@ std::string readDiskNotes(const std::filesystem::path& dataFolder, std::string_v
 DiskProperties offeredProperties(const TCDInfo& disk);
 // The 16 x 16 disc icon stream; nothing when missing or empty.
 [[nodiscard]] std::optional<std::string> readSmallDiscIcon(const std::filesystem::path& dataFolder,
-                                             std::string_view diskId);
+                                                           std::string_view diskId);
 
 } // namespace verolith::store

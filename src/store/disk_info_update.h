@@ -18,6 +18,6 @@ struct NamedEntry {
 // the given entries appended in order, written whole and flushed. A missing container
 // counts as empty. False, and no target left behind, on any failure.
 [[nodiscard]] bool writeUpdatedContainer(const std::filesystem::path& container, const std::filesystem::path& target,
-                           const std::vector<NamedEntry>& entries);
+                                         const std::vector<NamedEntry>& entries);
 
 } // namespace verolith::store

@@ -30,8 +30,8 @@ constexpr size_t kMaxDiskLineTail = text::kMaxLine;
 std::int64_t parseKilobytesAsBytes(std::string_view field)
 {
     auto kb = text::parseInt64(field);
-    if (!kb || *kb > std::numeric_limits<std::int64_t>::max() / kKilobyte ||
-        *kb < std::numeric_limits<std::int64_t>::min() / kKilobyte)
+    if (!kb || *kb > std::numeric_limits<std::int64_t>::max() / kKilobyte
+        || *kb < std::numeric_limits<std::int64_t>::min() / kKilobyte)
         return 0;
     return *kb * kKilobyte;
 }
@@ -98,8 +98,8 @@ std::string_view shortened(std::string_view s, size_t length)
         return s;
     std::string_view kept = s.substr(0, length);
     size_t open = kept.rfind('<');
-    if (open != std::string_view::npos && kept.find('>', open) == std::string_view::npos &&
-        s.find('>', length) != std::string_view::npos)
+    if (open != std::string_view::npos && kept.find('>', open) == std::string_view::npos
+        && s.find('>', length) != std::string_view::npos)
         kept = kept.substr(0, open);
     return kept;
 }
@@ -205,8 +205,8 @@ std::string formatGroupLine(const DiskGroup& group)
 std::string formatDiskLine(const TCDInfo& disk)
 {
     // Every field below is followed by "*".
-    std::string numbers = std::to_string(disk.DiskSize / kKilobyte) + "*" +
-                          std::to_string(disk.FolderCount) + "*" + std::to_string(disk.FileCount) + "*";
+    std::string numbers = std::to_string(disk.DiskSize / kKilobyte) + "*" + std::to_string(disk.FolderCount) + "*"
+                          + std::to_string(disk.FileCount) + "*";
     std::string name = storable(disk.Name, kBreaksDiskField);
     std::string label = storable(disk.VolLabel, kBreaksDiskField);
     // Name "*" label "*" numbers groups "*" must fit the tail the reader keeps.
@@ -265,7 +265,7 @@ namespace {
 
 DiskList::FileStamp stampOf(const fs::path& file)
 {
-    struct stat st{};
+    struct stat st {};
     if (::stat(file.c_str(), &st) != 0)
         return {};
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
@@ -447,8 +447,8 @@ RenameStatus renameDisk(const CatalogueLock& lock, DiskList& list, TCDInfo& disk
 DeleteResult deleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId, const FaultHook& fault)
 {
     DeleteResult result;
-    auto it = std::find_if(list.disks.begin(), list.disks.end(),
-                           [&](const auto& disk) { return disk->DiskId == diskId; });
+    auto it =
+        std::find_if(list.disks.begin(), list.disks.end(), [&](const auto& disk) { return disk->DiskId == diskId; });
     if (it == list.disks.end()) {
         result.status = DeleteStatus::NotFound;
         return result;

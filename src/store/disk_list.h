@@ -161,9 +161,9 @@ bool joinGroup(TCDInfo& disk, std::int32_t groupNumber);
 // --- Editing ------------------------------------------------------------------------
 
 enum class RenameStatus {
-    Unchanged,       // the new name is the current one
-    Renamed,         // name set, list re-sorted, "CD.lst" saved
-    NotSaved,        // "CD.lst" could not be written: the name stays as it was
+    Unchanged, // the new name is the current one
+    Renamed,   // name set, list re-sorted, "CD.lst" saved
+    NotSaved,  // "CD.lst" could not be written: the name stays as it was
 };
 
 // Renames a disk of the list to the text the user typed; the text is stored through
@@ -184,6 +184,6 @@ struct DeleteResult {
 // Deletes the disk folder of the disk with this id, removes the record and saves
 // "CD.lst", as one change. The disk's entries in "disks.fld" are left alone.
 [[nodiscard]] DeleteResult deleteDisk(const CatalogueLock& lock, DiskList& list, std::string_view diskId,
-                        const FaultHook& fault = {});
+                                      const FaultHook& fault = {});
 
 } // namespace verolith::store

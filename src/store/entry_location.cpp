@@ -39,10 +39,7 @@ bool appendBelow(std::filesystem::path& path, const std::vector<std::string>& st
 
 } // namespace
 
-std::filesystem::path EntryLocation::folder() const
-{
-    return isFolder && !insideArchive() ? path : path.parent_path();
-}
+std::filesystem::path EntryLocation::folder() const { return isFolder && !insideArchive() ? path : path.parent_path(); }
 
 std::optional<EntryLocation> locateEntry(const std::filesystem::path& base, const TFileInfo& record)
 {
@@ -80,9 +77,6 @@ std::optional<EntryLocation> locateEntry(const std::filesystem::path& base, cons
     return location;
 }
 
-std::filesystem::path folderDiskBase(const TCDInfo& disk)
-{
-    return text::toFileSystemName(disk.VolLabel);
-}
+std::filesystem::path folderDiskBase(const TCDInfo& disk) { return text::toFileSystemName(disk.VolLabel); }
 
 } // namespace verolith::store

@@ -17,7 +17,7 @@ std::optional<std::string> readWholeFile(const fs::path& path)
     if (!fd.isOpen())
         return std::nullopt;
     std::string data;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         data.reserve(static_cast<size_t>(st.st_size));
     char buf[65536];
@@ -90,8 +90,7 @@ bool removeTree(const fs::path& path)
     if (fs::is_directory(status)) {
         // Write permission on the folder itself is what lets its entries go.
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator();
-             it.increment(ec))
+        for (auto it = fs::directory_iterator(path, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
             removeTree(it->path());
     }
     fs::remove(path, ec);

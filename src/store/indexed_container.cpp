@@ -25,22 +25,21 @@ TFCInfo toInfo(const EntryHeader& h)
 // Walks the records of the name's key from the first match of the name on, handing each
 // entry header to `visit` until it returns false.
 template <typename Visit>
-std::optional<TIndexedEntry> findFrom(const TSortArray& index, const ContainerFile& file,
-                                      std::string_view name, Visit&& visit)
+std::optional<TIndexedEntry> findFrom(const TSortArray& index, const ContainerFile& file, std::string_view name,
+                                      Visit&& visit)
 {
     std::int32_t key = entryKey(name);
     if (key < 0 || !file.isOpen())
         return std::nullopt;
-    auto first = std::lower_bound(index.begin(), index.end(), key,
-                                  [](const TSortPair& p, std::int32_t k) { return p.key < k; });
+    auto first =
+        std::lower_bound(index.begin(), index.end(), key, [](const TSortPair& p, std::int32_t k) { return p.key < k; });
     const bool firstOfKey = name == std::to_string(key) + "_*";
     for (auto it = first; it != index.end() && it->key == key; ++it) {
         auto h = file.readHeader(it->value);
         if (!h)
             return std::nullopt;
         if (firstOfKey || text::equalsIgnoreCase(h->name, name)) {
-            TIndexedEntry found{toInfo(*h), static_cast<std::size_t>(it - index.begin()), h->start,
-                                h->dataOffset};
+            TIndexedEntry found{toInfo(*h), static_cast<std::size_t>(it - index.begin()), h->start, h->dataOffset};
             for (auto more = it + 1; more != index.end() && more->key == key; ++more) {
                 auto next = file.readHeader(more->value);
                 if (!next || !visit(*next))
@@ -61,15 +60,13 @@ fs::path indexPathOf(const fs::path& container)
     return p;
 }
 
-std::optional<TIndexedEntry> findEntry(const TSortArray& index, const fs::path& container,
-                                       std::string_view name)
+std::optional<TIndexedEntry> findEntry(const TSortArray& index, const fs::path& container, std::string_view name)
 {
     ContainerFile file(container);
     return findFrom(index, file, name, [](const EntryHeader&) { return false; });
 }
 
-std::vector<std::string> listEntryNames(const TSortArray& index, const fs::path& container,
-                                        std::string_view name)
+std::vector<std::string> listEntryNames(const TSortArray& index, const fs::path& container, std::string_view name)
 {
     ContainerFile file(container);
     std::vector<std::string> names;
@@ -82,8 +79,7 @@ std::vector<std::string> listEntryNames(const TSortArray& index, const fs::path&
     return names;
 }
 
-bool readEntry(const TSortArray& index, const fs::path& container, std::string_view name,
-               std::string& stream)
+bool readEntry(const TSortArray& index, const fs::path& container, std::string_view name, std::string& stream)
 {
     stream.clear();
     ContainerFile file(container);
@@ -91,8 +87,7 @@ bool readEntry(const TSortArray& index, const fs::path& container, std::string_v
     return found && file.readData(found->dataOffset, found->info.Size, stream);
 }
 
-bool addEntry(TSortArray& index, const fs::path& container, std::string_view name,
-              std::string_view stream)
+bool addEntry(TSortArray& index, const fs::path& container, std::string_view name, std::string_view stream)
 {
     std::string_view trimmed = text::trimBlanks(name);
     if (trimmed.empty())
@@ -137,8 +132,7 @@ bool deleteEntry(TSortArray& index, const fs::path& container, std::string_view 
     return true;
 }
 
-bool replaceEntry(TSortArray& index, const fs::path& container, std::string_view name,
-                  std::string_view stream)
+bool replaceEntry(TSortArray& index, const fs::path& container, std::string_view name, std::string_view stream)
 {
     if (name != "-1") {
         while (deleteEntry(index, container, name)) {

@@ -27,7 +27,7 @@ struct TIndexedEntry {
 
 // The entry of that name (ignoring case), or for "<key>_*" the first entry of the key.
 [[nodiscard]] std::optional<TIndexedEntry> findEntry(const TSortArray& index, const std::filesystem::path& container,
-                                       std::string_view name);
+                                                     std::string_view name);
 
 // The names of the entries of the name's key, from the first match of the name on.
 std::vector<std::string> listEntryNames(const TSortArray& index, const std::filesystem::path& container,
@@ -36,14 +36,14 @@ std::vector<std::string> listEntryNames(const TSortArray& index, const std::file
 // The data of the entry in `stream`; false (and an empty stream) when it is not found
 // or cannot be read.
 [[nodiscard]] bool readEntry(const TSortArray& index, const std::filesystem::path& container, std::string_view name,
-               std::string& stream);
+                             std::string& stream);
 
 // Appends an entry under the trimmed name and its record to the index (unsorted). False
 // when nothing was added: an empty name, a name longer than 255 bytes, an entry that
 // would take the container past the 2 GiB the index records can address, or a failed
 // write (the container keeps its old length).
 [[nodiscard]] bool addEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
-              std::string_view stream);
+                            std::string_view stream);
 
 // Removes the entry found for the name, adjusts the index and saves it beside the
 // container. False when nothing was removed.
@@ -51,7 +51,7 @@ std::vector<std::string> listEntryNames(const TSortArray& index, const std::file
 
 // Removes every entry of the name (unless it is "-1"), adds the new one, saves the index.
 [[nodiscard]] bool replaceEntry(TSortArray& index, const std::filesystem::path& container, std::string_view name,
-                  std::string_view stream);
+                                std::string_view stream);
 
 // Sorts the index by key, then start, and writes it. Callers may ignore a failure: the
 // in-memory index stays usable.

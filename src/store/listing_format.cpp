@@ -68,8 +68,7 @@ void appendFolderLine(std::string& out, int level, std::string_view name, double
     text::appendLine(out, line);
 }
 
-void appendArchiveFolderLine(std::string& out, int level, std::string_view archiveName, double date,
-                             std::int64_t size)
+void appendArchiveFolderLine(std::string& out, int level, std::string_view archiveName, double date, std::int64_t size)
 {
     std::string name(archiveName);
     name += kArchiveMarker;

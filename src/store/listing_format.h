@@ -53,8 +53,7 @@ FileLineFields splitFileLine(std::string_view line);
 
 // Writers append one line with CR LF. Names are stored catalogue text.
 void appendFolderLine(std::string& out, int level, std::string_view name, double date, std::int64_t size);
-void appendArchiveFolderLine(std::string& out, int level, std::string_view archiveName, double date,
-                             std::int64_t size);
+void appendArchiveFolderLine(std::string& out, int level, std::string_view archiveName, double date, std::int64_t size);
 void appendFileLine(std::string& out, std::string_view name, std::int64_t size, double date);
 
 } // namespace verolith::store

@@ -130,9 +130,8 @@ std::optional<FolderHit> locateAndStore(const std::filesystem::path& dataFolder,
         return std::nullopt;
     }
     // A position beyond what the catalogue stores is found again next time.
-    node.ListOffset = hit->offset <= std::numeric_limits<std::int32_t>::max()
-                          ? static_cast<std::int32_t>(hit->offset)
-                          : -1;
+    node.ListOffset =
+        hit->offset <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(hit->offset) : -1;
     node.Number = hit->number;
     return hit;
 }
@@ -144,8 +143,7 @@ bool nameMatches(const FolderLineFields& fields, std::string_view name)
 
 } // namespace
 
-std::optional<std::filesystem::path> findListingFile(const std::filesystem::path& dataFolder,
-                                                     std::string_view diskId)
+std::optional<std::filesystem::path> findListingFile(const std::filesystem::path& dataFolder, std::string_view diskId)
 {
     // The id becomes part of a path: it must not climb out of the data folder.
     if (diskId.empty() || diskId.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)

@@ -19,7 +19,7 @@ namespace verolith::store {
 // case (catalogues copied between systems hold "files.lst" as well). Nothing when
 // the disk id is empty or not a plain name, or the file is not there.
 [[nodiscard]] std::optional<std::filesystem::path> findListingFile(const std::filesystem::path& dataFolder,
-                                                     std::string_view diskId);
+                                                                   std::string_view diskId);
 
 // Locates the folder line that node.Path names in the listing of node.DiskId and
 // stores its byte offset and file number in node.ListOffset and node.Number.
@@ -32,7 +32,8 @@ namespace verolith::store {
 
 // The files directly in the node's folder (the list is emptied first). Locates the
 // folder as findFolderInListing does; false when it is not found.
-[[nodiscard]] bool readFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node, std::vector<TFileInfo>& files);
+[[nodiscard]] bool readFolderFiles(const std::filesystem::path& dataFolder, TNodeInfo& node,
+                                   std::vector<TFileInfo>& files);
 
 // The file number of the folder that a search-results node stands for. names holds
 // the node's names from the disk (level 0) downwards; an archive's name may come with

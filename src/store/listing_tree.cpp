@@ -14,14 +14,10 @@ namespace {
 int compareColumn(const TDiskTreeNode& a, const TDiskTreeNode& b, int column, const NameOrder& names)
 {
     switch (column) {
-    case 0:
-        return names.compare(a.name, b.name);
-    case 1:
-        return a.info.Size < b.info.Size ? -1 : a.info.Size > b.info.Size ? 1 : 0;
-    case 3:
-        return a.info.Date < b.info.Date ? -1 : a.info.Date > b.info.Date ? 1 : 0;
-    default:
-        return 0;
+    case 0: return names.compare(a.name, b.name);
+    case 1: return a.info.Size < b.info.Size ? -1 : a.info.Size > b.info.Size ? 1 : 0;
+    case 3: return a.info.Date < b.info.Date ? -1 : a.info.Date > b.info.Date ? 1 : 0;
+    default: return 0;
     }
 }
 

@@ -56,8 +56,7 @@ struct ListingLoad {
 using LoadProgress = std::function<void(std::int64_t linesRead)>;
 constexpr std::int64_t kProgressStep = 1000;
 
-ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgress& progress = {},
-                         TreeOrder order = {});
+ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgress& progress = {}, TreeOrder order = {});
 
 // The node's catalogue path as user catalogue links keep it (TNodeInfo::Path):
 // names from the root down joined by backslashes, archive folders with their marker.

@@ -52,9 +52,8 @@ std::array<std::uint8_t, 256> buildWeights()
         }
         if (dropped.empty())
             break;
-        std::erase_if(bytes, [&](unsigned char c) {
-            return std::find(dropped.begin(), dropped.end(), c) != dropped.end();
-        });
+        std::erase_if(bytes,
+                      [&](unsigned char c) { return std::find(dropped.begin(), dropped.end(), c) != dropped.end(); });
     }
     std::array<std::uint8_t, 256> weight{};
     std::uint8_t next = 0;

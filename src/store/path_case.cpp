@@ -6,8 +6,7 @@
 
 namespace verolith::store {
 
-std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder,
-                                                           std::string_view name)
+std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder, std::string_view name)
 {
     std::error_code ec;
     std::filesystem::path exact = folder / std::string(name);

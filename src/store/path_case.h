@@ -12,6 +12,6 @@ namespace verolith::store {
 // name equals it with the letters A to Z folded (the first such name in byte order,
 // so the choice does not depend on the directory's order). Nothing when none exists.
 [[nodiscard]] std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder,
-                                                           std::string_view name);
+                                                                         std::string_view name);
 
 } // namespace verolith::store

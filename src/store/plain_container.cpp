@@ -90,8 +90,7 @@ bool replaceNamedEntry(const fs::path& container, std::string_view name, std::st
     return rewriteContainerWithout(container, old, {}, entry);
 }
 
-bool moveEntry(const fs::path& source, std::string_view oldName, const fs::path& destination,
-               std::string_view newName)
+bool moveEntry(const fs::path& source, std::string_view oldName, const fs::path& destination, std::string_view newName)
 {
     std::string data;
     readNamedEntry(source, oldName, data);

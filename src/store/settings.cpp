@@ -47,9 +47,7 @@ std::optional<std::int32_t> parseColour(std::string_view text)
 void applyScanThumbnails(Settings& s, std::string_view value)
 {
     auto pieces = text::splitFields(value, ',');
-    auto piece = [&](size_t i) -> std::int32_t {
-        return i < pieces.size() ? parseInt32(pieces[i]).value_or(-1) : -1;
-    };
+    auto piece = [&](size_t i) -> std::int32_t { return i < pieces.size() ? parseInt32(pieces[i]).value_or(-1) : -1; };
     ThumbnailParams& t = s.thumbnails;
     s[kScanThumbnails] = parseInt32(pieces[0]).value_or(1);
     if (std::int32_t v = piece(1); v > 32)
@@ -187,16 +185,12 @@ bool applySetting(Settings& s, std::string_view key, std::string_view value)
         s.archiveKinds = std::string(text::cutToMaxLine(list));
         break;
     }
-    case kScanThumbnails:
-        applyScanThumbnails(s, value);
-        break;
+    case kScanThumbnails: applyScanThumbnails(s, value); break;
     case kReportType:
         if (auto v = parseInt32(value); v && *v != std::numeric_limits<std::int32_t>::min())
             r.reportType = *v - 1;
         break;
-    case kReportDirectory:
-        r.folder = std::filesystem::path(text::toFileSystemName(value));
-        break;
+    case kReportDirectory: r.folder = std::filesystem::path(text::toFileSystemName(value)); break;
     case kReportColumnData: {
         auto [before, after] = splitAtFirstComma(value);
         r.dateFormat = after && !after->empty() ? std::string(*after) : std::string(kDefaultDateFormat);
@@ -212,18 +206,10 @@ bool applySetting(Settings& s, std::string_view key, std::string_view value)
             s[i] = *v;
         break;
     }
-    case kReportFont:
-        applyReportFont(r, value);
-        break;
-    case kReportMainColor:
-        applyColour(r.mainColor, value);
-        break;
-    case kReportBackground:
-        applyColour(r.backgroundColor, value);
-        break;
-    case kReportSeparator:
-        r.separator = value.empty() ? '~' : value.front();
-        break;
+    case kReportFont: applyReportFont(r, value); break;
+    case kReportMainColor: applyColour(r.mainColor, value); break;
+    case kReportBackground: applyColour(r.backgroundColor, value); break;
+    case kReportSeparator: r.separator = value.empty() ? '~' : value.front(); break;
     case kBaseVersion: {
         size_t dot = value.find('.');
         std::string_view major = value.substr(0, dot);
@@ -254,8 +240,7 @@ void readSettingsText(Settings& settings, std::string_view fileBytes)
     }
 }
 
-Settings initSettings(const std::filesystem::path& programFolder,
-                      const std::filesystem::path& dataFolder,
+Settings initSettings(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder,
                       const std::filesystem::path& documentsFolder)
 {
     Settings s = getDefaultSetting(documentsFolder);

@@ -87,16 +87,16 @@ struct ThumbnailParams {
 
 // The stored report parameters; the wizard adds its per-report fields around them.
 struct TReportParam {
-    std::filesystem::path folder;                   // folder of the last report
-    std::string dateFormat{kDefaultDateFormat};     // Windows-1251
-    std::int32_t sizeUnit = 1;                      // 0 bytes, 1 KB, 2 MB
-    std::string fontName = "Arial";                 // Windows-1251
-    std::int32_t fontSize = 14;                     // points
-    std::int32_t fontColor = 0;                     // colours: red in the low byte
-    std::int32_t mainColor = 13684944;              // page background
-    std::int32_t backgroundColor = 12632256;        // background of the file rows
-    std::int32_t reportType = 0;                    // stored plus 1
-    char separator = '~';                           // of text reports
+    std::filesystem::path folder;               // folder of the last report
+    std::string dateFormat{kDefaultDateFormat}; // Windows-1251
+    std::int32_t sizeUnit = 1;                  // 0 bytes, 1 KB, 2 MB
+    std::string fontName = "Arial";             // Windows-1251
+    std::int32_t fontSize = 14;                 // points
+    std::int32_t fontColor = 0;                 // colours: red in the low byte
+    std::int32_t mainColor = 13684944;          // page background
+    std::int32_t backgroundColor = 12632256;    // background of the file rows
+    std::int32_t reportType = 0;                // stored plus 1
+    char separator = '~';                       // of text reports
 
     bool operator==(const TReportParam&) const = default;
 };
@@ -150,8 +150,7 @@ inline constexpr std::string_view kDataConfigFileName = "data.cfg";
 
 // The defaults, then "Verolith.ini" in the program folder, then "data.cfg" in the data
 // folder; a missing file leaves what was there.
-Settings initSettings(const std::filesystem::path& programFolder,
-                      const std::filesystem::path& dataFolder,
+Settings initSettings(const std::filesystem::path& programFolder, const std::filesystem::path& dataFolder,
                       const std::filesystem::path& documentsFolder);
 
 // The bytes of the two files as they are written.
@@ -166,8 +165,7 @@ struct SaveSettingsResult {
 
 // Writes "data.cfg" and "Verolith.ini", each replaced whole. The view style settings
 // are taken as they are in the table: the caller updates them from its lists first.
-[[nodiscard]] SaveSettingsResult saveSettings(const Settings& settings,
-                                const std::filesystem::path& programFolder,
-                                const std::filesystem::path& dataFolder);
+[[nodiscard]] SaveSettingsResult saveSettings(const Settings& settings, const std::filesystem::path& programFolder,
+                                              const std::filesystem::path& dataFolder);
 
 } // namespace verolith::store

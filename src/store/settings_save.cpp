@@ -28,26 +28,16 @@ std::string valueText(const Settings& s, SettingIndex i)
 {
     const TReportParam& r = s.report;
     switch (i) {
-    case kScanArchive:
-        return number(s[i]) + ", " + s.archiveKinds;
-    case kReportType:
-        return number(std::int64_t(r.reportType) + 1);
-    case kReportDirectory:
-        return storedFolder(r.folder);
-    case kReportColumnData:
-        return number(s[i]) + "," + r.dateFormat;
-    case kReportColumnSize:
-        return number(s[i]) + "," + number(r.sizeUnit);
-    case kReportFont:
-        return r.fontName + "," + number(r.fontSize) + ", " + number(r.fontColor);
-    case kReportMainColor:
-        return number(r.mainColor);
-    case kReportBackground:
-        return number(r.backgroundColor);
-    case kReportSeparator:
-        return std::string(1, r.separator);
-    default:
-        return number(s[i]);
+    case kScanArchive: return number(s[i]) + ", " + s.archiveKinds;
+    case kReportType: return number(std::int64_t(r.reportType) + 1);
+    case kReportDirectory: return storedFolder(r.folder);
+    case kReportColumnData: return number(s[i]) + "," + r.dateFormat;
+    case kReportColumnSize: return number(s[i]) + "," + number(r.sizeUnit);
+    case kReportFont: return r.fontName + "," + number(r.fontSize) + ", " + number(r.fontColor);
+    case kReportMainColor: return number(r.mainColor);
+    case kReportBackground: return number(r.backgroundColor);
+    case kReportSeparator: return std::string(1, r.separator);
+    default: return number(s[i]);
     }
 }
 
@@ -56,8 +46,8 @@ std::string thumbnailsLine(const Settings& s)
     const ThumbnailParams& t = s.thumbnails;
     std::string line(kSettingKeys[kScanThumbnails].name);
     line += '=';
-    for (std::int32_t v : {s[kScanThumbnails], t.size, t.minHeight, t.minWidth, t.minFileSize,
-                           t.filterFlags, t.viewSize, t.quality})
+    for (std::int32_t v :
+         {s[kScanThumbnails], t.size, t.minHeight, t.minWidth, t.minFileSize, t.filterFlags, t.viewSize, t.quality})
         line += number(v) + ",";
     line += t.interpolate ? "1" : "0";
     return line;
@@ -90,13 +80,12 @@ std::string dataConfigText(const Settings& s)
 {
     std::string out;
     text::appendLine(out, kSettingKeys[kBaseVersion].section);
-    text::appendLine(out, std::string(kSettingKeys[kBaseVersion].name) + " = " + number(s.baseVersion.major) +
-                              "." + number(s.baseVersion.minor));
+    text::appendLine(out, std::string(kSettingKeys[kBaseVersion].name) + " = " + number(s.baseVersion.major) + "."
+                              + number(s.baseVersion.minor));
     return out;
 }
 
-SaveSettingsResult saveSettings(const Settings& settings,
-                                const std::filesystem::path& programFolder,
+SaveSettingsResult saveSettings(const Settings& settings, const std::filesystem::path& programFolder,
                                 const std::filesystem::path& dataFolder)
 {
     SaveSettingsResult result;

@@ -58,7 +58,7 @@ void markSlot(std::string& header, int slot, bool used)
 // a header. Nothing when the container cannot be opened or written.
 std::optional<std::string> openHeader(int fd)
 {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0)
         return std::nullopt;
     std::string header(kSlotHeaderSize, '\0');
@@ -143,10 +143,7 @@ std::optional<int> freeSlotOf(const fs::path& container)
 
 } // namespace
 
-std::string slotName(int slot)
-{
-    return {static_cast<char>('0' + slot / 10 % 10), static_cast<char>('0' + slot % 10)};
-}
+std::string slotName(int slot) { return {static_cast<char>('0' + slot / 10 % 10), static_cast<char>('0' + slot % 10)}; }
 
 std::int32_t slotContainerNumber(std::string_view fileName)
 {
@@ -171,8 +168,7 @@ std::vector<TFldMonitor> loadFldMonitor(const fs::path& filesFolder)
 {
     std::vector<TFldMonitor> monitor;
     std::error_code ec;
-    for (auto it = fs::directory_iterator(filesFolder, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::directory_iterator(filesFolder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
         if (!name.ends_with(".fld") || !it->is_regular_file(ec))
             continue;
@@ -184,8 +180,10 @@ std::vector<TFldMonitor> loadFldMonitor(const fs::path& filesFolder)
     }
     std::sort(monitor.begin(), monitor.end(), [](const TFldMonitor& a, const TFldMonitor& b) {
         std::int64_t na = slotContainerNumber(a.FileName), nb = slotContainerNumber(b.FileName);
-        if (na < 0) na = INT64_MAX;
-        if (nb < 0) nb = INT64_MAX;
+        if (na < 0)
+            na = INT64_MAX;
+        if (nb < 0)
+            nb = INT64_MAX;
         return na != nb ? na < nb : a.FileName < b.FileName;
     });
     return monitor;
@@ -217,8 +215,8 @@ std::int32_t storeList(std::vector<TFldMonitor>& monitor, const fs::path& listFi
         std::uint8_t used = 0;
         if (storeInSlot(folder / fileName, slot, data, used) != Stored::Done)
             return -1;
-        auto it = std::find_if(monitor.begin(), monitor.end(),
-                               [&](const TFldMonitor& e) { return e.FileName == fileName; });
+        auto it =
+            std::find_if(monitor.begin(), monitor.end(), [&](const TFldMonitor& e) { return e.FileName == fileName; });
         if (it == monitor.end())
             it = monitor.insert(monitor.end(), TFldMonitor{0, fileName});
         return stored(*it, number, slot, used);
@@ -262,13 +260,9 @@ std::int32_t storeList(std::vector<TFldMonitor>& monitor, const fs::path& listFi
         }
         std::uint8_t used = 0;
         switch (storeInSlot(folder / target->FileName, slot, data, used)) {
-        case Stored::Done:
-            return stored(*target, number, slot, used);
-        case Stored::Damaged:
-            target->Used = kSlotsPerContainer;
-            continue;
-        case Stored::Failed:
-            return -1;
+        case Stored::Done: return stored(*target, number, slot, used);
+        case Stored::Damaged: target->Used = kSlotsPerContainer; continue;
+        case Stored::Failed: return -1;
         }
     }
 }

@@ -31,11 +31,11 @@ std::vector<TFldMonitor> loadFldMonitor(const std::filesystem::path& filesFolder
 // `listId`, or for -1 the first free slot of the first container with room (a new
 // container when none has). The file is deleted afterwards and the monitor updated.
 // The list id, or -1 when the list could not be stored (the file is then kept).
-std::int32_t storeList(std::vector<TFldMonitor>& monitor, const std::filesystem::path& listFile,
-                       std::int32_t listId);
+std::int32_t storeList(std::vector<TFldMonitor>& monitor, const std::filesystem::path& listFile, std::int32_t listId);
 
 // The data of the slot's entry in `stream`; false (and an empty stream) when none.
-[[nodiscard]] bool readSlotEntry(const std::filesystem::path& container, std::string_view slotName, std::string& stream);
+[[nodiscard]] bool readSlotEntry(const std::filesystem::path& container, std::string_view slotName,
+                                 std::string& stream);
 
 // Removes the slot's first entry and frees the slot; true when an entry was removed.
 [[nodiscard]] bool deleteSlotEntry(const std::filesystem::path& container, std::string_view slotName);

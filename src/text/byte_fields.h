@@ -43,8 +43,14 @@ inline std::uint64_t unsignedAt(std::string_view data, std::uint64_t pos, unsign
 }
 
 inline std::uint8_t u8At(std::string_view b, std::uint64_t o) { return static_cast<std::uint8_t>(unsignedAt(b, o, 1)); }
-inline std::uint16_t u16At(std::string_view b, std::uint64_t o) { return static_cast<std::uint16_t>(unsignedAt(b, o, 2)); }
-inline std::uint32_t u32At(std::string_view b, std::uint64_t o) { return static_cast<std::uint32_t>(unsignedAt(b, o, 4)); }
+inline std::uint16_t u16At(std::string_view b, std::uint64_t o)
+{
+    return static_cast<std::uint16_t>(unsignedAt(b, o, 2));
+}
+inline std::uint32_t u32At(std::string_view b, std::uint64_t o)
+{
+    return static_cast<std::uint32_t>(unsignedAt(b, o, 4));
+}
 inline std::uint64_t u64At(std::string_view b, std::uint64_t o) { return unsignedAt(b, o, 8); }
 
 } // namespace short_as_zeros
@@ -54,8 +60,7 @@ namespace short_as_failure {
 using text::fitsIn;
 
 // `size` bytes of at most 4, little- or big-endian.
-inline std::optional<std::uint32_t> unsignedAt(std::string_view data, std::uint64_t pos, unsigned size,
-                                               bool bigEndian)
+inline std::optional<std::uint32_t> unsignedAt(std::string_view data, std::uint64_t pos, unsigned size, bool bigEndian)
 {
     if (!fitsIn(data, pos, size))
         return std::nullopt;

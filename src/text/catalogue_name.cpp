@@ -9,12 +9,12 @@ namespace {
 bool needsEscape(char32_t cp, bool first)
 {
     switch (cp) {
-    case U'*': case U'\\': case U'|': case U'<':
-        return true;
-    case U' ':
-        return first;
-    default:
-        return cp < 0x20 || cp == 0x7F || cp == 0x98 || unicodeToCp1251(cp) < 0;
+    case U'*':
+    case U'\\':
+    case U'|':
+    case U'<': return true;
+    case U' ': return first;
+    default: return cp < 0x20 || cp == 0x7F || cp == 0x98 || unicodeToCp1251(cp) < 0;
     }
 }
 

@@ -76,14 +76,13 @@ void skipBlanks(std::string_view text, size_t& pos)
 
 std::optional<double> encodeDateTime(const DateTimeParts& p)
 {
-    if (p.year < 1 || p.year > 9999 || p.month < 1 || p.month > 12 || p.day < 1
-        || p.day > daysInMonth(p.year, p.month) || p.hour < 0 || p.hour > 23 || p.minute < 0
-        || p.minute > 59 || p.second < 0 || p.second > 59 || p.millisecond < 0
-        || p.millisecond > 999)
+    if (p.year < 1 || p.year > 9999 || p.month < 1 || p.month > 12 || p.day < 1 || p.day > daysInMonth(p.year, p.month)
+        || p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59
+        || p.millisecond < 0 || p.millisecond > 999)
         return std::nullopt;
     double days = static_cast<double>(daysFromCivil(p.year, p.month, p.day) - kEpochOffset);
-    double time = ((p.hour * 3600.0 + p.minute * 60.0 + p.second) * 1000.0 + p.millisecond)
-                  / static_cast<double>(kMsPerDay);
+    double time =
+        ((p.hour * 3600.0 + p.minute * 60.0 + p.second) * 1000.0 + p.millisecond) / static_cast<double>(kMsPerDay);
     // Before 30.12.1899 the day part is negative and the time still counts forward:
     // -1.25 is 29.12.1899 06:00.
     return days >= 0 ? days + time : days - time;
@@ -114,8 +113,8 @@ double fromUnixTime(std::time_t seconds)
     std::tm tm{};
     if (!localtime_r(&seconds, &tm))
         return 0.0;
-    DateTimeParts p{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                    tm.tm_sec > 59 ? 59 : tm.tm_sec, 0};
+    DateTimeParts p{
+        tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec > 59 ? 59 : tm.tm_sec, 0};
     return encodeDateTime(p).value_or(0.0);
 }
 
@@ -125,17 +124,26 @@ double currentDateTime()
     std::timespec_get(&ts, TIME_UTC);
     std::tm tm{};
     localtime_r(&ts.tv_sec, &tm);
-    DateTimeParts p{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                    tm.tm_sec > 59 ? 59 : tm.tm_sec, static_cast<int>(ts.tv_nsec / 1'000'000)};
+    DateTimeParts p{tm.tm_year + 1900,
+                    tm.tm_mon + 1,
+                    tm.tm_mday,
+                    tm.tm_hour,
+                    tm.tm_min,
+                    tm.tm_sec > 59 ? 59 : tm.tm_sec,
+                    static_cast<int>(ts.tv_nsec / 1'000'000)};
     return encodeDateTime(p).value_or(0.0);
 }
 
 std::optional<double> fromDosDateTime(std::uint32_t packed)
 {
     std::uint32_t date = packed >> 16, time = packed & 0xFFFF;
-    DateTimeParts p{static_cast<int>((date >> 9) + 1980), static_cast<int>((date >> 5) & 0xF),
-                    static_cast<int>(date & 0x1F), static_cast<int>(time >> 11),
-                    static_cast<int>((time >> 5) & 0x3F), static_cast<int>((time & 0x1F) * 2), 0};
+    DateTimeParts p{static_cast<int>((date >> 9) + 1980),
+                    static_cast<int>((date >> 5) & 0xF),
+                    static_cast<int>(date & 0x1F),
+                    static_cast<int>(time >> 11),
+                    static_cast<int>((time >> 5) & 0x3F),
+                    static_cast<int>((time & 0x1F) * 2),
+                    0};
     return encodeDateTime(p);
 }
 
@@ -307,4 +315,3 @@ double parseDateTimeOrNow(std::string_view text)
 }
 
 } // namespace verolith::text
-

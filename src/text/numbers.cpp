@@ -30,18 +30,21 @@ std::optional<std::int64_t> parseInt64(std::string_view s)
     for (; i < s.size(); ++i) {
         int d;
         char c = s[i];
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return std::nullopt;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
         std::uint64_t base = hex ? 16 : 10;
         if (v > (limit - static_cast<std::uint64_t>(d)) / base)
             return std::nullopt;
         v = v * base + static_cast<std::uint64_t>(d);
     }
     if (negative)
-        return v == (std::uint64_t(1) << 63) ? std::numeric_limits<std::int64_t>::min()
-                                              : -static_cast<std::int64_t>(v);
+        return v == (std::uint64_t(1) << 63) ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(v);
     return static_cast<std::int64_t>(v);
 }
 

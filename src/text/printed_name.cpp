@@ -9,8 +9,8 @@ namespace {
 // What a terminal acts on or shows as something else.
 bool unsafeToPrint(char32_t cp)
 {
-    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || cp == 0x2028
-           || cp == 0x2029 || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x200E || cp == 0x200F || cp == 0x2028 || cp == 0x2029
+           || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
 }
 
 // A code point of a name; `escaped` tells that the stored text held it escaped, which
@@ -45,14 +45,9 @@ Plainness plainness(std::string_view s)
 void appendPrintedText(std::string& out, std::string_view stored)
 {
     switch (plainness(stored)) {
-    case Plainness::Ascii:
-        out += stored;
-        return;
-    case Plainness::Cp1251:
-        appendCp1251AsUtf8(out, stored);
-        return;
-    case Plainness::Escapes:
-        break;
+    case Plainness::Ascii: out += stored; return;
+    case Plainness::Cp1251: appendCp1251AsUtf8(out, stored); return;
+    case Plainness::Escapes: break;
     }
     for (size_t i = 0; i < stored.size();) {
         if (stored[i] == '<') {

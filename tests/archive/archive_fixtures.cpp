@@ -202,7 +202,7 @@ std::string buildRar5(const std::vector<Rar5Member>& members)
     out += rar5Block(main);
     for (const Rar5Member& m : members) {
         std::string header;
-        putVint(header, 2); // file header
+        putVint(header, 2);   // file header
         putVint(header, 0x2); // has data
         putVint(header, m.data.size());
         putVint(header, (m.directory ? 0x1 : 0) | 0x2 | 0x4);

@@ -6,7 +6,8 @@ using namespace verolith::archive;
 
 namespace {
 
-verolith::store::Settings settingsWith(bool scanArchive, std::string kinds = std::string(verolith::store::kDefaultArchiveKinds))
+verolith::store::Settings settingsWith(bool scanArchive,
+                                       std::string kinds = std::string(verolith::store::kDefaultArchiveKinds))
 {
     verolith::store::Settings settings;
     settings[verolith::store::kScanArchive] = scanArchive ? 1 : 0;

@@ -87,7 +87,8 @@ TEST(ArjListing, ToolMadeArchiveWithUnixTimes)
     writeBytes(dir / "ctl.arj", bytes);
     auto kept = list(dir / "ctl.arj", isArjArchive, readArjItems);
     EXPECT_EQ(kept.size(), 2u);
-    EXPECT_FALSE(named(kept, "docs\x07" "a.txt"));
+    EXPECT_FALSE(named(kept, "docs\x07"
+                             "a.txt"));
 }
 
 TEST(ArjListing, DosHostsKeepDosTimesAndDamageStops)
@@ -95,7 +96,7 @@ TEST(ArjListing, DosHostsKeepDosTimesAndDamageStops)
     // A main header and one file header made by hand, host 0 (MS-DOS).
     auto header = [](std::uint8_t type, const std::string& name, std::uint32_t size) {
         std::string basic(30, '\0');
-        basic[0] = 30;           // fixed part size
+        basic[0] = 30; // fixed part size
         basic[1] = 11, basic[2] = 1, basic[3] = 0;
         basic[6] = static_cast<char>(type);
         for (int i = 0; i < 4; ++i) {

@@ -33,8 +33,12 @@ std::vector<std::string> filesBelow(const fs::path& root)
 }
 
 const std::vector<ZipMember> kZipMembers = {
-    {"docs/", ""}, {"docs/readme.txt", "read me"}, {"docs/sub/deep.txt", "deep"},
-    {"docs/subway/no.txt", "no"}, {"top.txt", "top"}, {"\x8f\xe0\xa8\xa2\xa5\xe2.txt", "oem"},
+    {"docs/", ""},
+    {"docs/readme.txt", "read me"},
+    {"docs/sub/deep.txt", "deep"},
+    {"docs/subway/no.txt", "no"},
+    {"top.txt", "top"},
+    {"\x8f\xe0\xa8\xa2\xa5\xe2.txt", "oem"},
 };
 
 } // namespace
@@ -84,10 +88,10 @@ TEST(RarExtraction, SingleAndFolderModeInBothFormats)
                                            {"docs\\sub\\a.txt", "alpha"},
                                            {"docs\\b.txt", "beta"},
                                            {"c.txt", "gamma"}}));
-    writeBytes(dir / "new.rar", buildRar5({{"docs", "", 1074157200, true},
-                                           {"docs/sub/a.txt", "alpha"},
-                                           {"docs/b.txt", "beta"},
-                                           {"c.txt", "gamma"}}));
+    writeBytes(
+        dir / "new.rar",
+        buildRar5(
+            {{"docs", "", 1074157200, true}, {"docs/sub/a.txt", "alpha"}, {"docs/b.txt", "beta"}, {"c.txt", "gamma"}}));
     for (const char* name : {"old.rar", "new.rar"}) {
         const fs::path out = dir / (std::string(name) + ".out");
         MessageList messages;
@@ -191,7 +195,7 @@ TEST(UnpackArchiveItems, RunsOverItemsOfEachKind)
     EXPECT_EQ(result.messages, (MessageList{"a.bin: Unknown archive format"}));
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(filesBelow(dir / "out"), (std::vector<std::string>{"docs/", "docs/b.txt", "docs/sub/", "docs/sub/a.txt",
-                                                                  "readme.txt", "sub/", "sub/deep.txt"}));
+                                                                 "readme.txt", "sub/", "sub/deep.txt"}));
 }
 
 TEST(UnpackArchiveItems, StoredPathsSplitAtTheArchiveMarker)

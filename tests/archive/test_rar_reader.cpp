@@ -73,8 +73,8 @@ TEST(RarListing, UnixFolderByFlagsAndBlocksBetweenFiles)
 {
     TempDir dir;
     // Made on Unix: the attributes are mode bits; the directory flags decide.
-    auto listed = listRar(dir, buildRar4({{"src", "", kDosTime, 3, 040755, 0xE0}, {"src/main.c", "int"}, {"b.txt", "b"}},
-                                         true));
+    auto listed =
+        listRar(dir, buildRar4({{"src", "", kDosTime, 3, 040755, 0xE0}, {"src/main.c", "int"}, {"b.txt", "b"}}, true));
     EXPECT_EQ(names(listed.members), (std::vector<std::string>{"src\\", "src/main.c", "b.txt"}));
     EXPECT_EQ(listed.members[0].FileAttr, 16u);
     EXPECT_EQ(listed.members[1].FileAttr, 32u);

@@ -43,7 +43,7 @@ TEST(ZipDetection, Table)
     } cases[] = {
         {buildZip({{"a.txt", "x"}}), 0},
         {buildZip({{"a.txt", "x"}}, stub), 40000},
-        {"PK\x05\x06" + std::string(18, '\0'), 0},          // an empty archive
+        {"PK\x05\x06" + std::string(18, '\0'), 0},                             // an empty archive
         {std::string("PK\x03\x04\x14\x00\x00\x00\x0f\x00", 10), std::nullopt}, // method 15
         {std::string(100, 'x'), std::nullopt},
         {"PK\x03", std::nullopt},
@@ -55,7 +55,8 @@ TEST(ZipDetection, Table)
 TEST(ZipListing, MembersInArchiveOrderWithSizesAndDates)
 {
     TempDir dir;
-    writeBytes(dir / "a.zip", buildZip({{"docs/", ""}, {"docs/readme.txt", "hello"}, {"b.bin", std::string(300, 'b')}}));
+    writeBytes(dir / "a.zip",
+               buildZip({{"docs/", ""}, {"docs/readme.txt", "hello"}, {"b.bin", std::string(300, 'b')}}));
     bool complete = false;
     auto members = listZip(dir / "a.zip", &complete);
     EXPECT_TRUE(complete);
@@ -92,7 +93,9 @@ TEST(ZipListing, BadNameEndsTheWalkKeepingEarlierMembers)
     EXPECT_EQ(members[0].FileName, "first.txt");
 
     // Control characters are dropped from names instead.
-    writeBytes(dir / "c.zip", buildZip({{"a\x01" "b.txt", "1"}}));
+    writeBytes(dir / "c.zip", buildZip({{"a\x01"
+                                         "b.txt",
+                                         "1"}}));
     EXPECT_EQ(listZip(dir / "c.zip").at(0).FileName, "ab.txt");
 }
 
@@ -182,9 +185,9 @@ TEST(ZipListing, ToolMadeArchiveWithStreamedMembers)
 
 TEST(ZipListing, LinuxNamesFromTheUnicodePathFieldOrAUnixHost)
 {
-    const std::string utf8 = "\xd0\x94\xd0\xb0\xd1\x87\xd0\xb0.txt";  // "Дача.txt"
-    const std::string oem = "\x84\xa0\xe7\xa0.txt";                     // the same in CP866
-    const std::string ansi = "\xc4\xe0\xf7\xe0.txt";                    // and in Windows-1251
+    const std::string utf8 = "\xd0\x94\xd0\xb0\xd1\x87\xd0\xb0.txt"; // "Дача.txt"
+    const std::string oem = "\x84\xa0\xe7\xa0.txt";                  // the same in CP866
+    const std::string ansi = "\xc4\xe0\xf7\xe0.txt";                 // and in Windows-1251
     const std::uint16_t unix = 3 << 8 | 30;
     struct Case {
         const char* what;

@@ -18,7 +18,10 @@ namespace {
 
 using Run = verolith::testsupport::CliRun;
 
-Run cli(const TempDir& home, const QStringList& args) { return verolith::testsupport::runCli(VEROLITH_CLI, home.path(), args); }
+Run cli(const TempDir& home, const QStringList& args)
+{
+    return verolith::testsupport::runCli(VEROLITH_CLI, home.path(), args);
+}
 
 // Windows-1251 text of the fixtures: "Музыка", "Мой диск", "Фото".
 const std::string kMusic = "\xCC\xF3\xE7\xFB\xEA\xE0";
@@ -31,18 +34,22 @@ void writeCatalogue(const TempDir& home)
     fs::create_directories(data / "CD1a2b3c4d");
     fs::create_directories(data / "CDFLD3");
     fs::create_directories(data / "CDFLD4");
-    writeBytes(data / "CD.lst", "[" + kMusic + "=3]\r\n[Archive 2004=12]\r\n"
-                                "1a2b3c4d*" + kMyDisk + "*MYDISK*650240*120*1503*3,5,*\r\n"
-                                "FLD3*" + kPhoto + "*C:\\" + kPhoto + "*40000000*5*120**\r\n"
-                                "FLD4*Unfinished*/home/x*1*1*1**\r\n");
-    writeBytes(data / "CD1a2b3c4d" / "Files.Lst",
-               "0\\E:*30.12.1899*1750\r\n"
-               "1\\DOCS*01.02.2004 10:15:00*1750\r\n"
-               "readme.txt*250*01.02.2004 10:15:00\r\n"
-               "2\\pack.zip|*01.02.2004 10:15:00*1500\r\n"
-               "a.txt*3000*15.01.2004 9:00:00\r\n"
-               "1\\big*02.02.2004*5000000000\r\n"
-               "film.iso*5000000000*02.02.2004\r\n");
+    writeBytes(data / "CD.lst", "[" + kMusic
+                                    + "=3]\r\n[Archive 2004=12]\r\n"
+                                      "1a2b3c4d*"
+                                    + kMyDisk
+                                    + "*MYDISK*650240*120*1503*3,5,*\r\n"
+                                      "FLD3*"
+                                    + kPhoto + "*C:\\" + kPhoto
+                                    + "*40000000*5*120**\r\n"
+                                      "FLD4*Unfinished*/home/x*1*1*1**\r\n");
+    writeBytes(data / "CD1a2b3c4d" / "Files.Lst", "0\\E:*30.12.1899*1750\r\n"
+                                                  "1\\DOCS*01.02.2004 10:15:00*1750\r\n"
+                                                  "readme.txt*250*01.02.2004 10:15:00\r\n"
+                                                  "2\\pack.zip|*01.02.2004 10:15:00*1500\r\n"
+                                                  "a.txt*3000*15.01.2004 9:00:00\r\n"
+                                                  "1\\big*02.02.2004*5000000000\r\n"
+                                                  "film.iso*5000000000*02.02.2004\r\n");
     writeBytes(data / "CDFLD3" / "files.lst", "0\\" + kPhoto + "*30.12.1899*0\r\n");
     // A scan that never finished: listed nowhere, and the CLI deletes nothing.
     writeBytes(data / "CDFLD4" / "files1.lst", "0\\x*30.12.1899*0\r\n");
@@ -91,7 +98,10 @@ TEST(Cli, ErrorsAndUsage)
 {
     TempDir home;
     writeCatalogue(home);
-    struct Case { QStringList args; int status; };
+    struct Case {
+        QStringList args;
+        int status;
+    };
     const Case cases[] = {
         {{"ls", "deadbeef"}, 1},
         {{"ls", "1a2b3c4d", "\\nothere"}, 1},
@@ -123,17 +133,18 @@ void writeAwkwardDisk(const TempDir& home)
     fs::path data = home / "data";
     fs::create_directories(data / "CDFLD1");
     writeBytes(data / "CD.lst", "[a,b=2]\r\nFLD1*<5B>2004<5D> <1B>]*/home/u/<5B>2004<5D>*1*4*9*2,*\r\n");
-    writeBytes(data / "CDFLD1" / "Files.Lst",
-               "0\\root*30.12.1899*0\r\n"
-               "bad<%FF>.txt*1*01.02.2004\r\n"
-               "<5B>2004] old.mp3*3*01.02.2004\r\n"
-               "tab<09>name*2*01.02.2004\r\n"
-               "1\\ctrl<01><1B>[31m*01.02.2004*10\r\n"
-               "x.txt*10*01.02.2004\r\n"
-               "1\\back<5C>slash*01.02.2004*5\r\n"
-               "y.txt*5*01.02.2004\r\n"
-               "1\\" + kLongName + "*01.02.2004 10:15:00*7\r\n"
-               "z.txt*7*01.02.2004 10:15:00\r\n");
+    writeBytes(data / "CDFLD1" / "Files.Lst", "0\\root*30.12.1899*0\r\n"
+                                              "bad<%FF>.txt*1*01.02.2004\r\n"
+                                              "<5B>2004] old.mp3*3*01.02.2004\r\n"
+                                              "tab<09>name*2*01.02.2004\r\n"
+                                              "1\\ctrl<01><1B>[31m*01.02.2004*10\r\n"
+                                              "x.txt*10*01.02.2004\r\n"
+                                              "1\\back<5C>slash*01.02.2004*5\r\n"
+                                              "y.txt*5*01.02.2004\r\n"
+                                              "1\\"
+                                                  + kLongName
+                                                  + "*01.02.2004 10:15:00*7\r\n"
+                                                    "z.txt*7*01.02.2004 10:15:00\r\n");
 }
 
 } // namespace
@@ -146,10 +157,12 @@ TEST(Cli, AwkwardNamesPrintEscapedAndAddressBack)
     EXPECT_EQ(root.status, 0) << root.err;
     EXPECT_EQ(root.out, "D\t7\tback<5C>slash\t5\t01.02.2004\n"
                         "D\t5\tctrl<01><1B>[31m\t10\t01.02.2004\n"
-                        "D\t9\t" + kLongName + "\t7\t01.02.2004 10:15:00\n"
-                        "F\t2\tbad<%FF>.txt\t1\t01.02.2004\n"
-                        "F\t3\t[2004] old.mp3\t3\t01.02.2004\n"
-                        "F\t4\ttab<09>name\t2\t01.02.2004\n");
+                        "D\t9\t"
+                            + kLongName
+                            + "\t7\t01.02.2004 10:15:00\n"
+                              "F\t2\tbad<%FF>.txt\t1\t01.02.2004\n"
+                              "F\t3\t[2004] old.mp3\t3\t01.02.2004\n"
+                              "F\t4\ttab<09>name\t2\t01.02.2004\n");
     // Every folder can be named back in the printed form, with or without the root "\".
     struct Case {
         QString path;
@@ -184,7 +197,8 @@ TEST(Cli, JsonLines)
     TempDir home;
     writeAwkwardDisk(home);
     auto ls = cli(home, {"ls", "FLD1", "--json", "back<5C>slash"});
-    EXPECT_EQ(ls.out, "{\"kind\":\"F\",\"number\":8,\"name\":\"y.txt\",\"size\":5,\"date\":\"01.02.2004\"}\n") << ls.err;
+    EXPECT_EQ(ls.out, "{\"kind\":\"F\",\"number\":8,\"name\":\"y.txt\",\"size\":5,\"date\":\"01.02.2004\"}\n")
+        << ls.err;
     auto root = cli(home, {"ls", "--json", "FLD1"});
     EXPECT_NE(root.out.find("{\"kind\":\"D\",\"number\":7,\"name\":\"back<5C>slash\",\"size\":5,"), std::string::npos);
     EXPECT_NE(root.out.find("\"name\":\"tab<09>name\""), std::string::npos);
@@ -194,10 +208,13 @@ TEST(Cli, JsonLines)
     auto groups = cli(home, {"groups", "--json"});
     EXPECT_EQ(groups.out, "{\"number\":2,\"name\":\"a,b\"}\n");
     auto found = cli(home, {"search", "--json", "--mask", "*.txt", "--disk", "FLD1"});
-    EXPECT_EQ(found.out, "{\"disk\":\"FLD1\",\"path\":\"\",\"name\":\"bad<%FF>.txt\",\"size\":1,\"date\":\"01.02.2004\"}\n"
-                         "{\"disk\":\"FLD1\",\"path\":\"\\\\back<5C>slash\",\"name\":\"y.txt\",\"size\":5,\"date\":\"01.02.2004\"}\n"
-                         "{\"disk\":\"FLD1\",\"path\":\"\\\\ctrl<01><1B>[31m\",\"name\":\"x.txt\",\"size\":10,\"date\":\"01.02.2004\"}\n"
-                         "{\"disk\":\"FLD1\",\"path\":\"\\\\" + kLongName + "\",\"name\":\"z.txt\",\"size\":7,\"date\":\"01.02.2004 10:15:00\"}\n");
+    EXPECT_EQ(
+        found.out,
+        "{\"disk\":\"FLD1\",\"path\":\"\",\"name\":\"bad<%FF>.txt\",\"size\":1,\"date\":\"01.02.2004\"}\n"
+        "{\"disk\":\"FLD1\",\"path\":\"\\\\back<5C>slash\",\"name\":\"y.txt\",\"size\":5,\"date\":\"01.02.2004\"}\n"
+        "{\"disk\":\"FLD1\",\"path\":\"\\\\ctrl<01><1B>[31m\",\"name\":\"x.txt\",\"size\":10,\"date\":\"01.02.2004\"}\n"
+        "{\"disk\":\"FLD1\",\"path\":\"\\\\"
+            + kLongName + "\",\"name\":\"z.txt\",\"size\":7,\"date\":\"01.02.2004 10:15:00\"}\n");
 }
 
 namespace {
@@ -207,10 +224,12 @@ namespace {
 void writeUserCatalogue(const TempDir& home)
 {
     fs::path data = home / "data";
-    writeBytes(data / "Tree.tre", "[Tree-0]F***" + kMusic + "\r\n[FileItem]100\r\n[FolderSize]0,4000,1,0,-1,-1\r\n"
-                                  "[Tree-1]L*1a2b3c4d*E:\\DOCS*DOCS\r\n[FileItem]-1\r\n[FolderSize]1750,0,0,1,-1,-1\r\n"
-                                  "[Tree-1]D*1a2b3c4d*E:*old name\r\n[FileItem]-1\r\n[FolderSize]1750,0,0,0,-1,-1\r\n"
-                                  "[Tree-0]F***empty\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n");
+    writeBytes(data / "Tree.tre",
+               "[Tree-0]F***" + kMusic
+                   + "\r\n[FileItem]100\r\n[FolderSize]0,4000,1,0,-1,-1\r\n"
+                     "[Tree-1]L*1a2b3c4d*E:\\DOCS*DOCS\r\n[FileItem]-1\r\n[FolderSize]1750,0,0,1,-1,-1\r\n"
+                     "[Tree-1]D*1a2b3c4d*E:*old name\r\n[FileItem]-1\r\n[FolderSize]1750,0,0,0,-1,-1\r\n"
+                     "[Tree-0]F***empty\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n");
     const std::string list = "1a2b3c4d*song.mp3*DOCS\\*4000*01.02.2004 10:15:00*3\r\n";
     std::string container(1, '\x01');
     container += "1" + std::string(99, '0');
@@ -248,7 +267,8 @@ TEST(Cli, UserCatalogue)
     auto json = cli(home, {"catalogue", "ls", "--json", "Музыка/DOCS"});
     EXPECT_NE(json.out.find("\"name\":\"readme.txt\""), std::string::npos) << json.out;
 
-    for (const QStringList& args : {QStringList{"catalogue", "ls", "Музыка/nothere"}, QStringList{"catalogue", "ls", ""}}) {
+    for (const QStringList& args :
+         {QStringList{"catalogue", "ls", "Музыка/nothere"}, QStringList{"catalogue", "ls", ""}}) {
         auto r = cli(home, args);
         EXPECT_EQ(r.status, 1) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.empty());

@@ -153,7 +153,7 @@ inline std::string peImage(const std::string& section, bool pe32Plus = false)
     setLe(out, 0x3C, peOffset, 4);
     out += std::string("PE\0\0", 4);
     putLe(out, pe32Plus ? 0x8664 : 0x14C, 2); // machine
-    putLe(out, 1, 2);                          // sections
+    putLe(out, 1, 2);                         // sections
     putLe(out, 0, 12);
     putLe(out, optionalSize, 2);
     putLe(out, 0x0102, 2);
@@ -241,9 +241,9 @@ inline std::string versionBlock(const std::vector<StringTable>& tables,
             putLe(pairs, language, 2);
             putLe(pairs, codePage, 2);
         }
-        children.push_back(versionNode(
-            u"VarFileInfo", {}, 0, 1,
-            {versionNode(u"Translation", pairs, static_cast<std::uint16_t>(pairs.size()), 0)}));
+        children.push_back(
+            versionNode(u"VarFileInfo", {}, 0, 1,
+                        {versionNode(u"Translation", pairs, static_cast<std::uint16_t>(pairs.size()), 0)}));
     }
     return versionNode(u"VS_VERSION_INFO", fixed, 52, 0, children);
 }

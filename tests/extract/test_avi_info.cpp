@@ -24,7 +24,8 @@ TEST(AviInfo, SizeAndDuration)
         {{}, "Разрешение: 640 x 480\r\nДлительность: 00:01:00\r\n"},
         {{33367, 107892, 720, 576}, "Разрешение: 720 x 576\r\nДлительность: 01:00:00\r\n"},
         // The product overflows 32 bits; hours above 99 keep their digits.
-        {{4000000000u, 4000000000u, 4294967295u, 1}, "Разрешение: 4294967295 x 1\r\nДлительность: 4444444444:26:40\r\n"},
+        {{4000000000u, 4000000000u, 4294967295u, 1},
+         "Разрешение: 4294967295 x 1\r\nДлительность: 4444444444:26:40\r\n"},
         {{0, 0, 0, 0}, "Разрешение: 0 x 0\r\nДлительность: 00:00:00\r\n"},
     };
     TempDir dir;
@@ -49,8 +50,14 @@ TEST(AviInfo, OtherFilesGiveNothing)
     std::string otherChunk = aviHeader({});
     otherChunk.replace(24, 4, "strh");
     const std::string files[] = {
-        aviHeader(wave), aviHeader(movieListFirst), aviHeader(lowerCase), riffLower, otherChunk,
-        aviHeader({}).substr(0, 87), "", "RIFF",
+        aviHeader(wave),
+        aviHeader(movieListFirst),
+        aviHeader(lowerCase),
+        riffLower,
+        otherChunk,
+        aviHeader({}).substr(0, 87),
+        "",
+        "RIFF",
     };
     TempDir dir;
     for (const std::string& bytes : files) {

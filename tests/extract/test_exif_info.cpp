@@ -40,14 +40,14 @@ TEST(ExifInfo, LinesInTableOrderFromBothDirectories)
 {
     for (bool bigEndian : {false, true}) {
         ExifBuilder b(bigEndian);
-        std::string text = exifText(
-            b,
-            {b.text(272, "PowerShot A80"), b.text(271, "Canon"), b.shortValue(274, 6),
-             b.text(306, "2004:05:01 12:00:00"), b.text(270, "   ")},
-            {b.rational(33434, 10, 2500), b.rational(33437, 28, 10), b.text(36867, "2004:05:01 11:59:58"),
-             b.rational(37380, -7, 10, true), b.shortValue(37384, 17), b.shortValue(37383, 255),
-             b.shortValue(37385, 25), b.shortValue(34855, 100), b.shortValue(41495, 6), b.shortValue(41992, 2),
-             b.undefined(37510, std::string("ASCII\0\0\0Hello", 13)), b.undefined(37500, "maker notes")});
+        std::string text =
+            exifText(b,
+                     {b.text(272, "PowerShot A80"), b.text(271, "Canon"), b.shortValue(274, 6),
+                      b.text(306, "2004:05:01 12:00:00"), b.text(270, "   ")},
+                     {b.rational(33434, 10, 2500), b.rational(33437, 28, 10), b.text(36867, "2004:05:01 11:59:58"),
+                      b.rational(37380, -7, 10, true), b.shortValue(37384, 17), b.shortValue(37383, 255),
+                      b.shortValue(37385, 25), b.shortValue(34855, 100), b.shortValue(41495, 6), b.shortValue(41992, 2),
+                      b.undefined(37510, std::string("ASCII\0\0\0Hello", 13)), b.undefined(37500, "maker notes")});
         EXPECT_EQ(text, cp("Производитель камеры: Canon\r\n"
                            "Модель камеры: PowerShot A80\r\n"
                            "Ориентация изображения: Поворот на 90 вправо\r\n"
@@ -73,14 +73,28 @@ TEST(ExifInfo, ShownValues)
         const char* shown;
     };
     const Case cases[] = {
-        {33434, "10/2500", "1/250"},  {33434, "3/5", "3/5"},     {33434, "1/2", "1/2"},
-        {33434, "2/5", "1/3"},        {33434, "1/3", "1/3"},     {33437, "28/10", "2.80"},
-        {33437, "9/8", "1.13"},       {33437, "1/1", "1.00"},    {37380, "-7/10", ""},
-        {37380, "0/10", ""},          {37380, "5/0", ""},        {37380, "5", ""},
-        {37380, "x/y", ""},           {37385, "3", ""},          {37385, "95", "Flash fired, auto mode, return light detected, red-eye reduction mode"},
+        {33434, "10/2500", "1/250"},
+        {33434, "3/5", "3/5"},
+        {33434, "1/2", "1/2"},
+        {33434, "2/5", "1/3"},
+        {33434, "1/3", "1/3"},
+        {33437, "28/10", "2.80"},
+        {33437, "9/8", "1.13"},
+        {33437, "1/1", "1.00"},
+        {37380, "-7/10", ""},
+        {37380, "0/10", ""},
+        {37380, "5/0", ""},
+        {37380, "5", ""},
+        {37380, "x/y", ""},
+        {37385, "3", ""},
+        {37385, "95", "Flash fired, auto mode, return light detected, red-eye reduction mode"},
         {34850, "8", "Portrait mode (for closeup photos with the background out of focus)"},
-        {37384, "255", "Other"},      {41495, "6", ""},          {41993, "1", "Low saturation"},
-        {274, "1", "Нормальная"},     {274, "9", "неизвестно"},  {274, "8", "Поворот на 90 влево"},
+        {37384, "255", "Other"},
+        {41495, "6", ""},
+        {41993, "1", "Low saturation"},
+        {274, "1", "Нормальная"},
+        {274, "9", "неизвестно"},
+        {274, "8", "Поворот на 90 влево"},
         {274, "", ""},
         {271, "any text", "any text"},
     };
@@ -158,8 +172,8 @@ TEST(ExifInfo, HostileOffsetsAndCounts)
     ExifEntry unknownType{306, 11, 1, b.n(1, 4)};
     ExifEntry emptyCount{315, 2, 0, "abc"};
     ExifEntry farDirectory{34665, 4, 1, b.n(0xFFFFFFF0, 4)};
-    std::string text = exifText(b, {farText, hugeCount, farRational, farShorts, unknownType, emptyCount,
-                                    farDirectory, b.text(270, "kept")});
+    std::string text = exifText(
+        b, {farText, hugeCount, farRational, farShorts, unknownType, emptyCount, farDirectory, b.text(270, "kept")});
     EXPECT_EQ(text, cp("Описание картинки: kept\r\n"));
 
     // 65 535 entries announced in a short block: the walk ends at the end of the file.

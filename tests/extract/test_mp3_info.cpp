@@ -101,15 +101,23 @@ TEST(Mp3Info, FrameFieldsByVersionLayerAndIndex)
         const char* lines; // the frame lines
     };
     const Case cases[] = {
-        {{2, 1, 10, 0, 1, 0, 0, 0}, 313, "Версия MPEG  2 (ISO/IEC 13818-3) \r\nLayer III\r\nБез контрольной суммы\r\n"
-                                    "96 Кбит/сек\r\n22050 герц\r\nStereo\r\nCopyright: Нет\r\nКопия\r\n"},
-        {{3, 2, 9, 1, 0, 2, 1, 1}, 480, "Версия MPEG 1 (ISO/IEC 11172-3) \r\nLayer II\r\n"
-                                   "После заголовка следует 16-битная CRC\r\n160 Кбит/сек\r\n48000 герц\r\n"
-                                   "Dual Channel\r\nCopyright: Да\r\nИсходный носитель\r\n"},
-        {{0, 3, 14, 2, 1, 3, 0, 0}, 1536, "Версия MPEG 2.5 \r\nLayer I\r\nБез контрольной суммы\r\n256 Кбит/сек\r\n"
-                                    "8000 герц\r\nMono\r\nCopyright: Нет\r\nКопия\r\n"},
-        {{3, 3, 14, 2, 1, 3, 0, 0}, 672, "Версия MPEG 1 (ISO/IEC 11172-3) \r\nLayer I\r\nБез контрольной суммы\r\n"
-                                    "448 Кбит/сек\r\n32000 герц\r\nMono\r\nCopyright: Нет\r\nКопия\r\n"},
+        {{2, 1, 10, 0, 1, 0, 0, 0},
+         313,
+         "Версия MPEG  2 (ISO/IEC 13818-3) \r\nLayer III\r\nБез контрольной суммы\r\n"
+         "96 Кбит/сек\r\n22050 герц\r\nStereo\r\nCopyright: Нет\r\nКопия\r\n"},
+        {{3, 2, 9, 1, 0, 2, 1, 1},
+         480,
+         "Версия MPEG 1 (ISO/IEC 11172-3) \r\nLayer II\r\n"
+         "После заголовка следует 16-битная CRC\r\n160 Кбит/сек\r\n48000 герц\r\n"
+         "Dual Channel\r\nCopyright: Да\r\nИсходный носитель\r\n"},
+        {{0, 3, 14, 2, 1, 3, 0, 0},
+         1536,
+         "Версия MPEG 2.5 \r\nLayer I\r\nБез контрольной суммы\r\n256 Кбит/сек\r\n"
+         "8000 герц\r\nMono\r\nCopyright: Нет\r\nКопия\r\n"},
+        {{3, 3, 14, 2, 1, 3, 0, 0},
+         672,
+         "Версия MPEG 1 (ISO/IEC 11172-3) \r\nLayer I\r\nБез контрольной суммы\r\n"
+         "448 Кбит/сек\r\n32000 герц\r\nMono\r\nCopyright: Нет\r\nКопия\r\n"},
     };
     TempDir dir;
     for (const Case& c : cases)
@@ -133,8 +141,8 @@ TEST(Mp3Info, FalseSyncsAreSkipped)
     real.layerBits = 2;
     TempDir dir;
     std::string head = std::string("\xFF\x1F", 2) + mpegFrameHeader(badLayer) + mpegFrameHeader(badVersion)
-        + mpegFrameHeader(freeFormat) + mpegFrameHeader(badBitRate) + mpegFrameHeader(badSampleRate)
-        + mpegFrames(real, 522, 2);
+                       + mpegFrameHeader(freeFormat) + mpegFrameHeader(badBitRate) + mpegFrameHeader(badSampleRate)
+                       + mpegFrames(real, 522, 2);
     EXPECT_NE(writeMp3(dir, head, 5000).find("Layer II\r\n"), std::string::npos);
 }
 
@@ -270,28 +278,68 @@ TEST(Mp3Info, Id3v2FieldsStandInForAMissingId3v1Tag)
     };
     const Case cases[] = {
         {"2.4: UTF-8, UTF-16 with BOM, Latin-1, UTF-16BE; recording time; numbered genre",
-         id3v2Tag(4, frame24("TIT2", "\x03" "Песня") + frame24("TPE1", "\x01" + utf16le(u"Артист"))
-                         + frame24("TALB", std::string("\x00" "Caf\xE9", 5)) + frame24("TDRC", "\x03" "2004-05-01")
-                         + frame24("COMM", "\x02" "eng" + std::string(2, '\0') + utf16be(u"Привет"))
-                         + frame24("TCON", "\x03(17)") + frame24("TRCK", "\x03" "3/12")),
+         id3v2Tag(4, frame24("TIT2", "\x03"
+                                     "Песня")
+                         + frame24("TPE1", "\x01" + utf16le(u"Артист"))
+                         + frame24("TALB", std::string("\x00"
+                                                       "Caf\xE9",
+                                                       5))
+                         + frame24("TDRC", "\x03"
+                                           "2004-05-01")
+                         + frame24("COMM", "\x02"
+                                           "eng"
+                                               + std::string(2, '\0') + utf16be(u"Привет"))
+                         + frame24("TCON", "\x03(17)")
+                         + frame24("TRCK", "\x03"
+                                           "3/12")),
          "Название: Песня (00:00)\r\nИсполнитель: Артист\r\nАльбом: Caf?\r\nГод: 2004\r\nСтиль: Rock\r\n"
          "Трэк #: 3\r\nКомментарии: Привет\r\n"},
         {"2.3: a named genre; the comment without a description wins",
-         id3v2Tag(3, frame23("TIT2", "\x01" + utf16le(u"Заглавие")) + frame23("TYER", std::string("\x00" "1999", 5))
-                         + frame23("COMM", std::string("\x00" "engiTunNORM\x00" "0000", 17))
-                         + frame23("COMM", std::string("\x00" "eng\x00" "plain", 10))
-                         + frame23("TCON", std::string("\x00" "rock", 5))),
+         id3v2Tag(3, frame23("TIT2", "\x01" + utf16le(u"Заглавие"))
+                         + frame23("TYER", std::string("\x00"
+                                                       "1999",
+                                                       5))
+                         + frame23("COMM", std::string("\x00"
+                                                       "engiTunNORM\x00"
+                                                       "0000",
+                                                       17))
+                         + frame23("COMM", std::string("\x00"
+                                                       "eng\x00"
+                                                       "plain",
+                                                       10))
+                         + frame23("TCON", std::string("\x00"
+                                                       "rock",
+                                                       5))),
          "Название: Заглавие (00:00)\r\nИсполнитель: \r\nАльбом: \r\nГод: 1999\r\nСтиль: Rock\r\n"
          "Комментарии: plain\r\n"},
         {"2.2: three-letter frames",
-         id3v2Tag(2, frame22("TT2", std::string("\x00" "Old", 4)) + frame22("TP1", std::string("\x00" "Band", 5))
-                         + frame22("TAL", std::string("\x00" "LP", 3)) + frame22("TYE", std::string("\x00" "1987", 5))
-                         + frame22("TCO", std::string("\x00(0)", 4)) + frame22("TRK", std::string("\x00" "7", 2))
-                         + frame22("COM", std::string("\x00" "eng\x00" "c", 6))),
+         id3v2Tag(2, frame22("TT2", std::string("\x00"
+                                                "Old",
+                                                4))
+                         + frame22("TP1", std::string("\x00"
+                                                      "Band",
+                                                      5))
+                         + frame22("TAL", std::string("\x00"
+                                                      "LP",
+                                                      3))
+                         + frame22("TYE", std::string("\x00"
+                                                      "1987",
+                                                      5))
+                         + frame22("TCO", std::string("\x00(0)", 4))
+                         + frame22("TRK", std::string("\x00"
+                                                      "7",
+                                                      2))
+                         + frame22("COM", std::string("\x00"
+                                                      "eng\x00"
+                                                      "c",
+                                                      6))),
          "Название: Old (00:00)\r\nИсполнитель: Band\r\nАльбом: LP\r\nГод: 1987\r\nСтиль: Blues\r\nТрэк #: 7\r\n"
          "Комментарии: c\r\n"},
         {"a line break in a field stays on its line; a size past the tag ends the frames",
-         id3v2Tag(3, frame23("TIT2", std::string("\x00" "a\r\nb", 5)) + std::string("TPE1\x7F\0\0\0\0\0x", 11)),
+         id3v2Tag(3, frame23("TIT2", std::string("\x00"
+                                                 "a\r\nb",
+                                                 5))
+                         + std::string("TPE1\x7F\0\0\0\0\0x", 11)),
          "Название: a  b (00:00)\r\nИсполнитель: \r\nАльбом: \r\nГод: \r\nКомментарии: \r\n"},
     };
     TempDir dir;
@@ -340,8 +388,8 @@ TEST(Mp3Info, FilesMadeByLame)
         MISSING_TOOL("lame");
     TempDir dir;
     writeTone(dir / "tone.wav");
-    const QStringList tags = {"--tt", "Песня", "--ta", "Artist", "--tl", "Album", "--ty", "2004", "--tn", "5",
-                              "--tg", "Rock"};
+    const QStringList tags = {"--tt", "Песня", "--ta", "Artist", "--tl", "Album",
+                              "--ty", "2004",  "--tn", "5",      "--tg", "Rock"};
     struct Case {
         const char* what;
         QStringList options;
@@ -368,7 +416,8 @@ TEST(Mp3Info, FilesMadeByLame)
         EXPECT_EQ(text.substr(0, text.find("\r\n")), cp(title.c_str())) << c.what;
         EXPECT_NE(text.find(cp("Версия MPEG 1 (ISO/IEC 11172-3) \r\nLayer III\r\nБез контрольной суммы\r\n")),
                   std::string::npos)
-            << c.what << "\n" << text;
+            << c.what << "\n"
+            << text;
         EXPECT_NE(text.find(cp("44100 герц")), std::string::npos) << c.what;
         if (c.rate) {
             EXPECT_NE(text.find(std::string(c.rate) + cp(" Кбит/сек")), std::string::npos) << c.what;
@@ -377,7 +426,8 @@ TEST(Mp3Info, FilesMadeByLame)
             EXPECT_NE(text.find(cp("Исполнитель: Artist\r\nАльбом: Album\r\nГод: 2004\r\nСтиль: Rock\r\n"
                                    "Трэк #: 5\r\n")),
                       std::string::npos)
-                << c.what << "\n" << text;
+                << c.what << "\n"
+                << text;
         }
     }
 }

@@ -14,7 +14,7 @@ namespace {
 std::string pictureText(const char* size, const char* bits)
 {
     return text::toCp1251(QString::fromUtf8("Размер изображения: ")) + size + "\r\n"
-        + text::toCp1251(QString::fromUtf8("Глубина цвета: ")) + bits + " BPP";
+           + text::toCp1251(QString::fromUtf8("Глубина цвета: ")) + bits + " BPP";
 }
 
 struct Case {

@@ -18,10 +18,7 @@ FixtureIcon image(int side, int bits, char fill, std::uint16_t id = 0)
 }
 
 // What a one-image .ico file of the image must hold, byte for byte.
-std::string expectedIco(const FixtureIcon& icon)
-{
-    return testsupport::iconFile({icon});
-}
+std::string expectedIco(const FixtureIcon& icon) { return testsupport::iconFile({icon}); }
 
 std::vector<PeResource> withGroups(std::vector<std::vector<PeResource>> groups)
 {
@@ -92,7 +89,8 @@ std::string halfRedImage(int side, bool alphaInPixels)
     const std::size_t maskAt = 40 + static_cast<std::size_t>(side) * side * 4;
     for (int y = 0; y < side; ++y)
         for (int x = side / 2; x < side; ++x)
-            image[maskAt + y * maskRow + x / 8] = static_cast<char>(image[maskAt + y * maskRow + x / 8] | (0x80 >> (x % 8)));
+            image[maskAt + y * maskRow + x / 8] =
+                static_cast<char>(image[maskAt + y * maskRow + x / 8] | (0x80 >> (x % 8)));
     return image;
 }
 
@@ -162,8 +160,8 @@ TEST(ExeIcons, ProgramsWithoutUsableIconsStoreNothing)
 
 TEST(ExeIcons, EveryTruncationIsSurvived)
 {
-    const std::string exe = testsupport::peWithResources(
-        testsupport::iconGroupResources(1, {image(16, 4, 'a', 1), image(32, 4, 'b', 2)}));
+    const std::string exe =
+        testsupport::peWithResources(testsupport::iconGroupResources(1, {image(16, 4, 'a', 1), image(32, 4, 'b', 2)}));
     ASSERT_FALSE(extractIcons(MemorySource(exe), 0).empty());
     for (std::size_t length = 0; length < exe.size(); ++length)
         extractIcons(MemorySource(std::string_view(exe).substr(0, length)), 0);
@@ -202,9 +200,9 @@ TEST(AutorunIcon, FindsTheNamedIconOnTheMediumInAnyLetterCase)
     const auto medium = dir / "medium";
     std::filesystem::create_directories(medium / "SETUP");
     const auto first = image(32, 8, '1', 1), second = image(32, 8, '2', 2), small = image(16, 8, 's', 3);
-    testsupport::writeBytes(medium / "SETUP" / "App.EXE",
-                            testsupport::peWithResources(withGroups({testsupport::iconGroupResources(10, {first}),
-                                                                     testsupport::iconGroupResources(20, {second, small})})));
+    testsupport::writeBytes(medium / "SETUP" / "App.EXE", testsupport::peWithResources(withGroups(
+                                                              {testsupport::iconGroupResources(10, {first}),
+                                                               testsupport::iconGroupResources(20, {second, small})})));
     testsupport::writeBytes(medium / "Disc.ICO", testsupport::iconFile({small, first}));
     testsupport::writeBytes(dir / "outside.ico", testsupport::iconFile({first}));
     std::filesystem::create_symlink(dir / "outside.ico", medium / "link.ico");

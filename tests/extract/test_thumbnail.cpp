@@ -17,10 +17,7 @@ namespace {
 
 using testsupport::TempDir;
 
-std::string jpegBytes(const Bitmap24& bitmap, int quality = 90)
-{
-    return encodeJpeg(bitmap, quality).value();
-}
+std::string jpegBytes(const Bitmap24& bitmap, int quality = 90) { return encodeJpeg(bitmap, quality).value(); }
 
 std::optional<PixelSize> jpegSize(std::string_view jpeg)
 {
@@ -38,8 +35,8 @@ TEST(ThumbnailSize, FollowsTheBoxRule)
         PixelSize expected;
     };
     const Case cases[] = {
-        {{3000, 2000}, 128, {128, 85}}, {{2000, 3000}, 128, {85, 128}}, {{500, 500}, 128, {128, 128}},
-        {{100, 60}, 128, {100, 60}},    {{127, 127}, 128, {127, 127}},  {{128, 10}, 128, {128, 10}},
+        {{3000, 2000}, 128, {128, 85}}, {{2000, 3000}, 128, {85, 128}},  {{500, 500}, 128, {128, 128}},
+        {{100, 60}, 128, {100, 60}},    {{127, 127}, 128, {127, 127}},   {{128, 10}, 128, {128, 10}},
         {{10, 128}, 128, {10, 128}},    {{3000, 2000}, 256, {256, 170}}, {{4000, 1}, 128, {128, 0}},
     };
     for (const Case& c : cases) {
@@ -65,10 +62,7 @@ Bitmap24 countingBitmap(int width, int height)
     return bitmap;
 }
 
-std::vector<int> pixelsOf(const Bitmap24& bitmap)
-{
-    return {bitmap.pixels.begin(), bitmap.pixels.end()};
-}
+std::vector<int> pixelsOf(const Bitmap24& bitmap) { return {bitmap.pixels.begin(), bitmap.pixels.end()}; }
 
 TEST(ReduceBitmap, AveragesTheRangesOfTheRule)
 {
@@ -86,8 +80,8 @@ TEST(ReduceBitmap, EmptyRangesOfAnEnlargementGiveZero)
     Bitmap24 enlarged;
     reduceBitmap(countingBitmap(2, 1), enlarged, 4);
     ASSERT_EQ((PixelSize{enlarged.width, enlarged.height}), (PixelSize{4, 2}));
-    EXPECT_EQ(pixelsOf(enlarged), (std::vector<int>{0, 100, 0, 0, 0, 0, 1, 101, 3, 0, 0, 0,
-                                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(pixelsOf(enlarged),
+              (std::vector<int>{0, 100, 0, 0, 0, 0, 1, 101, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 store::ThumbnailParams noFilters()
@@ -128,7 +122,7 @@ TEST(MakeThumbnail, SizesAndFiltersByFormat)
         const Bitmap24 picture = testsupport::solid(c.picture.width, c.picture.height, 30, 60, 90);
         const std::string name = c.file;
         const std::string ext = name.substr(name.rfind('.'));
-        const std::string bytes = ext == ".png" ? testsupport::pngBytes(picture)
+        const std::string bytes = ext == ".png"   ? testsupport::pngBytes(picture)
                                   : ext == ".bmp" ? testsupport::bmpBytes(picture)
                                                   : jpegBytes(picture);
         testsupport::writeBytes(dir / name, bytes);
@@ -227,8 +221,8 @@ TEST(MakeThumbnail, ScaledJpegDecodingStaysCloseToAFullDecode)
         const auto stored = openJpegDecoder(jpegBytes(fromFull, 70))->decode(thumb);
         const auto [storedMean, storedWorst] = difference(*stored, fromFull);
         std::cout << size.width << "x" << size.height << " decoded at " << scaled->width << "x" << scaled->height
-                  << ": mean difference " << mean << ", largest " << worst << "; quality 70 itself: mean "
-                  << storedMean << ", largest " << storedWorst << "\n";
+                  << ": mean difference " << mean << ", largest " << worst << "; quality 70 itself: mean " << storedMean
+                  << ", largest " << storedWorst << "\n";
         EXPECT_LT(mean, 5.0);
     }
 }
@@ -285,19 +279,25 @@ TEST(BmpDecoder, ReadsEveryDepthAndOrientation)
         std::vector<int> expected; // BGR of the 2 × 2 picture, top row first
     };
     const Case cases[] = {
-        {"24BitBottomUp", testsupport::bmpBytes(2, 2, 24, 0, {}, row({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0})),
+        {"24BitBottomUp",
+         testsupport::bmpBytes(2, 2, 24, 0, {}, row({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0})),
          {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}},
-        {"24BitTopDown", testsupport::bmpBytes(2, -2, 24, 0, {}, row({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0})),
+        {"24BitTopDown",
+         testsupport::bmpBytes(2, -2, 24, 0, {}, row({1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0})),
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
-        {"8BitPalette", testsupport::bmpBytes(2, 2, 8, 0, palette, row({0, 1, 0, 0, 2, 0, 0, 0})),
+        {"8BitPalette",
+         testsupport::bmpBytes(2, 2, 8, 0, palette, row({0, 1, 0, 0, 2, 0, 0, 0})),
          {70, 80, 90, 10, 20, 30, 10, 20, 30, 40, 50, 60}},
-        {"4BitPalette", testsupport::bmpBytes(2, 2, 4, 0, palette, row({0x12, 0, 0, 0, 0x20, 0, 0, 0})),
+        {"4BitPalette",
+         testsupport::bmpBytes(2, 2, 4, 0, palette, row({0x12, 0, 0, 0, 0x20, 0, 0, 0})),
          {70, 80, 90, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
-        {"1BitPalette", testsupport::bmpBytes(2, 2, 1, 0, palette, row({0x40, 0, 0, 0, 0x80, 0, 0, 0})),
+        {"1BitPalette",
+         testsupport::bmpBytes(2, 2, 1, 0, palette, row({0x40, 0, 0, 0, 0x80, 0, 0, 0})),
          {40, 50, 60, 10, 20, 30, 10, 20, 30, 40, 50, 60}},
         {"16Bit555", testsupport::bmpBytes(2, 1, 16, 0, {}, row({0x1F, 0x00, 0x00, 0x7C})), {255, 0, 0, 0, 0, 255}},
-        {"32BitMasks", testsupport::bmpBytes(2, 1, 32, 3, row({0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0}),
-                                             row({0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xCC, 0xDD})),
+        {"32BitMasks",
+         testsupport::bmpBytes(2, 1, 32, 3, row({0, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0}),
+                               row({0x11, 0x22, 0x33, 0x44, 0xAA, 0xBB, 0xCC, 0xDD})),
          {0x22, 0x33, 0x44, 0xBB, 0xCC, 0xDD}},
     };
     for (const Case& c : cases) {

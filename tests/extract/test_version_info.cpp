@@ -14,10 +14,7 @@ namespace {
 using testsupport::PeResource;
 using testsupport::StringTable;
 
-std::string cp1251(const char* utf8)
-{
-    return text::toCp1251(QString::fromUtf8(utf8));
-}
+std::string cp1251(const char* utf8) { return text::toCp1251(QString::fromUtf8(utf8)); }
 
 std::string versionPe(const std::string& block, bool pe32Plus = false, std::uint16_t language = 0x409)
 {
@@ -52,33 +49,44 @@ TEST_P(VersionLines, GivesTheCaptionedLinesOfTheFirstTranslation)
 }
 
 const std::vector<std::pair<std::u16string, std::u16string>> kAllSix = {
-    {u"Comments", u"Nothing to add"},     {u"ProductVersion", u"2.0"},
-    {u"ProductName", u"Disk Tool"},       {u"FileVersion", u"2.0.1.7"},
-    {u"FileDescription", u"Disk utility"}, {u"CompanyName", u"Acme"},
+    {u"Comments", u"Nothing to add"}, {u"ProductVersion", u"2.0"},           {u"ProductName", u"Disk Tool"},
+    {u"FileVersion", u"2.0.1.7"},     {u"FileDescription", u"Disk utility"}, {u"CompanyName", u"Acme"},
     {u"LegalCopyright", u"(c) Acme"},
 };
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VersionLines,
     ::testing::Values(
-        VersionCase{"AllSixInCaptionOrder", {{u"040904b0", kAllSix}}, {{0x409, 0x4B0}},
+        VersionCase{"AllSixInCaptionOrder",
+                    {{u"040904b0", kAllSix}},
+                    {{0x409, 0x4B0}},
                     "Компания: Acme\r\nОписание файла: Disk utility\r\nВерсия файла: 2.0.1.7\r\n"
                     "Название продукта: Disk Tool\r\nВерсия продукта: 2.0\r\nКомментарий: Nothing to add\r\n"},
-        VersionCase{"OnlyFileVersion", {{u"040904b0", {{u"FileVersion", u"1.2.3.4"}}}}, {{0x409, 0x4B0}},
+        VersionCase{"OnlyFileVersion",
+                    {{u"040904b0", {{u"FileVersion", u"1.2.3.4"}}}},
+                    {{0x409, 0x4B0}},
                     "Версия файла: 1.2.3.4\r\n"},
-        VersionCase{"UpperCaseTableKeyAndNames", {{u"040904B0", {{u"COMPANYNAME", u"Acme"}}}}, {{0x409, 0x4B0}},
+        VersionCase{"UpperCaseTableKeyAndNames",
+                    {{u"040904B0", {{u"COMPANYNAME", u"Acme"}}}},
+                    {{0x409, 0x4B0}},
                     "Компания: Acme\r\n"},
-        VersionCase{"CyrillicValueInWindows1251", {{u"041904e3", {{u"CompanyName", u"Фирма «Ромашка»"}}}},
-                    {{0x419, 0x4E3}}, "Компания: Фирма «Ромашка»\r\n"},
-        VersionCase{"StringsOnlyUnderSecondTranslation", {{u"041904e3", {{u"FileVersion", u"1.0"}}}},
-                    {{0x409, 0x4B0}, {0x419, 0x4E3}}, nullptr},
-        VersionCase{"NoTranslationTableReadsTheFirstTable",
-                    {{u"041904e3", {{u"FileVersion", u"3.1"}}}, {u"040904b0", {{u"FileVersion", u"9.9"}}}}, {},
-                    "Версия файла: 3.1\r\n"},
-        VersionCase{"EmptyValuesGiveNoLine", {{u"040904b0", {{u"CompanyName", u""}, {u"Comments", u"x"}}}},
-                    {{0x409, 0x4B0}}, "Комментарий: x\r\n"},
-        VersionCase{"OnlyOtherStrings", {{u"040904b0", {{u"LegalCopyright", u"(c)"}}}}, {{0x409, 0x4B0}},
+        VersionCase{"CyrillicValueInWindows1251",
+                    {{u"041904e3", {{u"CompanyName", u"Фирма «Ромашка»"}}}},
+                    {{0x419, 0x4E3}},
+                    "Компания: Фирма «Ромашка»\r\n"},
+        VersionCase{"StringsOnlyUnderSecondTranslation",
+                    {{u"041904e3", {{u"FileVersion", u"1.0"}}}},
+                    {{0x409, 0x4B0}, {0x419, 0x4E3}},
                     nullptr},
+        VersionCase{"NoTranslationTableReadsTheFirstTable",
+                    {{u"041904e3", {{u"FileVersion", u"3.1"}}}, {u"040904b0", {{u"FileVersion", u"9.9"}}}},
+                    {},
+                    "Версия файла: 3.1\r\n"},
+        VersionCase{"EmptyValuesGiveNoLine",
+                    {{u"040904b0", {{u"CompanyName", u""}, {u"Comments", u"x"}}}},
+                    {{0x409, 0x4B0}},
+                    "Комментарий: x\r\n"},
+        VersionCase{"OnlyOtherStrings", {{u"040904b0", {{u"LegalCopyright", u"(c)"}}}}, {{0x409, 0x4B0}}, nullptr},
         VersionCase{"NoStringFileInfoTables", {}, {{0x409, 0x4B0}}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -99,8 +107,8 @@ TEST(VersionInfo, TakesTheLanguageARussianSystemWouldLoad)
 {
     const auto english = testsupport::versionBlock({{u"040904b0", {{u"FileVersion", u"en"}}}}, {{0x409, 0x4B0}});
     const auto russian = testsupport::versionBlock({{u"041904e3", {{u"FileVersion", u"ru"}}}}, {{0x419, 0x4E3}});
-    const auto image = testsupport::peWithResources({{16, 1, {}, 0x407, english}, {16, 1, {}, 0x409, english},
-                                                     {16, 1, {}, 0x419, russian}});
+    const auto image = testsupport::peWithResources(
+        {{16, 1, {}, 0x407, english}, {16, 1, {}, 0x409, english}, {16, 1, {}, 0x419, russian}});
     std::string stream;
     ASSERT_TRUE(linesOf(image, stream));
     EXPECT_EQ(stream, cp1251("Версия файла: ru\r\n"));

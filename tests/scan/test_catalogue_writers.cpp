@@ -66,7 +66,9 @@ TEST(CatalogueWriters, ASecondWriterIsRefusedWithTheNameOfTheFirst)
     EXPECT_NE(refused.err.find("pid " + std::to_string(::getpid())), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(c.data() / "CDFLD1"));
 
-    { store::CatalogueLock released = std::move(c.lock); }
+    {
+        store::CatalogueLock released = std::move(c.lock);
+    }
     CliRun stored = cli(scanArgs(c.home(), c.tree()));
     EXPECT_EQ(stored.status, 0) << stored.err;
     EXPECT_EQ(stored.out, "FLD1\n");
@@ -75,7 +77,9 @@ TEST(CatalogueWriters, ASecondWriterIsRefusedWithTheNameOfTheFirst)
 TEST(CatalogueWriters, TwoScansStartedTogetherKeepEveryDiskTheyReport)
 {
     Catalogue c;
-    { store::CatalogueLock released = std::move(c.lock); }
+    {
+        store::CatalogueLock released = std::move(c.lock);
+    }
     const fs::path one = c.dir.path() / "one", two = c.dir.path() / "two";
     makeManyFiles(one, 2000, "one");
     makeManyFiles(two, 2000, "two");
@@ -138,7 +142,7 @@ TEST(CatalogueWriters, AFullDiskStopsTheWalkAtOnceAndKeepsTheOldDisk)
     session.start();
     const scan::ScanOutcome outcome = session.finish(c.lock, c.list, c.diskListState);
     EXPECT_EQ(outcome.result, scan::ScanResult::Failed);
-    EXPECT_FALSE(outcome.cancelled); // a failure, not the user's stop
+    EXPECT_FALSE(outcome.cancelled);            // a failure, not the user's stop
     EXPECT_LT(session.info().FolderCount, 300); // of 301: the walk stopped at the failed write
     EXPECT_EQ(outcome.writeError.code, ENOSPC);
     EXPECT_EQ(store::describeWriteError(outcome.writeError),
@@ -154,7 +158,9 @@ TEST(CatalogueWriters, AFullFileSystemEndsTheCommandWithTheReasonAndThePath)
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small file system needs root";
     Catalogue c;
-    { store::CatalogueLock released = std::move(c.lock); }
+    {
+        store::CatalogueLock released = std::move(c.lock);
+    }
     const fs::path small = c.dir.path() / "small";
     fs::create_directories(small);
     if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=128k") != 0)

@@ -76,7 +76,8 @@ struct DiscCatalogue : Catalogue {
     {
         std::map<std::string, std::string> files;
         for (const auto& e : fs::recursive_directory_iterator(data()))
-            files[fs::relative(e.path(), data()).native()] = e.is_regular_file() ? testsupport::readBytes(e.path()) : "/";
+            files[fs::relative(e.path(), data()).native()] =
+                e.is_regular_file() ? testsupport::readBytes(e.path()) : "/";
         return files;
     }
 };

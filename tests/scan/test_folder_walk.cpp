@@ -4,8 +4,8 @@
 #include "scan_fixture.h"
 
 #include "store/indexed_container.h"
-#include "text/datetime.h"
 #include "support/temp_dir.h"
+#include "text/datetime.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +118,6 @@ void makeArchiveTree(const Catalogue& c)
 
 } // namespace
 
-
-
 TEST(FolderWalk, RootFileAndEmptyFolder)
 {
     Catalogue c;
@@ -129,8 +127,11 @@ TEST(FolderWalk, RootFileAndEmptyFolder)
     ASSERT_EQ(outcome.result, scan::ScanResult::Stored);
     EXPECT_EQ(outcome.diskId, "FLD1");
     EXPECT_EQ(c.listing("FLD1"), "0\\tree*30.12.1899*5\r\n"
-                                 "a.txt*5*" + kDate + "\r\n"
-                                 "1\\X*" + kDate + "*0\r\n");
+                                 "a.txt*5*"
+                                     + kDate
+                                     + "\r\n"
+                                       "1\\X*"
+                                     + kDate + "*0\r\n");
     EXPECT_FALSE(fs::exists(c.data() / "CDFLD1" / "files1.lst"));
 }
 
@@ -154,15 +155,30 @@ TEST(FolderWalk, ListedArchivesComeAfterSubfoldersAndUnlistableOnesAreLowerCased
     auto outcome = session.finish(c.lock, c.list, c.diskListState);
     ASSERT_EQ(outcome.result, scan::ScanResult::Stored);
     EXPECT_EQ(c.listing("FLD1"), "0\\tree*30.12.1899*3017\r\n"
-                                 "plain.txt*3*" + kDate + "\r\n"
-                                 "c.rar*4*" + kDate + "\r\n"
-                                 "1\\Y*" + kDate + "*3000\r\n"
-                                 "2\\Z*" + kDate + "*3000\r\n"
-                                 "y.dat*3000*" + kDate + "\r\n"
-                                 "1\\b.zip|*30.12.1899*10\r\n"
-                                 "m.txt*7*" + kDate + "\r\n"
-                                 "2\\docs*" + kDate + "*4\r\n"
-                                 "readme.txt*4*" + kDate + "\r\n");
+                                 "plain.txt*3*"
+                                     + kDate
+                                     + "\r\n"
+                                       "c.rar*4*"
+                                     + kDate
+                                     + "\r\n"
+                                       "1\\Y*"
+                                     + kDate
+                                     + "*3000\r\n"
+                                       "2\\Z*"
+                                     + kDate
+                                     + "*3000\r\n"
+                                       "y.dat*3000*"
+                                     + kDate
+                                     + "\r\n"
+                                       "1\\b.zip|*30.12.1899*10\r\n"
+                                       "m.txt*7*"
+                                     + kDate
+                                     + "\r\n"
+                                       "2\\docs*"
+                                     + kDate
+                                     + "*4\r\n"
+                                       "readme.txt*4*"
+                                     + kDate + "\r\n");
     const auto& info = session.info();
     EXPECT_EQ(info.FolderCount, 5);
     EXPECT_EQ(info.FileCounter, 11);
@@ -198,12 +214,23 @@ TEST(FolderWalk, WithArchivesOffArchivesArePlainFilesKeepingTheirCase)
     services.source = &source;
     c.run(c.request(), services);
     EXPECT_EQ(c.listing("FLD1"), "0\\tree*30.12.1899*3017\r\n"
-                                 "B.ZIP*10*" + kDate + "\r\n"
-                                 "C.RAR*4*" + kDate + "\r\n"
-                                 "plain.txt*3*" + kDate + "\r\n"
-                                 "1\\Y*" + kDate + "*3000\r\n"
-                                 "2\\Z*" + kDate + "*3000\r\n"
-                                 "y.dat*3000*" + kDate + "\r\n");
+                                 "B.ZIP*10*"
+                                     + kDate
+                                     + "\r\n"
+                                       "C.RAR*4*"
+                                     + kDate
+                                     + "\r\n"
+                                       "plain.txt*3*"
+                                     + kDate
+                                     + "\r\n"
+                                       "1\\Y*"
+                                     + kDate
+                                     + "*3000\r\n"
+                                       "2\\Z*"
+                                     + kDate
+                                     + "*3000\r\n"
+                                       "y.dat*3000*"
+                                     + kDate + "\r\n");
 }
 
 TEST(FolderWalk, HiddenFilesAreListedHiddenFoldersAreNotEntered)
@@ -227,7 +254,8 @@ TEST(FolderWalk, DatesHaveTwoSecondResolutionAndOutOfRangeDatesBecomeToday)
     std::string today = text::formatDate(text::currentDateTime());
     EXPECT_EQ(c.listing("FLD1"), "0\\tree*30.12.1899*0\r\n"
                                  "even*0*01.02.2004 10:15:02\r\n"
-                                 "old*0*" + today + "\r\n");
+                                 "old*0*"
+                                     + today + "\r\n");
 }
 
 TEST(FolderWalk, CancelledWalkStillFinishesTheListingWithUnfinishedFoldersAtZero)
@@ -263,11 +291,20 @@ TEST(FolderWalk, CancelledWalkStillFinishesTheListingWithUnfinishedFoldersAtZero
     // Z read its files before it saw the flag; Y and the root stopped at once, so the
     // listed archive waiting in the root's buffer is never written.
     EXPECT_EQ(c.listing("FLD1"), "0\\tree*30.12.1899*17\r\n"
-                                 "plain.txt*3*" + kDate + "\r\n"
-                                 "c.rar*4*" + kDate + "\r\n"
-                                 "1\\Y*" + kDate + "*0\r\n"
-                                 "2\\Z*" + kDate + "*3000\r\n"
-                                 "y.dat*3000*" + kDate + "\r\n");
+                                 "plain.txt*3*"
+                                     + kDate
+                                     + "\r\n"
+                                       "c.rar*4*"
+                                     + kDate
+                                     + "\r\n"
+                                       "1\\Y*"
+                                     + kDate
+                                     + "*0\r\n"
+                                       "2\\Z*"
+                                     + kDate
+                                     + "*3000\r\n"
+                                       "y.dat*3000*"
+                                     + kDate + "\r\n");
     EXPECT_NE(store::findDiskById(c.list, "FLD1"), nullptr);
 }
 

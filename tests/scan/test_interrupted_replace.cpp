@@ -131,7 +131,9 @@ protected:
         c.list.groups.push_back({"Music", 3});
         ASSERT_EQ(store::saveDiskList(c.lock, c.list), store::SaveStatus::Saved);
         ASSERT_TRUE(store::saveDiskDescription(c.data(), "FLD1", "about this disk"));
-        { store::CatalogueLock released = std::move(c.lock); }
+        {
+            store::CatalogueLock released = std::move(c.lock);
+        }
         makeFile(c.tree() / "f1" / "new.dat", 3);
         makeFile(c.tree() / "f2" / "file_id.diz", 9);
         pristine = dir / "pristine";
@@ -160,10 +162,12 @@ TEST_F(InterruptedChange, ReplaceStoppedAfterEveryStepLeavesTheOldDiskOrTheWhole
 {
     std::vector<std::string> steps;
     const fs::path whole = freshCopy("whole");
-    ASSERT_EQ(replace(whole, c.tree(), [&](std::string_view step) {
-                  steps.emplace_back(step);
-                  return true;
-              }).result,
+    ASSERT_EQ(replace(whole, c.tree(),
+                      [&](std::string_view step) {
+                          steps.emplace_back(step);
+                          return true;
+                      })
+                  .result,
               scan::ScanResult::Stored);
     const DiskState newState = stateOf(whole, "FLD1");
     ASSERT_NE(newState, oldState);
@@ -228,10 +232,11 @@ TEST_F(InterruptedChange, DeleteStoppedAfterEveryStepLeavesTheDiskOrNothingOfIt)
         return store::deleteDisk(lock, list, "FLD1", hook).status;
     };
     const fs::path whole = freshCopy("whole");
-    ASSERT_EQ(remove(whole, [&](std::string_view step) {
-                  steps.emplace_back(step);
-                  return true;
-              }),
+    ASSERT_EQ(remove(whole,
+                     [&](std::string_view step) {
+                         steps.emplace_back(step);
+                         return true;
+                     }),
               store::DeleteStatus::Deleted);
     DiskState gone = stateOf(whole, "FLD1");
     ASSERT_TRUE(gone.files.empty() && gone.diskLine.empty());

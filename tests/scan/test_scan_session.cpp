@@ -63,8 +63,8 @@ TEST(ScanSession, DiscardedScanLeavesNoTrace)
 TEST(ScanSession, LinksFifosUnreadableFoldersAndAwkwardNamesDoNotStopTheScan)
 {
     Catalogue c;
-    const std::vector<std::string> names = {"new\nline", "star*[x]|", "back\\slash", "\xff\xfe bytes",
-                                            "Кириллица.txt", "<3C>", " lead"};
+    const std::vector<std::string> names = {"new\nline",     "star*[x]|", "back\\slash", "\xff\xfe bytes",
+                                            "Кириллица.txt", "<3C>",      " lead"};
     for (const auto& n : names)
         makeFile(c.tree() / n, 1);
     ASSERT_EQ(mkfifo((c.tree() / "fifo").c_str(), 0644), 0);

@@ -15,8 +15,8 @@ namespace verolith::testsupport {
 inline std::string le32(std::int32_t value)
 {
     auto v = static_cast<std::uint32_t>(value);
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
-            static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+            static_cast<char>((v >> 24) & 0xFF)};
 }
 
 // One entry: length byte, name, size, data. `size` overrides the stored size field.

@@ -48,13 +48,13 @@ TEST(CatalogueCleanup, DropsUnfinishedDisksAndStrayFolders)
     const auto& data = dir.path();
     makeFolder(data / "CDaaaa", {"Files.Lst", "descr.fld"});
     makeFolder(data / "CDbbbb", {"files.lst", "Files1.Lst"}); // scan never finished
-    makeFolder(data / "CDdddd", {"descr.fld"});              // listing missing
-    makeFolder(data / "CD99", {"notes.txt"});                // in no disk line
+    makeFolder(data / "CDdddd", {"descr.fld"});               // listing missing
+    makeFolder(data / "CD99", {"notes.txt"});                 // in no disk line
     makeFolder(data / "xCDy", {"FILES.LST"});
     makeFolder(data / "Files", {"0.fld"});
-    makeFolder(data / "cdlower", {});                        // "CD" is matched with its case
+    makeFolder(data / "cdlower", {}); // "CD" is matched with its case
     makeFolder(data / ".CDhidden", {});
-    fs::create_directories(data / "CDeeee" / "files.lst");    // a folder is not the listing
+    fs::create_directories(data / "CDeeee" / "files.lst"); // a folder is not the listing
     writeBytes(data / "CD.lst", "");
 
     auto disks = disksWithIds({"aaaa", "bbbb", "cccc", "dddd", "eeee"});
@@ -66,8 +66,8 @@ TEST(CatalogueCleanup, DropsUnfinishedDisksAndStrayFolders)
     EXPECT_EQ(removed, (std::vector<std::string>{"bbbb", "cccc", "dddd", "eeee"}));
     for (const char* gone : {"CDbbbb", "CDdddd", "CDeeee", "CD99"})
         EXPECT_FALSE(fs::exists(data / gone)) << gone;
-    for (const char* kept : {"CDaaaa/Files.Lst", "CDaaaa/descr.fld", "xCDy", "Files/0.fld", "cdlower",
-                             ".CDhidden", "CD.lst"})
+    for (const char* kept :
+         {"CDaaaa/Files.Lst", "CDaaaa/descr.fld", "xCDy", "Files/0.fld", "cdlower", ".CDhidden", "CD.lst"})
         EXPECT_TRUE(fs::exists(data / kept)) << kept;
 }
 

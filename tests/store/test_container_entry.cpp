@@ -1,5 +1,5 @@
-#include "store/container_entry.h"
 #include "container_fixture.h"
+#include "store/container_entry.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +20,12 @@ TEST(ContainerEntry, KeyOfName)
         {"12.jpg", 12},
         {"0012_b.ico", 12},
         {"0_x", 0},
-        {"2005", -1},           // digits only
+        {"2005", -1}, // digits only
         {"2005_x", 2005},
         {"x12", -1},
         {"", -1},
         {"2147483647_a", 2147483647},
-        {"2147483648_a", -1},  // does not fit 32 bits
+        {"2147483648_a", -1}, // does not fit 32 bits
         {"99999999999999999999999_a", -1},
     };
     for (const auto& c : cases)
@@ -65,8 +65,21 @@ TEST(ContainerEntry, WalkStopsAtDamage)
         {"intact", good, {"a", "", "bb"}, false},
         {"empty", "", {}, false},
         {"data runs past the end", good + entryBytes("c", "12345").substr(0, 8), {"a", "", "bb"}, true},
-        {"size field cut", good + std::string("\x01" "c" "\x00\x00", 4), {"a", "", "bb"}, true},
-        {"name cut", good + std::string("\x09" "abc", 4), {"a", "", "bb"}, true},
+        {"size field cut",
+         good
+             + std::string("\x01"
+                           "c"
+                           "\x00\x00",
+                           4),
+         {"a", "", "bb"},
+         true},
+        {"name cut",
+         good
+             + std::string("\x09"
+                           "abc",
+                           4),
+         {"a", "", "bb"},
+         true},
         {"negative size", entryBytes("a", "x") + entryBytes("n", "", -5) + entryBytes("b", "y"), {"a"}, true},
         {"size near 2 GiB", entryBytes("h", "abc", INT32_MAX), {}, true},
     };
@@ -119,9 +132,9 @@ TEST(ContainerEntry, RewriteWithoutRanges)
                       c = entryBytes("c", "333"), d = entryBytes("d", "");
     writeBytes(file, a + b + c + d);
 
-    const ByteRange dropBD[] = {{static_cast<std::int64_t>(a.size()), static_cast<std::int64_t>(b.size())},
-                                {static_cast<std::int64_t>(a.size() + b.size() + c.size()),
-                                 static_cast<std::int64_t>(d.size())}};
+    const ByteRange dropBD[] = {
+        {static_cast<std::int64_t>(a.size()), static_cast<std::int64_t>(b.size())},
+        {static_cast<std::int64_t>(a.size() + b.size() + c.size()), static_cast<std::int64_t>(d.size())}};
     ASSERT_TRUE(rewriteContainerWithout(file, dropBD, "A", entryBytes("t", "tail")));
     EXPECT_EQ(readBytes(file), "A" + a.substr(1) + c + entryBytes("t", "tail"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "temporary left";

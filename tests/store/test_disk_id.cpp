@@ -32,8 +32,11 @@ TEST(DiskId, NextFolderIdCountsOnlyFolderDisks)
 {
     EXPECT_EQ(nextFolderDiskId({}), "FLD1");
     // Discs never count, whatever their id; an unreadable number counts as 0.
-    auto disks = disksWithIds({{"FLD3", kFolderKind}, {"FLD10", kFolderKind}, {"FLDxy", kFolderKind},
-                               {"FLD500", kDiscKind}, {"1a2b3c4d", kDiscKind}});
+    auto disks = disksWithIds({{"FLD3", kFolderKind},
+                               {"FLD10", kFolderKind},
+                               {"FLDxy", kFolderKind},
+                               {"FLD500", kDiscKind},
+                               {"1a2b3c4d", kDiscKind}});
     EXPECT_EQ(nextFolderDiskId(disks), "FLD11");
     EXPECT_EQ(nextFolderDiskId(disksWithIds({{"xfld", kFolderKind}})), "FLD1");
 }

@@ -1,6 +1,6 @@
+#include "container_fixture.h"
 #include "store/disk_indexes.h"
 #include "store/indexed_container.h"
-#include "container_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

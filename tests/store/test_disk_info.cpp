@@ -47,11 +47,15 @@ TEST(DiskInfo, InformationFileReadsAsWritten)
 
 TEST(DiskInfo, ValueRulesTable)
 {
-    struct Case { const char* line; std::int32_t capacity; std::int32_t discType; };
+    struct Case {
+        const char* line;
+        std::int32_t capacity;
+        std::int32_t discType;
+    };
     const Case cases[] = {
-        {"sizetype = 650 \xCC\xE1(74 \xEC\xE8\xED)", 1, 4},  // older name
+        {"sizetype = 650 \xCC\xE1(74 \xEC\xE8\xED)", 1, 4}, // older name
         {"sizetype = \xC1\xEE\xEB\xE5\xE5 4.7 \xC3\xE1", 6, 4},
-        {"sizetype = 650 \xEC\xE1", -1, 4},                  // letter case counts
+        {"sizetype = 650 \xEC\xE1", -1, 4}, // letter case counts
         {"disctype = RW", 3, 2},
         {"DISKTYPE = rom", 3, 0},
         {"DiskType = dvd+rw", 3, 7},
@@ -108,9 +112,9 @@ TEST(DiskInfo, OfferedPropertiesFollowTheDialogsRules)
         const char* expectedType;
     };
     const Case cases[] = {
-        {600, -1, 0, "700 \xCC\xE1", "CD-ROM"},             // nothing chosen: the first class offered
-        {600, 1, 4, "650 \xCC\xE1", "DVD-R"},               // its own class, offered for 600 MB
-        {600, 2, -1, "700 \xCC\xE1", ""},                   // 185 MB is not offered for 600 MB
+        {600, -1, 0, "700 \xCC\xE1", "CD-ROM"},                 // nothing chosen: the first class offered
+        {600, 1, 4, "650 \xCC\xE1", "DVD-R"},                   // its own class, offered for 600 MB
+        {600, 2, -1, "700 \xCC\xE1", ""},                       // 185 MB is not offered for 600 MB
         {5000, 0, 99, "\xC1\xEE\xEB\xE5\xE5 4.7 \xC3\xE1", ""}, // only the largest class is left
     };
     for (const Case& c : cases) {

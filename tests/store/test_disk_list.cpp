@@ -199,8 +199,7 @@ TEST(DiskListFormat, WholeFileLineKindsAndOrder)
     ASSERT_EQ(list.disks.size(), 2u);
     EXPECT_EQ(list.disks[0]->DiskId, "b1");
     EXPECT_EQ(list.disks[1]->Kind, kFolderKind);
-    EXPECT_EQ(serializeDiskList(list),
-              "[Zeta=2]\r\n[a*b=3]\r\nb1*B*L*1*1*1**\r\nFLD1*F*P*2*2*2*1,2,*\r\n");
+    EXPECT_EQ(serializeDiskList(list), "[Zeta=2]\r\n[a*b=3]\r\nb1*B*L*1*1*1**\r\nFLD1*F*P*2*2*2*1,2,*\r\n");
 }
 
 TEST(DiskListFormat, TextThatWouldBreakTheFileIsEscaped)
@@ -325,13 +324,12 @@ TEST(DiskListFile, LoadSortsGroupsCleansAndSortsDisksThenSavesInTheSameForm)
 {
     TempDir dir;
     makeDiskFolders(dir.path(), {"c1", "c2", "FLD1", "FLD2"});
-    writeBytes(dir / kDiskListFileName,
-               cp(u"[музыка=3]\r\n[Zeta=9]\r\n[Архив 2004=12]\r\n[alpha=1]\r\n"
-                  u"c1*Альфа*A*1*1*1*3,\r\n"
-                  u"gone*Пропал*G*1*1*1*\r\n"
-                  u"FLD1*бета*/b*2*2*2*\r\n"
-                  u"c2*ёлка*E*1*1*1*\r\n"
-                  u"FLD2*Гамма*/g*2*2*2*12,\r\n"));
+    writeBytes(dir / kDiskListFileName, cp(u"[музыка=3]\r\n[Zeta=9]\r\n[Архив 2004=12]\r\n[alpha=1]\r\n"
+                                           u"c1*Альфа*A*1*1*1*3,\r\n"
+                                           u"gone*Пропал*G*1*1*1*\r\n"
+                                           u"FLD1*бета*/b*2*2*2*\r\n"
+                                           u"c2*ёлка*E*1*1*1*\r\n"
+                                           u"FLD2*Гамма*/g*2*2*2*12,\r\n"));
     DiskList list; // the direction flag is set at start
     LoadResult result = loadDiskList(writerLock(dir.path()), list, false);
     ASSERT_EQ(result.status, LoadStatus::Loaded);
@@ -346,12 +344,11 @@ TEST(DiskListFile, LoadSortsGroupsCleansAndSortsDisksThenSavesInTheSameForm)
     EXPECT_EQ(findGroupIndex(list, 77), -1);
 
     ASSERT_EQ(saveDiskList(writerLock(dir.path()), list), SaveStatus::Saved);
-    EXPECT_EQ(readBytes(dir / kDiskListFileName),
-              cp(u"[alpha=1]\r\n[Zeta=9]\r\n[Архив 2004=12]\r\n[музыка=3]\r\n"
-                 u"FLD2*Гамма*/g*2*2*2*12,*\r\n"
-                 u"FLD1*бета*/b*2*2*2**\r\n"
-                 u"c2*ёлка*E*1*1*1**\r\n"
-                 u"c1*Альфа*A*1*1*1*3,*\r\n"));
+    EXPECT_EQ(readBytes(dir / kDiskListFileName), cp(u"[alpha=1]\r\n[Zeta=9]\r\n[Архив 2004=12]\r\n[музыка=3]\r\n"
+                                                     u"FLD2*Гамма*/g*2*2*2*12,*\r\n"
+                                                     u"FLD1*бета*/b*2*2*2**\r\n"
+                                                     u"c2*ёлка*E*1*1*1**\r\n"
+                                                     u"c1*Альфа*A*1*1*1*3,*\r\n"));
 }
 
 TEST(DiskListOrder, TheTwoOrdersFollowTheDirectionFlag)
@@ -370,7 +367,10 @@ TEST(DiskListOrder, TheTwoOrdersFollowTheDirectionFlag)
 
     const std::vector<std::string> foldersAZ = {cp(u"Альфа"), cp(u"Бета")};
     const std::vector<std::string> discsAZ = {cp(u"альфа"), cp(u"ГАММА"), cp(u"ёлка")};
-    auto reversed = [](std::vector<std::string> v) { std::reverse(v.begin(), v.end()); return v; };
+    auto reversed = [](std::vector<std::string> v) {
+        std::reverse(v.begin(), v.end());
+        return v;
+    };
     auto joined = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;

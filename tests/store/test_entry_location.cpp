@@ -34,10 +34,10 @@ TEST(EntryLocation, PathsBelowTheBase)
     };
     const Case cases[] = {
         {"\\Demo", "a.txt", "/m/a.txt", "", false, false},
-        {"Demo", "a.txt", "/m/a.txt", "", false, false},           // without the leading backslash
+        {"Demo", "a.txt", "/m/a.txt", "", false, false},                         // without the leading backslash
         {"\\Demo\\sub\\\\deep", "c.bin", "/m/sub/deep/c.bin", "", false, false}, // a doubled backslash
         {"\\Demo\\sub", "\\deep", "/m/sub/deep", "", true, false},
-        {"\\", "\\Demo", "/m", "", true, true},                    // the disk's root node
+        {"\\", "\\Demo", "/m", "", true, true}, // the disk's root node
         {"\\Demo\\sub\\pack.zip|\\inner", "readme.txt", "/m/sub/pack.zip", "inner\\readme.txt", false, false},
         {"\\Demo\\pack.zip|", "\\inner", "/m/pack.zip", "inner", true, false},
     };

@@ -1,5 +1,5 @@
-#include "store/indexed_container.h"
 #include "container_fixture.h"
+#include "store/indexed_container.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -82,14 +82,14 @@ TEST(IndexedContainer, ReplaceShiftsTheRecordsOfLaterEntries)
     TempDir dir;
     auto fld = dir / "descr.fld";
     TSortArray index;
-    for (auto [name, data] : {std::pair{"5_a", "five"}, {"12_x", "old one"}, {"7_b", "seven"},
-                              {"12_X", "old two"}, {"9_c", "nine"}})
+    for (auto [name, data] :
+         {std::pair{"5_a", "five"}, {"12_x", "old one"}, {"7_b", "seven"}, {"12_X", "old two"}, {"9_c", "nine"}})
         ASSERT_TRUE(addEntry(index, fld, name, data));
     // Straight after adding, as a scan does: the index is not sorted yet.
     ASSERT_TRUE(replaceEntry(index, fld, "12_x", "new"));
 
-    EXPECT_EQ(readBytes(fld), entryBytes("5_a", "five") + entryBytes("7_b", "seven") +
-                                  entryBytes("9_c", "nine") + entryBytes("12_x", "new"));
+    EXPECT_EQ(readBytes(fld), entryBytes("5_a", "five") + entryBytes("7_b", "seven") + entryBytes("9_c", "nine")
+                                  + entryBytes("12_x", "new"));
     EXPECT_EQ(readBytes(dir / "descr.idx"), indexBytes({{5, 0}, {7, 12}, {9, 25}, {12, 37}}));
     EXPECT_EQ(read(index, fld, "9_c"), "nine");
     EXPECT_EQ(read(index, fld, "12_*"), "new");
@@ -109,7 +109,12 @@ TEST(IndexedContainer, DamagedInputFindsNothingAndChangesNothing)
         {"record inside data", good, {{1, 6}}, "1_*"},
         {"entry runs past the end", good + entryBytes("3_c", "ccc", 1000), {{3, 22}}, "3_c"},
         {"negative size", good + entryBytes("3_c", "ccc", -2), {{3, 22}}, "3_c"},
-        {"header cut", good + "\x03" "3_", {{3, 22}}, "3_*"},
+        {"header cut",
+         good
+             + "\x03"
+               "3_",
+         {{3, 22}},
+         "3_*"},
         {"index over the wrong key", good, {{2, 0}}, "2_b"},
     };
     TempDir dir;
@@ -132,7 +137,9 @@ TEST(IndexedContainer, LookupReadsOnlyTheHeadersOfItsKey)
     // Damage anywhere else in the container does not matter: the lookup seeks.
     TempDir dir;
     auto fld = dir / "descr.fld";
-    const std::string garbage = "\x05" "junk" + le32(-77);
+    const std::string garbage = "\x05"
+                                "junk"
+                                + le32(-77);
     writeBytes(fld, garbage + entryBytes("40_a", "A") + garbage + entryBytes("41_b", "B"));
     const TSortArray index{{3, 0}, {40, 9}, {41, 28}};
     EXPECT_EQ(read(index, fld, "41_b"), "B");

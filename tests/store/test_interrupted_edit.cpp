@@ -80,7 +80,9 @@ struct Edited {
 
 Edited readBack(const fs::path& data)
 {
-    { auto recovered = writerLock(data); }
+    {
+        auto recovered = writerLock(data);
+    }
     Edited state;
     store::DiskList list;
     EXPECT_EQ(store::readDiskList(data, list).status, store::LoadStatus::Loaded);
@@ -104,10 +106,12 @@ TEST(InterruptedEdit, StoppedAfterEveryStepLeavesTheOldDetailsOrTheNew)
     const fs::path whole = dir.path() / "whole";
     writeCatalogue(whole);
     std::vector<std::string> steps;
-    ASSERT_EQ(editDisk(whole, [&](std::string_view step) {
-                  steps.emplace_back(step);
-                  return true;
-              }).status,
+    ASSERT_EQ(editDisk(whole,
+                       [&](std::string_view step) {
+                           steps.emplace_back(step);
+                           return true;
+                       })
+                  .status,
               store::CommitStatus::Committed);
     ASSERT_EQ(readBack(whole), kAfter);
     ASSERT_EQ(store::readWholeFile(whole / "CD.lst.next"), std::nullopt);

@@ -107,9 +107,12 @@ TEST(ListingFormat, FileLineFieldsAndSizes)
         std::int64_t value;
     };
     const Size sizes[] = {
-        {"3000000000", 3'000'000'000LL},       {"9223372036854775807", INT64_MAX},
-        {"9223372036854775808", 0},            {"12abc", 0},
-        {"", 0},                               {"1.5", 0},
+        {"3000000000", 3'000'000'000LL},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", 0},
+        {"12abc", 0},
+        {"", 0},
+        {"1.5", 0},
     };
     for (const Size& s : sizes)
         EXPECT_EQ(parseListingSize(s.text), s.value) << s.text;
@@ -122,7 +125,12 @@ TEST(ListingReader, LineEndsOffsetsAndWholeLines)
     std::string longLine = "  " + std::string(10'000, 'n') + "*1*01.01.2000";
     testsupport::writeBytes(path, "a\r\nb\nc\rd\r\n\r\n  e \t\r\n" + longLine + "\r\nlast");
     std::vector<ReadLine> expected = {
-        {"a", 0}, {"b", 3}, {"c", 5}, {"d", 7}, {"", 10}, {"e", 12},
+        {"a", 0},
+        {"b", 3},
+        {"c", 5},
+        {"d", 7},
+        {"", 10},
+        {"e", 12},
         {longLine.substr(2), 19}, // whole, trimmed
         {"last", 19 + static_cast<std::int64_t>(longLine.size()) + 2},
     };

@@ -54,12 +54,9 @@ TEST(ListingLookup, ListingFileIsFoundWhateverItsCase)
         bool found;
     };
     const Case cases[] = {
-        {"CD5a1f00c2", "Files.Lst", "5a1f00c2", true},
-        {"CD5a1f00c2", "files.lst", "5a1f00c2", true},
-        {"cd5A1F00C2", "FILES.LST", "5a1f00c2", true},
-        {"CD5a1f00c2", "files1.lst", "5a1f00c2", false},
-        {"CD5a1f00c2", "Files.Lst", "5a1f00c3", false},
-        {"CD5a1f00c2", "Files.Lst", "", false},
+        {"CD5a1f00c2", "Files.Lst", "5a1f00c2", true},  {"CD5a1f00c2", "files.lst", "5a1f00c2", true},
+        {"cd5A1F00C2", "FILES.LST", "5a1f00c2", true},  {"CD5a1f00c2", "files1.lst", "5a1f00c2", false},
+        {"CD5a1f00c2", "Files.Lst", "5a1f00c3", false}, {"CD5a1f00c2", "Files.Lst", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder + "/" + c.file + " asked " + c.askedId);
@@ -141,11 +138,10 @@ TEST(ListingLookup, SecondLookupReadsOnlyTheCachedLine)
 TEST(ListingLookup, StaleCacheIsSearchedAgain)
 {
     TempDir dir;
-    const std::string listing =
-        "0\\E:*30.12.1899*0\r\n"
-        "1\\DOCS*01.01.2000*0\r\n"
-        "1\\DOC*01.01.2000*0\r\n"
-        "2\\DOC*01.01.2000*0\r\n";
+    const std::string listing = "0\\E:*30.12.1899*0\r\n"
+                                "1\\DOCS*01.01.2000*0\r\n"
+                                "1\\DOC*01.01.2000*0\r\n"
+                                "2\\DOC*01.01.2000*0\r\n";
     writeListing(dir, kDisk, listing);
     const std::int32_t docs = offsetOf(listing, "1\\DOCS"), doc = offsetOf(listing, "1\\DOC*");
     const std::int32_t deepDoc = offsetOf(listing, "2\\DOC");
@@ -155,13 +151,13 @@ TEST(ListingLookup, StaleCacheIsSearchedAgain)
         std::int32_t offset, number;
     };
     const Case cases[] = {
-        {"E:\\DOC", docs, 2, doc, 3},              // a longer name is not a match
-        {"E:\\DOC", deepDoc, 4, doc, 3},           // same name, another depth
-        {"E:\\DOC", doc + 1, 3, doc, 3},           // not the start of a line
-        {"E:\\DOC", 100000, 3, doc, 3},            // beyond the end
-        {"E:\\DOCS", docs, -1, docs, 2},           // number unknown
-        {"E:\\DOCS\\GONE", docs, 2, -1, -1},       // cleared when the folder is gone
-        {"E:\\DOC\\DOC", deepDoc, 4, deepDoc, 4},  // valid
+        {"E:\\DOC", docs, 2, doc, 3},             // a longer name is not a match
+        {"E:\\DOC", deepDoc, 4, doc, 3},          // same name, another depth
+        {"E:\\DOC", doc + 1, 3, doc, 3},          // not the start of a line
+        {"E:\\DOC", 100000, 3, doc, 3},           // beyond the end
+        {"E:\\DOCS", docs, -1, docs, 2},          // number unknown
+        {"E:\\DOCS\\GONE", docs, 2, -1, -1},      // cleared when the folder is gone
+        {"E:\\DOC\\DOC", deepDoc, 4, deepDoc, 4}, // valid
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path + " cached at " + std::to_string(c.cachedOffset));
@@ -177,14 +173,13 @@ TEST(ListingLookup, StaleCacheIsSearchedAgain)
 TEST(ListingLookup, SearchStartsAfterACachedParentLink)
 {
     TempDir dir;
-    const std::string listing =
-        "0\\E:*30.12.1899*0\r\n"            // 1
-        "1\\soft*01.01.2000*0\r\n"          // 2
-        "1\\other*01.01.2000*0\r\n"         // 3
-        "2\\tools.zip|*01.01.2000*0\r\n"    // 4
-        "x.txt*1*01.01.2000\r\n"            // 5
-        "3\\bin*01.01.2000*0\r\n"           // 6
-        "4\\deep*01.01.2000*0\r\n";         // 7
+    const std::string listing = "0\\E:*30.12.1899*0\r\n"         // 1
+                                "1\\soft*01.01.2000*0\r\n"       // 2
+                                "1\\other*01.01.2000*0\r\n"      // 3
+                                "2\\tools.zip|*01.01.2000*0\r\n" // 4
+                                "x.txt*1*01.01.2000\r\n"         // 5
+                                "3\\bin*01.01.2000*0\r\n"        // 6
+                                "4\\deep*01.01.2000*0\r\n";      // 7
     auto file = writeListing(dir, kDisk, listing);
     const std::int32_t archive = offsetOf(listing, "2\\tools.zip|");
 
@@ -289,14 +284,13 @@ TEST(ListingLookup, FolderFilesOfTheExample)
 TEST(ListingLookup, FolderLineOfASearchResultsNode)
 {
     TempDir dir;
-    const std::string listing =
-        "0\\E:*30.12.1899*0\r\n"           // 1
-        "1\\DOCS*01.01.2000*0\r\n"         // 2
-        "2\\pack.zip|*01.01.2000*0\r\n"    // 3
-        "1\\A*01.01.2000*0\r\n"            // 4
-        "1\\B*01.01.2000*0\r\n"            // 5
-        "2\\X*01.01.2000*0\r\n"            // 6
-        "11\\DOC*01.01.2000*0\r\n";        // 7 (damaged level, must not pass for 1\DOC)
+    const std::string listing = "0\\E:*30.12.1899*0\r\n"        // 1
+                                "1\\DOCS*01.01.2000*0\r\n"      // 2
+                                "2\\pack.zip|*01.01.2000*0\r\n" // 3
+                                "1\\A*01.01.2000*0\r\n"         // 4
+                                "1\\B*01.01.2000*0\r\n"         // 5
+                                "2\\X*01.01.2000*0\r\n"         // 6
+                                "11\\DOC*01.01.2000*0\r\n";     // 7 (damaged level, must not pass for 1\DOC)
     writeListing(dir, kDisk, listing);
     using Names = std::vector<std::string>;
     struct Case {

@@ -128,23 +128,22 @@ TEST(ListingTree, ProgressEveryThousandLines)
 TEST(ListingTree, PlacementArchivesAndDroppedLines)
 {
     TempDir dir;
-    const std::string text =
-        "0\\R*30.12.1899*0\r\n"       // 1
-        "2\\TooDeep*01.01.2000*0\r\n" // 2 two levels below: dropped
-        "lost.txt*1*01.01.2000\r\n"   // 3 dropped with it
-        "1\\A*01.01.2000*0\r\n"       // 4
-        "a.txt*1*01.01.2000\r\n"      // 5
-        "2\\B*01.01.2000*0\r\n"       // 6
-        "3\\C*01.01.2000*0\r\n"       // 7
-        "1\\D*01.01.2000*0\r\n"       // 8 up two levels: sibling of A
-        "2\\z.zip|*01.01.2000*9\r\n"  // 9 archive
-        "m.txt*2*01.01.2000\r\n"      // 10
-        "3\\inner*01.01.2000*0\r\n"   // 11 folder inside the archive
-        "n.txt*3*01.01.2000\r\n"      // 12
-        "\r\n"                        // 13 empty: no file, still counted
-        "o.txt*4*01.01.2000\r\n"      // 14
-        "2\\E*01.01.2000*0\r\n"       // 15 back at the archive's level: plain again
-        "e.txt*5*01.01.2000\r\n";     // 16
+    const std::string text = "0\\R*30.12.1899*0\r\n"       // 1
+                             "2\\TooDeep*01.01.2000*0\r\n" // 2 two levels below: dropped
+                             "lost.txt*1*01.01.2000\r\n"   // 3 dropped with it
+                             "1\\A*01.01.2000*0\r\n"       // 4
+                             "a.txt*1*01.01.2000\r\n"      // 5
+                             "2\\B*01.01.2000*0\r\n"       // 6
+                             "3\\C*01.01.2000*0\r\n"       // 7
+                             "1\\D*01.01.2000*0\r\n"       // 8 up two levels: sibling of A
+                             "2\\z.zip|*01.01.2000*9\r\n"  // 9 archive
+                             "m.txt*2*01.01.2000\r\n"      // 10
+                             "3\\inner*01.01.2000*0\r\n"   // 11 folder inside the archive
+                             "n.txt*3*01.01.2000\r\n"      // 12
+                             "\r\n"                        // 13 empty: no file, still counted
+                             "o.txt*4*01.01.2000\r\n"      // 14
+                             "2\\E*01.01.2000*0\r\n"       // 15 back at the archive's level: plain again
+                             "e.txt*5*01.01.2000\r\n";     // 16
     ListingLoad load = loadText(dir, text);
     const TDiskTree& tree = load.tree;
     ASSERT_EQ(tree.roots.size(), 1u);
@@ -179,14 +178,13 @@ TEST(ListingTree, OddValuesAreReplaced)
 {
     TempDir dir;
     const double before = text::currentDateTime();
-    ListingLoad load = loadText(dir,
-                                "0\\E:*30.12.1899*x\r\n"
-                                "1\\*01.02.2004*0\r\n"
-                                "1\\|*01.02.2004*0\r\n"
-                                "1\\NoFields\r\n"
-                                "big.iso*3000000000*01.02.2004\r\n"
-                                "odd*12k*not a date\r\n"
-                                "*7\r\n");
+    ListingLoad load = loadText(dir, "0\\E:*30.12.1899*x\r\n"
+                                     "1\\*01.02.2004*0\r\n"
+                                     "1\\|*01.02.2004*0\r\n"
+                                     "1\\NoFields\r\n"
+                                     "big.iso*3000000000*01.02.2004\r\n"
+                                     "odd*12k*not a date\r\n"
+                                     "*7\r\n");
     const double after = text::currentDateTime();
     const TDiskTree& tree = load.tree;
     const TDiskTreeNode& root = *tree.root();
@@ -211,14 +209,13 @@ TEST(ListingTree, SortOrder)
 {
     TempDir dir;
     // 0xC1 is "Б", 0xE0 is "а": Cyrillic folds like Latin and sorts after it.
-    const std::string text =
-        "0\\R*30.12.1899*0\r\n"
-        "1\\c.zip|*01.01.2001*5\r\n"
-        "1\\b*01.01.2003*300\r\n"
-        "1\\\xC1*01.01.2002*3000000000\r\n"
-        "1\\A*01.01.2004*100\r\n"
-        "1\\\xE0*01.01.2000*200\r\n"
-        "1\\a.rar|*01.01.2005*1\r\n";
+    const std::string text = "0\\R*30.12.1899*0\r\n"
+                             "1\\c.zip|*01.01.2001*5\r\n"
+                             "1\\b*01.01.2003*300\r\n"
+                             "1\\\xC1*01.01.2002*3000000000\r\n"
+                             "1\\A*01.01.2004*100\r\n"
+                             "1\\\xE0*01.01.2000*200\r\n"
+                             "1\\a.rar|*01.01.2005*1\r\n";
     using Names = std::vector<std::string>;
     struct Case {
         TreeOrder order;
@@ -247,14 +244,13 @@ TEST(ListingTree, NamesFollowTheOneNameOrder)
     TempDir dir;
     // The byte order would put "_" after the digits, "ё" (0xB8) before "е" and "д",
     // and an escaped name first; the disk list's order puts Latin before Cyrillic.
-    ListingLoad load = loadText(dir,
-                                "0\\R*30.12.1899*0\r\n"
-                                "1\\\xB8\xEB\xEA\xE0*01.01.2000*0\r\n"
-                                "1\\<4E2D>*01.01.2000*0\r\n"
-                                "1\\2004*01.01.2000*0\r\n"
-                                "1\\_tmp*01.01.2000*0\r\n"
-                                "1\\\xC5\xE4\xE0*01.01.2000*0\r\n"
-                                "1\\zeta*01.01.2000*0\r\n");
+    ListingLoad load = loadText(dir, "0\\R*30.12.1899*0\r\n"
+                                     "1\\\xB8\xEB\xEA\xE0*01.01.2000*0\r\n"
+                                     "1\\<4E2D>*01.01.2000*0\r\n"
+                                     "1\\2004*01.01.2000*0\r\n"
+                                     "1\\_tmp*01.01.2000*0\r\n"
+                                     "1\\\xC5\xE4\xE0*01.01.2000*0\r\n"
+                                     "1\\zeta*01.01.2000*0\r\n");
     const std::vector<std::string> expected = {"_tmp", "2004", "zeta", "\xC5\xE4\xE0", "\xB8\xEB\xEA\xE0", "<4E2D>"};
     EXPECT_EQ(childNames(*load.tree.root()), expected);
     for (size_t k = 1; k < expected.size(); ++k)
@@ -269,9 +265,10 @@ TEST(ListingTree, LongNamesKeepTheirFields)
     std::string escaped;
     for (int k = 0; k < 200; ++k)
         escaped += "<4E2D>";
-    ListingLoad load = loadText(dir, "0\\R*30.12.1899*0\r\n"
-                                     "1\\" + escaped + "*02.03.2004 5:06:08*70\r\n"
-                                     + longName + "*70*02.03.2004 5:06:08\r\n");
+    ListingLoad load =
+        loadText(dir, "0\\R*30.12.1899*0\r\n"
+                      "1\\"
+                          + escaped + "*02.03.2004 5:06:08*70\r\n" + longName + "*70*02.03.2004 5:06:08\r\n");
     const TDiskTreeNode& folder = *load.tree.root()->children.at(0);
     EXPECT_EQ(folder.name, escaped);
     EXPECT_EQ(folder.info.Size, 70);
@@ -285,13 +282,12 @@ TEST(ListingTree, LongNamesKeepTheirFields)
 TEST(ListingTree, FurtherTopLevelNodesAreKept)
 {
     TempDir dir;
-    ListingLoad load = loadText(dir,
-                                "3\\Odd*01.01.2000*0\r\n"
-                                "f*1*01.01.2000\r\n"
-                                "1\\Up*01.01.2000*0\r\n"
-                                "2\\Down*01.01.2000*0\r\n"
-                                "0\\Second*01.01.2000*0\r\n"
-                                "g*1*01.01.2000\r\n");
+    ListingLoad load = loadText(dir, "3\\Odd*01.01.2000*0\r\n"
+                                     "f*1*01.01.2000\r\n"
+                                     "1\\Up*01.01.2000*0\r\n"
+                                     "2\\Down*01.01.2000*0\r\n"
+                                     "0\\Second*01.01.2000*0\r\n"
+                                     "g*1*01.01.2000\r\n");
     const TDiskTree& tree = load.tree;
     ASSERT_EQ(tree.roots.size(), 3u);
     for (const auto& root : tree.roots)
@@ -335,8 +331,7 @@ TEST(ListingTree, DamagedInputNeverBreaksTheTree)
         std::string bytes;
         size_t length = random() % 400;
         for (size_t i = 0; i < length; ++i)
-            bytes += round % 2 ? static_cast<char>(random())
-                               : alphabet[random() % alphabet.size()];
+            bytes += round % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
         ListingLoad any = loadText(dir, bytes);
         expectRangesPartitionFiles(any.tree);
         if (HasFatalFailure())

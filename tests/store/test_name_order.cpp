@@ -1,7 +1,7 @@
 // The table of plain names against the collator it stands for.
 
-#include "store/name_order.h"
 #include "store/disk_order.h"
+#include "store/name_order.h"
 #include "text/catalogue_name.h"
 #include "text/codepage.h"
 
@@ -38,7 +38,8 @@ TEST(NameOrder, AgreesWithTheCollatorOnEveryPairOfCharacters)
         if (a == 0x7F || a == '<')
             continue;
         names.push_back(std::string(1, static_cast<char>(a)));
-        for (int b : std::initializer_list<int>{'a', 'Z', '0', ' ', '.', '_', '-', '\\', 0xC0, 0xE9, 0xE8, 0xFF, 0xB8, 0xA8})
+        for (int b :
+             std::initializer_list<int>{'a', 'Z', '0', ' ', '.', '_', '-', '\\', 0xC0, 0xE9, 0xE8, 0xFF, 0xB8, 0xA8})
             names.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
     }
     std::vector<std::string> byOrder = names, byCollator = names;

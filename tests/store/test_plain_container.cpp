@@ -1,5 +1,5 @@
-#include "store/plain_container.h"
 #include "container_fixture.h"
+#include "store/plain_container.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -47,8 +47,8 @@ TEST(PlainContainer, AppendReadDeleteReplaceByteExact)
     // "-1" is never replaced, only added to.
     ASSERT_TRUE(replaceNamedEntry(fld, "-1", "a"));
     ASSERT_TRUE(replaceNamedEntry(fld, "-1", "b"));
-    EXPECT_EQ(readBytes(fld), entryBytes("CDff", "") + entryBytes("Cd1a2b", "new") + entryBytes("-1", "a") +
-                                  entryBytes("-1", "b"));
+    EXPECT_EQ(readBytes(fld),
+              entryBytes("CDff", "") + entryBytes("Cd1a2b", "new") + entryBytes("-1", "a") + entryBytes("-1", "b"));
 }
 
 TEST(PlainContainer, OnlyAsciiLettersFold)
@@ -56,7 +56,7 @@ TEST(PlainContainer, OnlyAsciiLettersFold)
     TempDir dir;
     auto fld = dir / "disks.fld";
     ASSERT_TRUE(appendNamedEntry(fld, "\xDF", "cyrillic capital")); // "Я" in 1251
-    EXPECT_EQ(read(fld, "\xFF"), "<none>");                       // "я"
+    EXPECT_EQ(read(fld, "\xFF"), "<none>");                         // "я"
     EXPECT_EQ(read(fld, "\xDF"), "cyrillic capital");
 }
 
@@ -88,7 +88,11 @@ TEST(PlainContainer, DamagedOrMissingContainer)
         {"match after damage", entryBytes("x", "X", 99) + good, "a", "<none>"},
         {"the damaged entry itself", good + entryBytes("c", "C", 99), "c", "<none>"},
         {"negative size", entryBytes("c", "", -1) + good, "b", "<none>"},
-        {"trailing half header", good + "\x05" "ab", "b", "B"},
+        {"trailing half header",
+         good
+             + "\x05"
+               "ab",
+         "b", "B"},
     };
     TempDir dir;
     auto fld = dir / "disks.fld";

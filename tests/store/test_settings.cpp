@@ -154,9 +154,7 @@ TEST(Settings, ParseRules)
     auto setting = [](store::SettingIndex i) -> Field {
         return [i](const Settings& s) { return std::to_string(s[i]); };
     };
-    auto num = [](auto member) -> Field {
-        return [member](const Settings& s) { return std::to_string(member(s)); };
-    };
+    auto num = [](auto member) -> Field { return [member](const Settings& s) { return std::to_string(member(s)); }; };
     Field archive = [](const Settings& s) { return std::to_string(s[store::kScanArchive]) + "|" + s.archiveKinds; };
     Field thumbs = [](const Settings& s) {
         const auto& t = s.thumbnails;
@@ -168,7 +166,9 @@ TEST(Settings, ParseRules)
     Field font = [](const Settings& s) {
         return s.report.fontName + "|" + std::to_string(s.report.fontSize) + "|" + std::to_string(s.report.fontColor);
     };
-    Field dates = [](const Settings& s) { return std::to_string(s[store::kReportColumnData]) + "|" + s.report.dateFormat; };
+    Field dates = [](const Settings& s) {
+        return std::to_string(s[store::kReportColumnData]) + "|" + s.report.dateFormat;
+    };
     Field sizes = [](const Settings& s) {
         return std::to_string(s[store::kReportColumnSize]) + "|" + std::to_string(s.report.sizeUnit);
     };
@@ -186,8 +186,8 @@ TEST(Settings, ParseRules)
     } cases[] = {
         {"ScanAVI = 0", setting(store::kScanAvi), "0"},
         {"  ScanAVI\t=   0  ", setting(store::kScanAvi), "0"},
-        {"scanavi = 0", setting(store::kScanAvi), "1"},   // keys are case-sensitive
-        {"ScanAVI = 0x", setting(store::kScanAvi), "1"},  // the whole value must parse
+        {"scanavi = 0", setting(store::kScanAvi), "1"},  // keys are case-sensitive
+        {"ScanAVI = 0x", setting(store::kScanAvi), "1"}, // the whole value must parse
         {"ScanAVI = $10", setting(store::kScanAvi), "16"},
         {"[Scaning]\r\nScanAVI\r\nShowTips = 0", setting(store::kShowTips), "0"},
         {"ShowTips = 0\rScanExe = 1\nShowAddPanel = 6", setting(store::kShowAddPanel), "6"},

@@ -1,5 +1,5 @@
-#include "store/slot_container.h"
 #include "container_fixture.h"
+#include "store/slot_container.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +59,7 @@ TEST(SlotContainer, FirstListGoesToContainerOneSlotZero)
     EXPECT_EQ(monitor[0].FileName, "F1.fld");
 
     EXPECT_EQ(storeNew(monitor, files.path(), ""), 101);
-    EXPECT_EQ(readBytes(files / "F1.fld"),
-              header({0, 1}) + entryBytes("00", "list one\r\n") + entryBytes("01", ""));
+    EXPECT_EQ(readBytes(files / "F1.fld"), header({0, 1}) + entryBytes("00", "list one\r\n") + entryBytes("01", ""));
     EXPECT_EQ(readSlot(files / "F1.fld", "00"), "list one\r\n");
     EXPECT_EQ(readSlot(files / "F1.fld", "01"), "");
     EXPECT_EQ(readSlot(files / "F1.fld", "02"), "<none>");
@@ -70,7 +69,8 @@ TEST(SlotContainer, NewListTakesFirstFreeSlotOfFirstContainerWithRoom)
 {
     TempDir files;
     writeBytes(files / "F1.fld", allUsed());
-    writeBytes(files / "F2.fld", header({0, 1, 3}) + entryBytes("00", "a") + entryBytes("01", "b") + entryBytes("03", "d"));
+    writeBytes(files / "F2.fld",
+               header({0, 1, 3}) + entryBytes("00", "a") + entryBytes("01", "b") + entryBytes("03", "d"));
     writeBytes(files / "F10.fld", header({}));
     auto monitor = loadFldMonitor(files.path());
     ASSERT_EQ(monitor.size(), 3u);
@@ -81,8 +81,8 @@ TEST(SlotContainer, NewListTakesFirstFreeSlotOfFirstContainerWithRoom)
 
     EXPECT_EQ(storeNew(monitor, files.path(), "c"), 202);
     EXPECT_EQ(monitor[1].Used, 4);
-    EXPECT_EQ(readBytes(files / "F2.fld"), header({0, 1, 2, 3}) + entryBytes("00", "a") + entryBytes("01", "b") +
-                                               entryBytes("03", "d") + entryBytes("02", "c"));
+    EXPECT_EQ(readBytes(files / "F2.fld"), header({0, 1, 2, 3}) + entryBytes("00", "a") + entryBytes("01", "b")
+                                               + entryBytes("03", "d") + entryBytes("02", "c"));
     EXPECT_EQ(storeNew(monitor, files.path(), "e"), 204);
 }
 
@@ -132,7 +132,8 @@ TEST(SlotContainer, StoringAnExistingListReplacesIt)
 TEST(SlotContainer, ShortContainerGetsAFreshHeader)
 {
     TempDir files;
-    writeBytes(files / "F1.fld", "\x03" "11");
+    writeBytes(files / "F1.fld", "\x03"
+                                 "11");
     auto monitor = loadFldMonitor(files.path());
     EXPECT_EQ(monitor[0].Used, 3);
     EXPECT_EQ(readSlot(files / "F1.fld", "00"), "<none>");
@@ -161,7 +162,8 @@ TEST(SlotContainer, DeleteFreesTheSlot)
     writeBytes(fld, header({0}) + entryBytes("0", "a"));
     EXPECT_FALSE(deleteSlotEntry(fld, "0"));
     EXPECT_FALSE(deleteSlotEntry(files / "F9.fld", "00"));
-    writeBytes(fld, "\x01" "1");
+    writeBytes(fld, "\x01"
+                    "1");
     EXPECT_FALSE(deleteSlotEntry(fld, "00"));
     const std::string damaged = header({0, 1}) + entryBytes("00", "a", 500) + entryBytes("01", "b");
     writeBytes(fld, damaged);
@@ -211,9 +213,10 @@ TEST(SlotContainer, ContainerNumbers)
         const char* fileName;
         std::int32_t number;
     } cases[] = {
-        {"F1.fld", 1}, {"F12.fld", 12}, {"F21474835.fld", 21474835},
+        {"F1.fld", 1},         {"F12.fld", 12}, {"F21474835.fld", 21474835},
         {"F21474836.fld", -1}, // its list ids would not fit 32 bits
-        {"F01.fld", -1}, {"F0.fld", -1}, {"F.fld", -1}, {"f1.fld", -1}, {"F1.FLD", -1}, {"F1x.fld", -1},
+        {"F01.fld", -1},       {"F0.fld", -1},  {"F.fld", -1},
+        {"f1.fld", -1},        {"F1.FLD", -1},  {"F1x.fld", -1},
         {"disks.fld", -1},
     };
     for (const auto& c : cases)

@@ -14,19 +14,19 @@ TEST(WindowPlacement, FitToScreen)
         WindowGeometry stored; // left, top, width, height
         WindowGeometry expected;
     } cases[] = {
-        {{100, 50, 800, 600}, {100, 50, 800, 600}},       // fits: unchanged
-        {{100, 50, 2000, 600}, {0, 50, 1024, 600}},       // too wide for the 1024 screen
-        {{500, 50, 800, 600}, {0, 50, 800, 600}},         // runs off the right edge only
-        {{100, 300, 800, 600}, {100, 0, 800, 600}},       // runs off the bottom edge only
-        {{100, 50, 800, 900}, {100, 0, 800, 768}},        // too high
-        {{-1, -1, -1, -1}, {0, 0, 1024, 768}},            // nothing stored
-        {{-30, -30, 800, 600}, {0, 0, 800, 600}},         // negative position
-        {{1024, 0, 0, 0}, {1024, 0, 0, 0}},               // right on the edge still fits
-        {{kMax, kMax, kMax, kMax}, {0, 0, 1024, 768}},    // no overflow in the sums
+        {{100, 50, 800, 600}, {100, 50, 800, 600}},    // fits: unchanged
+        {{100, 50, 2000, 600}, {0, 50, 1024, 600}},    // too wide for the 1024 screen
+        {{500, 50, 800, 600}, {0, 50, 800, 600}},      // runs off the right edge only
+        {{100, 300, 800, 600}, {100, 0, 800, 600}},    // runs off the bottom edge only
+        {{100, 50, 800, 900}, {100, 0, 800, 768}},     // too high
+        {{-1, -1, -1, -1}, {0, 0, 1024, 768}},         // nothing stored
+        {{-30, -30, 800, 600}, {0, 0, 800, 600}},      // negative position
+        {{1024, 0, 0, 0}, {1024, 0, 0, 0}},            // right on the edge still fits
+        {{kMax, kMax, kMax, kMax}, {0, 0, 1024, 768}}, // no overflow in the sums
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.stored.left << "," << c.stored.top << " " << c.stored.width
-                                          << "x" << c.stored.height);
+        SCOPED_TRACE(::testing::Message()
+                     << c.stored.left << "," << c.stored.top << " " << c.stored.width << "x" << c.stored.height);
         EXPECT_EQ(store::fitToScreen(c.stored, 1024, 768), c.expected);
     }
 }

@@ -22,13 +22,10 @@ TEST(ByteFields, ShortDataAsZerosForArchiveHeaders)
         std::uint64_t value;
     };
     const Case cases[] = {
-        {0, 1, 0x01},
-        {0, 2, 0x0201},
-        {0, 4, 0x04030201},
-        {0, 8, 0x0807060504030201},
-        {8, 1, 0xFF},          // a high byte stays unsigned
-        {7, 4, 0x0000FF08},    // runs past the end: the missing bytes are zero
-        {9, 2, 0},             // wholly past the end
+        {0, 1, 0x01},       {0, 2, 0x0201}, {0, 4, 0x04030201}, {0, 8, 0x0807060504030201},
+        {8, 1, 0xFF},       // a high byte stays unsigned
+        {7, 4, 0x0000FF08}, // runs past the end: the missing bytes are zero
+        {9, 2, 0},          // wholly past the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pos << "/" << c.width);
@@ -57,7 +54,7 @@ TEST(ByteFields, ShortDataAsFailureForPictures)
         {6, 4, false, std::nullopt}, // one byte short: nothing, not zero-filled
         {9, 1, false, std::nullopt},
         {UINT64_MAX, 1, false, std::nullopt},
-        {9, 0, false, 0},            // an empty field at the end fits
+        {9, 0, false, 0}, // an empty field at the end fits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pos << "/" << c.size << (c.bigEndian ? " big" : " little"));

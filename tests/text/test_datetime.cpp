@@ -8,7 +8,10 @@ using namespace verolith::text;
 
 TEST(DateTime, FormatTable)
 {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
         {0.0, "30.12.1899"},
         {1.0, "31.12.1899"},
@@ -16,8 +19,8 @@ TEST(DateTime, FormatTable)
         {38018.0 + 10.25 / 24, "01.02.2004 10:15:00"},
         {38001.375, "15.01.2004 9:00:00"},
         {38001.0 + 1.0 / 86400, "15.01.2004 0:00:01"},
-        {38001.0 + 0.0004 / 86400 * 1000, "15.01.2004"},     // 0.4 ms rounds to midnight
-        {36526.0 + 0.99999999999, "02.01.2000"},             // rounds up into the next day
+        {38001.0 + 0.0004 / 86400 * 1000, "15.01.2004"}, // 0.4 ms rounds to midnight
+        {36526.0 + 0.99999999999, "02.01.2000"},         // rounds up into the next day
         {-1.25, "29.12.1899 6:00:00"},
         {2958465.0, "31.12.9999"},
         {2958466.0 + 23.5 / 24, "01.01.10000 23:30:00"},
@@ -30,7 +33,10 @@ TEST(DateTime, FormatTable)
 
 TEST(DateTime, ParseTable)
 {
-    struct Case { const char* text; double value; };
+    struct Case {
+        const char* text;
+        double value;
+    };
     const Case cases[] = {
         {"30.12.1899", 0.0},
         {"01.02.2004 10:15:00", 38018.0 + 10.25 / 24},
@@ -46,9 +52,18 @@ TEST(DateTime, ParseTable)
         ASSERT_TRUE(v.has_value()) << c.text;
         EXPECT_NEAR(*v, c.value, 1e-9) << c.text;
     }
-    const char* bad[] = {"", "abc", "31.02.2004", "01.13.2004", "01.02.2004 25:00:00",
-                         "01.02.2004 10", "01.02.2004x", "01/02/2004", "1.2.20045",
-                         "01.02.2004 10:15:0x", "01.02.2004 10:60:00", "0a.02.2004"};
+    const char* bad[] = {"",
+                         "abc",
+                         "31.02.2004",
+                         "01.13.2004",
+                         "01.02.2004 25:00:00",
+                         "01.02.2004 10",
+                         "01.02.2004x",
+                         "01/02/2004",
+                         "1.2.20045",
+                         "01.02.2004 10:15:0x",
+                         "01.02.2004 10:60:00",
+                         "0a.02.2004"};
     for (const char* b : bad)
         EXPECT_FALSE(parseDateTime(b).has_value()) << b;
 }

@@ -36,8 +36,20 @@ TEST(PrintedName, WhatReachesTheTerminal)
 TEST(PrintedName, PrintedNamesReadBackByteForByte)
 {
     const char* names[] = {
-        "ctrl\x01\x1b[31m.txt", "a<b", "<3C>", "<%FF>", "bad \xFF\xC3", "back\\slash", "pipe|",
-        "line\nbreak\r", " lead", "\xE2\x80\xAE" "evil", "\xE4\xB8\xAD\xE6\x96\x87", "[2004]", "\xD0\x90",
+        "ctrl\x01\x1b[31m.txt",
+        "a<b",
+        "<3C>",
+        "<%FF>",
+        "bad \xFF\xC3",
+        "back\\slash",
+        "pipe|",
+        "line\nbreak\r",
+        " lead",
+        "\xE2\x80\xAE"
+        "evil",
+        "\xE4\xB8\xAD\xE6\x96\x87",
+        "[2004]",
+        "\xD0\x90",
     };
     for (const char* name : names) {
         const std::string printed = printedText(toCatalogueName(name));
