@@ -55,6 +55,8 @@ class DriveWatcher;
 class DiskListPanel;
 class ReportWizard;
 class SearchDialog;
+struct SearchDialogContext;
+enum class SearchScopePage;
 class SearchResultsPage;
 struct FoundResults;
 class GroupEditorDialog;
@@ -243,8 +245,9 @@ private:
     void updateSearchActions();
     void pageChanged();
     // Where a search or report looks first: the disk page's folders when its tree or
-    // file list has the focus.
-    bool foldersInFocus() const;
+    // file list has the focus, the user's catalogue when its page shows.
+    SearchScopePage scopeInFocus() const;
+    SearchDialogContext placesContext();
 
     // Panels (main_window_panels.cpp).
     void setDiskListShown(bool shown);

@@ -126,36 +126,46 @@ void MainWindow::updateSearchActions()
 void MainWindow::findFiles()
 {
     if (!searchDialog_) {
-        searchDialog_ = new SearchDialog({paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_}, this);
+        searchDialog_ = new SearchDialog(placesContext(), this);
         connect(searchDialog_, &SearchDialog::searchStarted, this, &MainWindow::clearSearchResults);
         connect(searchDialog_, &SearchDialog::resultsFound, this, &MainWindow::showSearchResults);
     }
-    const bool folders = foldersInFocus();
+    const SearchScopePage scope = scopeInFocus();
     const store::TCDInfo* disk = loadedDisk();
-    searchDialog_->prepare(folders ? SearchScopePage::Folders : SearchScopePage::Disks, disk,
-                           disk ? &tree_ : nullptr, folders ? shownFolder_ : nullptr);
+    searchDialog_->prepare(scope, disk, disk ? &tree_ : nullptr, scope == SearchScopePage::Folders ? shownFolder_ : nullptr,
+                           scope == SearchScopePage::Catalogue ? themesPage_->selectedNode() : nullptr);
     searchDialog_->exec();
 }
 
-bool MainWindow::foldersInFocus() const
+SearchDialogContext MainWindow::placesContext()
+{
+    return {paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_, catalogue_.get()};
+}
+
+SearchScopePage MainWindow::scopeInFocus() const
 {
     const QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == folderTree_ || fileList_->owns(focus));
+    if (focus && (focus == folderTree_ || fileList_->owns(focus)))
+        return SearchScopePage::Folders;
+    if (pages_->currentWidget() == themesPage_ || (focus && themesPage_->isAncestorOf(focus)))
+        return SearchScopePage::Catalogue;
+    return SearchScopePage::Disks;
 }
 
 ReportWizard* MainWindow::reportWizard()
 {
     if (!reportWizard_)
-        reportWizard_ = new ReportWizard({paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_}, settings_, this);
+        reportWizard_ = new ReportWizard(placesContext(), settings_, this);
     return reportWizard_;
 }
 
 void MainWindow::createReport()
 {
-    const bool folders = foldersInFocus();
+    const SearchScopePage scope = scopeInFocus();
     const store::TCDInfo* disk = loadedDisk();
-    reportWizard()->prepare(resultsPage_->results(), folders ? SearchScopePage::Folders : SearchScopePage::Disks, disk,
-                            disk ? &tree_ : nullptr, folders ? shownFolder_ : nullptr);
+    reportWizard()->prepare(resultsPage_->results(), scope, disk, disk ? &tree_ : nullptr,
+                            scope == SearchScopePage::Folders ? shownFolder_ : nullptr,
+                            scope == SearchScopePage::Catalogue ? themesPage_->selectedNode() : nullptr);
     reportWizard_->exec();
     // The report's settings are kept at once, as the command line reads them.
     static_cast<void>(store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder));

@@ -1,0 +1,204 @@
+// The search window and the user's catalogue together: a search over checked
+// catalogue folders, search results dragged onto the catalogue, and the search
+// dialog's copies of the disk list following the window's list.
+
+#include "demo_catalogue.h"
+#include "modal_helpers.h"
+#include "window_parts.h"
+
+#include "catalogue/user_catalogue.h"
+#include "platform/fake_placement_store.h"
+#include "ui/disk_list_panel.h"
+#include "ui/found_list_model.h"
+#include "ui/found_tree_model.h"
+#include "ui/search_results_page.h"
+#include "ui/themes_page.h"
+#include "ui/themes_tree_model.h"
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace verolith;
+using namespace verolith::testsupport;
+using catalogue::ThemesNode;
+
+namespace {
+
+QPushButton* button(QWidget* dialog, const char* name) { return part<QPushButton>(*dialog, QString::fromLatin1(name)); }
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+QStringList childrenOf(const QAbstractItemModel& model, const QModelIndex& parent = {})
+{
+    QStringList out;
+    for (int r = 0; r < model.rowCount(parent); ++r)
+        out << model.index(r, 0, parent).data().toString();
+    return out;
+}
+
+// The index of the caption among the children of `parent`.
+QModelIndex childNamed(const QAbstractItemModel& model, const QString& caption, const QModelIndex& parent = {})
+{
+    for (int r = 0; r < model.rowCount(parent); ++r)
+        if (model.index(r, 0, parent).data().toString() == caption)
+            return model.index(r, 0, parent);
+    return {};
+}
+
+} // namespace
+
+class SearchAndCatalogueTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDir> home_;
+    platform::FakePlacementStore placement_;
+
+    std::unique_ptr<ui::MainWindow> openWindow()
+    {
+        auto window = testsupport::openWindow(home_->path(), home_->path() / "data", placement_);
+        if (window) {
+            QApplication::setActiveWindow(window.get());
+            if (!QTest::qWaitForWindowActive(window.get()))
+                return nullptr;
+        }
+        return window;
+    }
+
+    static ThemesNode* newFolder(ui::MainWindow& window, const QString& caption)
+    {
+        auto lock = window.lockCatalogue();
+        auto result = window.userCatalogue().addFolder(*lock, nullptr, false, text::toCp1251(caption));
+        return result.done() ? result.node : nullptr;
+    }
+
+    // The disk's folder added to the catalogue folder as a link.
+    static bool linkFolder(ui::MainWindow& window, ThemesNode* target, const char* diskId, std::int32_t folder)
+    {
+        whenModal(
+            [](QWidget* dialog) {
+                dialog->findChild<QRadioButton*>(QStringLiteral("Link_RBtn"))->setChecked(true);
+                dialog->findChild<QPushButton*>(QStringLiteral("Ok_Btn"))->click();
+            },
+            named("TFoldTypeDial"));
+        if (!diskListPanel(window)->selectDisk(diskId))
+            return false;
+        return window.themesPage()->addDiskRows(target, ui::DiskRows{diskId, {}, {folder}});
+    }
+
+    static ui::SearchResultsPage* results(const ui::MainWindow& w) { return part<ui::SearchResultsPage>(w, "SheetSearch"); }
+
+    static QStringList foundNames(ui::MainWindow& window)
+    {
+        window.setResultsTreeMode(false);
+        QStringList names;
+        auto* model = results(window)->listModel();
+        for (int r = 0; r < model->rowCount(); ++r)
+            names << model->index(r, ui::FoundListModel::NameColumn).data().toString();
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        home_ = std::make_unique<TempDir>();
+        placement_.values.clear();
+        std::filesystem::create_directories(home_->path() / "tmp");
+        writeDemoCatalogue(home_->path() / "data");
+    }
+
+    void searchOverCheckedCatalogueFolders()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto* pages = window->findChild<QTabWidget*>();
+
+        // No catalogue yet: its page of the dialog is off.
+        whenModal(
+            [](QWidget* dialog) {
+                auto* places = part<QTabWidget>(*dialog, "SelectData_PageControl");
+                QVERIFY(!places->isTabEnabled(2));
+                dialog->close();
+            },
+            named("TFindInCDs"));
+        action(*window, "Find_TBtn")->trigger();
+
+        // "Фильмы" links the demo disk's docs; "Разное" holds copies of two results of
+        // both disks; "Прочее" holds a copy that the search must not see.
+        ThemesNode* films = newFolder(*window, QStringLiteral("Фильмы"));
+        QVERIFY(films);
+        QVERIFY(linkFolder(*window, films, kDemoId, kDemoDocs));
+        ThemesNode* misc = newFolder(*window, QStringLiteral("Разное"));
+        QVERIFY(misc);
+        QVERIFY(window->themesPage()->addFoundResults(misc, {{kDemoId, "photo.jpg", "", 2048, 0.0, -2, kDemoPhoto},
+                                                              {kPlainId, "one.txt", "", 10, 0.0, -2, 2}}));
+        ThemesNode* other = newFolder(*window, QStringLiteral("Прочее"));
+        QVERIFY(other);
+        QVERIFY(window->themesPage()->addFoundResults(other, {{kDemoId, "notes.txt", "", 1, 0.0, -2, kDemoNotes}}));
+
+        pages->setCurrentWidget(window->themesPage());
+        window->themesPage()->selectNode(nullptr);
+        QStringList copied;
+        whenModal(
+            [&copied](QWidget* dialog) {
+                auto* places = part<QTabWidget>(*dialog, "SelectData_PageControl");
+                QVERIFY(places->isTabEnabled(2));
+                QCOMPARE(places->currentIndex(), 2); // the catalogue page shows
+                auto* tree = part<QTreeView>(*dialog, "ThemesTree_Tv");
+                auto* model = tree->model();
+                copied = childrenOf(*model);
+                QVERIFY(!button(dialog, "Find_Btn")->isEnabled());
+                for (const QString& caption : {QStringLiteral("Фильмы"), QStringLiteral("Разное")})
+                    model->setData(childNamed(*model, caption), Qt::Checked, Qt::CheckStateRole);
+                // The link below "Фильмы" is checked with its folder.
+                QCOMPARE(childNamed(*model, QStringLiteral("docs"), childNamed(*model, QStringLiteral("Фильмы")))
+                             .data(Qt::CheckStateRole)
+                             .toInt(),
+                         int(Qt::Checked));
+                QCOMPARE(part<QLabel>(*dialog, "Status_Panel0")->text(), QStringLiteral("Отмечено 3 папок из 4"));
+                part<QComboBox>(*dialog, "MaskList_Cb")->setEditText(QStringLiteral("*"));
+                button(dialog, "Find_Btn")->click();
+                QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
+            },
+            named("TFindInCDs"));
+        action(*window, "Find_TBtn")->trigger();
+        QCOMPARE(copied, (QStringList{"Фильмы", "Разное", "Прочее"}));
+        QVERIFY(window->resultsPageShown());
+        QCOMPARE(sorted(foundNames(*window)), sorted({"readme.txt", "big.bin", "zz.dat", "photo.jpg", "one.txt"}));
+
+        // A change of the catalogue: the dialog's copy is taken again. Without one its
+        // checks stay.
+        QVERIFY(newFolder(*window, QStringLiteral("Новое")));
+        pages->setCurrentWidget(window->themesPage());
+        window->themesPage()->selectNode(nullptr);
+        whenModal(
+            [&copied](QWidget* dialog) {
+                auto* model = part<QTreeView>(*dialog, "ThemesTree_Tv")->model();
+                copied = childrenOf(*model);
+                QCOMPARE(childNamed(*model, QStringLiteral("Фильмы")).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+                model->setData(childNamed(*model, QStringLiteral("Прочее")), Qt::Checked, Qt::CheckStateRole);
+                dialog->close();
+            },
+            named("TFindInCDs"));
+        action(*window, "Find_TBtn")->trigger();
+        QCOMPARE(copied, (QStringList{"Фильмы", "Разное", "Прочее", "Новое"}));
+        whenModal(
+            [](QWidget* dialog) {
+                auto* model = part<QTreeView>(*dialog, "ThemesTree_Tv")->model();
+                QCOMPARE(childNamed(*model, QStringLiteral("Прочее")).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+                dialog->close();
+            },
+            named("TFindInCDs"));
+        action(*window, "Find_TBtn")->trigger();
+    }
+};
+
+QTEST_MAIN(SearchAndCatalogueTest)
+#include "test_search_and_catalogue.moc"
