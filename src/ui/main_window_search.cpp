@@ -257,6 +257,8 @@ void MainWindow::pageChanged()
     }
     if (bit == kCataloguePageBit)
         themesPage_->setDescriptionShown(descriptionShown_);
+    // Results are dragged onto the catalogue from its page only.
+    resultsPage_->setDragSource(bit == kCataloguePageBit);
     showDiskListAction_->setEnabled(tag == 0);
     // The results list has the table style only: the styles stay the disk page's.
     for (QAction* style : viewActions_)

@@ -7,6 +7,7 @@
 #include "ui/disk_rows_mime.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
+#include "ui/search_results_page.h"
 #include "ui/themes_page.h"
 
 #include <QAbstractItemView>
@@ -33,6 +34,10 @@ void MainWindow::buildThemesPage()
         return resolveDiskRows(rows, tree_, disk->Name);
     };
     hooks.diskPageSelection = [this] { return diskPageSelection(); };
+    hooks.resolveFoundRows = [this](const FoundRows& rows) -> std::optional<FoundDrop> {
+        const FoundResults* results = resultsPage_->results();
+        return results ? resolveFoundRows(rows, *results) : std::nullopt;
+    };
     themesPage_ = new ThemesPage(*catalogue_, icons_, types_, std::move(hooks), pages_);
     pages_->addTab(themesPage_, QStringLiteral("Каталог"));
 }

@@ -238,6 +238,14 @@ int SearchResultsPage::selectedCount() const
     return static_cast<int>(rows.size());
 }
 
+void SearchResultsPage::setDragSource(bool on)
+{
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
+        view->setDragEnabled(on);
+        view->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    }
+}
+
 namespace {
 
 std::int64_t sizeBelow(const FoundNode& node, const std::vector<store::TFileInfo>& files)

@@ -78,6 +78,8 @@ public:
     // The splitter below the list that the description panel joins on this page.
     QSplitter* filesSplitter() const { return filesSplitter_; }
     int selectedCount() const;
+    // Rows and tree nodes may be dragged out (onto the user's catalogue).
+    void setDragSource(bool on);
 
 signals:
     void currentEntryChanged();

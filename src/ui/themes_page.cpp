@@ -592,7 +592,8 @@ bool ThemesPage::acceptsDrop(const QMimeData* mime, ThemesNode* target, bool bef
                 return false;
         return catalogue::acceptsDrops(*target) && (!before || !target->parent || catalogue::acceptsDrops(*target->parent));
     }
-    return decodeDiskRows(mime).has_value() && catalogue::acceptsDrops(*target);
+    // Disk rows and search results alike go into a catalogue folder.
+    return (decodeDiskRows(mime) || decodeFoundRows(mime)) && catalogue::acceptsDrops(*target);
 }
 
 bool ThemesPage::drop(const QMimeData* mime, ThemesNode* target, bool before)
@@ -608,6 +609,20 @@ bool ThemesPage::drop(const QMimeData* mime, ThemesNode* target, bool before)
         auto result = catalogue_.dropNode(*lock, *source, *target, before);
         lock.reset();
         return finish(result, source);
+    }
+    if (auto found = decodeFoundRows(mime)) {
+        // Search results are always copied, never linked: no question to ask.
+        auto copies = hooks_.resolveFoundRows ? hooks_.resolveFoundRows(*found) : std::nullopt;
+        if (!copies)
+            return false;
+        const int position = preorderPosition(catalogue_.tree(), target);
+        QMetaObject::invokeMethod(
+            this,
+            [this, position, copies = std::move(*copies)] {
+                addFoundResults(nodeAtPosition(catalogue_.tree(), position), copies.files, copies.folders);
+            },
+            Qt::QueuedConnection);
+        return true;
     }
     // Posted: the drag's own event loop ends first, then the question may be asked.
     const DiskRows rows = *decodeDiskRows(mime);

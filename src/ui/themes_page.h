@@ -5,6 +5,7 @@
 
 #include "catalogue/user_catalogue.h"
 #include "ui/disk_rows_mime.h"
+#include "ui/found_rows_mime.h"
 #include "ui/folder_listing.h"
 #include "ui/tile_cache.h"
 #include "ui/view_style.h"
@@ -47,6 +48,8 @@ struct ThemesPageHooks {
     std::function<std::optional<catalogue::DiskSelection>(const DiskRows&)> resolveDiskRows;
     // The disk page's selection ("Добавить файлы"); nothing when none.
     std::function<std::optional<DiskRows>()> diskPageSelection;
+    // Dragged search results as copies; nothing when they are not the results shown.
+    std::function<std::optional<FoundDrop>(const FoundRows&)> resolveFoundRows;
 };
 
 class ThemesPage : public QWidget {

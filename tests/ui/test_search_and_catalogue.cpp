@@ -53,6 +53,21 @@ QModelIndex childNamed(const QAbstractItemModel& model, const QString& caption, 
     return {};
 }
 
+// Drags the data over the point of the widget and drops it there; whether the drop
+// was taken.
+bool dragAndDrop(QWidget* target, QPoint at, QMimeData* data)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
 } // namespace
 
 class SearchAndCatalogueTest : public QObject {
@@ -94,6 +109,39 @@ class SearchAndCatalogueTest : public QObject {
     }
 
     static ui::SearchResultsPage* results(const ui::MainWindow& w) { return part<ui::SearchResultsPage>(w, "SheetSearch"); }
+
+    // "Поиск" over every disk with the masks.
+    static void search(ui::MainWindow& window, const QString& masks)
+    {
+        whenModal(
+            [masks](QWidget* dialog) {
+                part<QTabWidget>(*dialog, "SelectData_PageControl")->setCurrentIndex(0);
+                button(dialog, "All_Btn")->click();
+                part<QComboBox>(*dialog, "MaskList_Cb")->setEditText(masks);
+                button(dialog, "Find_Btn")->click();
+                QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
+            },
+            named("TFindInCDs"));
+        action(window, "Find_TBtn")->trigger();
+    }
+
+    // Drops the data on the catalogue node in the page's tree.
+    static bool dropOnNode(ui::MainWindow& window, const ThemesNode* node, QMimeData* data)
+    {
+        auto* tree = part<QTreeView>(window, "ThemesTree");
+        auto* model = qobject_cast<ui::ThemesTreeModel*>(tree->model());
+        const QModelIndex index = model->indexOf(node);
+        tree->scrollTo(index);
+        return dragAndDrop(tree->viewport(), tree->visualRect(index).center(), data);
+    }
+
+    static QStringList storedNames(ui::MainWindow& window, ThemesNode& node)
+    {
+        QStringList names;
+        for (const auto& file : window.userCatalogue().filesOf(node))
+            names << text::fromCp1251(file.Name);
+        return names;
+    }
 
     static QStringList foundNames(ui::MainWindow& window)
     {
@@ -197,6 +245,62 @@ private slots:
             },
             named("TFindInCDs"));
         action(*window, "Find_TBtn")->trigger();
+    }
+
+    void resultsDraggedOntoTheCatalogueAreCopied()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        ThemesNode* found = newFolder(*window, QStringLiteral("Найденное"));
+        QVERIFY(found);
+        search(*window, QStringLiteral("*"));
+        QVERIFY(window->resultsPageShown());
+
+        // List mode: three result rows dragged onto the folder become copies in its
+        // own list.
+        window->setResultsTreeMode(false);
+        auto* list = results(*window)->listModel();
+        QModelIndexList rows;
+        QStringList dragged;
+        for (int r : {0, 2, 4}) {
+            rows << list->index(r, 0) << list->index(r, ui::FoundListModel::NameColumn);
+            dragged << list->index(r, ui::FoundListModel::NameColumn).data().toString();
+        }
+        std::unique_ptr<QMimeData> three(list->mimeData(rows));
+        QVERIFY(three);
+        window->findChild<QTabWidget*>()->setCurrentWidget(window->themesPage());
+        QVERIFY(dropOnNode(*window, found, three.get()));
+        QTRY_COMPARE(found->info.OwnCount, 3u);
+        QCOMPARE(storedNames(*window, *found), dragged);
+        QVERIFY(found->info.DiskId.empty());
+        QVERIFY(found->children.empty());
+
+        // Tree mode: the archive and a folder of the demo disk, dragged from the
+        // results tree, become a copied archive and a catalogue folder with their files.
+        window->setResultsTreeMode(true);
+        auto* tree = results(*window)->treeModel();
+        const QModelIndex demo = childNamed(*tree, QStringLiteral("Демо"));
+        QVERIFY(demo.isValid());
+        std::unique_ptr<QMimeData> nodes(tree->mimeData(
+            {childNamed(*tree, QStringLiteral("docs"), demo), childNamed(*tree, QStringLiteral("pack.zip"), demo)}));
+        QVERIFY(dropOnNode(*window, found, nodes.get()));
+        QTRY_COMPARE(found->children.size(), size_t(2));
+        ThemesNode* docs = found->children[0].get();
+        ThemesNode* pack = found->children[1].get();
+        QCOMPARE(docs->kind(), 'F');
+        QCOMPARE(sorted(storedNames(*window, *docs)), sorted({"readme.txt", "big.bin", "zz.dat"}));
+        QCOMPARE(pack->kind(), 'P');
+        QCOMPARE(storedNames(*window, *pack), QStringList{"a.txt"});
+        QCOMPARE(found->info.OwnCount, 3u); // the folders went below, not into its list
+
+        // Rows of results that a later search replaced are refused.
+        window->setResultsTreeMode(false);
+        std::unique_ptr<QMimeData> stale(results(*window)->listModel()->mimeData({results(*window)->listModel()->index(0, 0)}));
+        search(*window, QStringLiteral("*.txt"));
+        window->findChild<QTabWidget*>()->setCurrentWidget(window->themesPage());
+        QVERIFY(!dropOnNode(*window, found, stale.get()));
+        QTest::qWait(0);
+        QCOMPARE(found->info.OwnCount, 3u);
     }
 };
 
