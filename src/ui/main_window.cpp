@@ -168,6 +168,11 @@ void MainWindow::buildLayout()
     });
     connect(diskListPanel_, &DiskListPanel::deleteRequested, this, &MainWindow::deleteSelectedDisk);
     connect(diskListPanel_, &DiskListPanel::rowsChanged, this, [this](int count) {
+        // The list was filled again: the search dialog's copies are stale. A change of
+        // groups or memberships not yet taken over (a deleted disk, a folder scan, an
+        // open group editor's edits) keeps its own mark, which makes them stale too.
+        if (diskListState_.mark != DiskListState::GroupsChanged)
+            diskListState_.mark = DiskListState::ListChanged;
         setStatus(StatusPanel::DiskCount, QStringLiteral("Дисков: %1").arg(count));
         fillDiskChooser();
         if (count == 0)

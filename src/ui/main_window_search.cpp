@@ -139,7 +139,8 @@ void MainWindow::findFiles()
 
 SearchDialogContext MainWindow::placesContext()
 {
-    return {paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_, catalogue_.get()};
+    return {paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_, catalogue_.get(),
+            [this] { return diskListPanel_->selectedGroup(); }};
 }
 
 SearchScopePage MainWindow::scopeInFocus() const

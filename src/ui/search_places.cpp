@@ -147,10 +147,10 @@ QWidget* SearchPlaces::buildCataloguePage()
     return page;
 }
 
-void SearchPlaces::fillGroups()
+void SearchPlaces::fillGroups(std::optional<std::int32_t> shownGroup)
 {
     const QSignalBlocker blocker(groups_);
-    const QVariant shown = groups_->currentData();
+    const QVariant shown = shownGroup ? QVariant(*shownGroup) : groups_->currentData();
     groups_->clear();
     groups_->addItem(QStringLiteral("Все"), store::kAllDisksGroup);
     for (const auto& group : context_.disks.groups)
@@ -165,7 +165,7 @@ void SearchPlaces::copyDiskList()
     // A new copy, as the window's list shows it: nothing checked.
     diskModel_->uncheckAll();
     diskModel_->setDiskList(&context_.disks);
-    fillGroups();
+    fillGroups(context_.windowGroup ? std::optional(context_.windowGroup()) : std::nullopt);
     const Qt::SortOrder order = context_.disks.sortFlag ? Qt::AscendingOrder : Qt::DescendingOrder;
     diskOrder_->sort(0, order);
     diskView_->header()->setSortIndicator(0, order);

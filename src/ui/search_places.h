@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,6 +38,8 @@ struct SearchDialogContext {
     IconLibrary& icons;
     FolderTreeModel& folders; // the loaded disk's tree, as the window shows it
     const catalogue::UserCatalogue* catalogue = nullptr; // the user's catalogue, when loaded
+    // The group the window's disk list shows: a new copy shows the same.
+    std::function<std::int32_t()> windowGroup;
 };
 
 // The pages of the places to search.
@@ -65,7 +69,7 @@ private:
     QWidget* buildDiskPage();
     QWidget* buildFolderPage();
     QWidget* buildCataloguePage();
-    void fillGroups();
+    void fillGroups(std::optional<std::int32_t> shownGroup = std::nullopt);
     void copyDiskList();
     void copyCatalogue();
     void setAllDisksChecked(bool on);

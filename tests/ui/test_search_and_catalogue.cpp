@@ -16,6 +16,7 @@
 #include "ui/themes_tree_model.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRadioButton>
@@ -141,6 +142,37 @@ class SearchAndCatalogueTest : public QObject {
         for (const auto& file : window.userCatalogue().filesOf(node))
             names << text::fromCp1251(file.Name);
         return names;
+    }
+
+    // The dialog's disk list: the captions in their order and those checked.
+    struct DiskCopy {
+        QString group;
+        QStringList captions;
+        QStringList checked;
+    };
+
+    // Opens "Поиск", reads its disk list, checks the disk named, and closes it.
+    static DiskCopy searchDisks(ui::MainWindow& window, const QString& check = {})
+    {
+        DiskCopy copy;
+        whenModal(
+            [&copy, check](QWidget* dialog) {
+                part<QTabWidget>(*dialog, "SelectData_PageControl")->setCurrentIndex(0);
+                copy.group = part<QComboBox>(*dialog, "CDGroups_Cb")->currentText();
+                auto* model = part<QTreeView>(*dialog, "CDList_Lv")->model();
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    const QModelIndex index = model->index(r, 0);
+                    copy.captions << index.data().toString();
+                    if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                        copy.checked << index.data().toString();
+                    if (index.data().toString() == check)
+                        model->setData(index, Qt::Checked, Qt::CheckStateRole);
+                }
+                dialog->close();
+            },
+            named("TFindInCDs"));
+        action(window, "Find_TBtn")->trigger();
+        return copy;
     }
 
     static QStringList foundNames(ui::MainWindow& window)
@@ -301,6 +333,74 @@ private slots:
         QVERIFY(!dropOnNode(*window, found, stale.get()));
         QTest::qWait(0);
         QCOMPARE(found->info.OwnCount, 3u);
+    }
+
+    // Every refill of the window's disk list makes the dialog copy the list and the
+    // groups anew (nothing checked, the window's group shown); a new order of the same
+    // disks in the window keeps the dialog's copy, in its own order, and the checks.
+    void searchCopiesFollowTheDiskList()
+    {
+        const QString demo = QStringLiteral("Демо");
+        const QString plain = QStringLiteral("Простой");
+        struct Case {
+            const char* name;
+            std::function<void(ui::MainWindow&, const std::filesystem::path&)> change;
+            DiskCopy expected;
+        };
+        const std::vector<Case> cases = {
+            {"group chosen",
+             [](ui::MainWindow& w, const std::filesystem::path&) {
+                 part<QComboBox>(*diskListPanel(w), "CDGroups_Cb")->setCurrentIndex(1);
+             },
+             {QStringLiteral("Группа"), {demo}, {}}},
+            {"disk deleted",
+             [plain](ui::MainWindow& w, const std::filesystem::path&) {
+                 QVERIFY(diskListPanel(w)->selectDisk(kPlainId));
+                 answerMessageBox(QMessageBox::Yes);
+                 w.deleteSelectedDisk();
+             },
+             {QStringLiteral("Все"), {demo}, {}}},
+            {"read again after another program's change",
+             [](ui::MainWindow& w, const std::filesystem::path& data) {
+                 {
+                     const auto lock = writerLock(data);
+                     store::DiskList list;
+                     QVERIFY(store::loadDiskList(lock, list, false).status == store::LoadStatus::Loaded);
+                     store::findDiskById(list, kDemoId)->Name = text::toCp1251(QStringLiteral("Демо 2"));
+                     QVERIFY(store::saveDiskList(lock, list) == store::SaveStatus::Saved);
+                 }
+                 QVERIFY(w.lockCatalogue());
+             },
+             {QStringLiteral("Все"), {QStringLiteral("Демо 2"), plain}, {}}},
+            {"order reversed",
+             [](ui::MainWindow& w, const std::filesystem::path&) {
+                 emit diskListView(w)->header()->sectionClicked(0);
+             },
+             {QStringLiteral("Все"), {demo, plain}, {plain}}},
+        };
+        for (const Case& test : cases) {
+            init();
+            const std::filesystem::path data = home_->path() / "data";
+            {
+                // One group, holding the demo disk.
+                const auto lock = writerLock(data);
+                store::DiskList list;
+                QVERIFY(store::loadDiskList(lock, list, false).status == store::LoadStatus::Loaded);
+                list.groups.push_back({text::toCp1251(QStringLiteral("Группа")), 1});
+                store::findDiskById(list, kDemoId)->Groups[0] = 1;
+                QVERIFY(store::saveDiskList(lock, list) == store::SaveStatus::Saved);
+            }
+            auto window = openWindow();
+            QVERIFY(window);
+            searchDisks(*window, plain);
+            // Nothing changed: the checks stay.
+            QCOMPARE(searchDisks(*window).checked, QStringList{plain});
+            test.change(*window, data);
+            const DiskCopy copy = searchDisks(*window);
+            QVERIFY2(copy.group == test.expected.group, test.name);
+            QVERIFY2(copy.captions == test.expected.captions, qPrintable(QString::fromLatin1(test.name) + u' ' + copy.captions.join(u',')));
+            QVERIFY2(copy.checked == test.expected.checked, test.name);
+        }
     }
 };
 
