@@ -175,6 +175,22 @@ class SearchAndCatalogueTest : public QObject {
         return copy;
     }
 
+    // The report wizard's disk list.
+    static QStringList wizardDisks(ui::MainWindow& window)
+    {
+        QStringList captions;
+        whenModal(
+            [&captions](QWidget* wizard) {
+                auto* model = part<QTreeView>(*wizard, "CDList_Lv")->model();
+                for (int r = 0; r < model->rowCount(); ++r)
+                    captions << model->index(r, 0).data().toString();
+                wizard->close();
+            },
+            named("TReportWizard"));
+        action(window, "Report_TBtn")->trigger();
+        return captions;
+    }
+
     static QStringList foundNames(ui::MainWindow& window)
     {
         window.setResultsTreeMode(false);
@@ -401,6 +417,20 @@ private slots:
             QVERIFY2(copy.captions == test.expected.captions, qPrintable(QString::fromLatin1(test.name) + u' ' + copy.captions.join(u',')));
             QVERIFY2(copy.checked == test.expected.checked, test.name);
         }
+    }
+
+    // The dialog and the report wizard keep a copy each: the one opened first after a
+    // change does not leave the other with disks that are gone.
+    void dialogAndWizardBothCopyAnew()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(wizardDisks(*window).size(), 2);
+        QVERIFY(diskListPanel(*window)->selectDisk(kPlainId));
+        answerMessageBox(QMessageBox::Yes);
+        window->deleteSelectedDisk();
+        QCOMPARE(searchDisks(*window).captions, QStringList{QStringLiteral("Демо")});
+        QCOMPARE(wizardDisks(*window), QStringList{QStringLiteral("Демо")});
     }
 };
 
