@@ -255,6 +255,12 @@ private:
     void placeDescriptionPanel();
     void refillDescription();
     void onFocusChanged(QWidget* now);
+    // The disk browser and the search results brought into the catalogue page, or put
+    // back in their own pages, as the page shown and the two buttons say.
+    void setDiskBrowserInCatalogue(bool on);
+    void setResultsInCatalogue(bool on);
+    void placeCataloguePanels();
+    void storeCataloguePanelBits();
     void onFileRowChanged(int row);
 
     StartupPaths paths_;
@@ -336,6 +342,8 @@ private:
     QAction* dosAction_ = nullptr;
     QAction* showDiskListAction_ = nullptr;
     QAction* showDescriptionAction_ = nullptr;
+    QAction* showAddPanelAction_ = nullptr;  // the disk browser in the catalogue page
+    QAction* showFoundPanelAction_ = nullptr; // the search results in the catalogue page
     QAction* deleteDiskAction_ = nullptr;
     QAction* upAction_ = nullptr;
     QAction* scanFolderAction_ = nullptr;

@@ -115,10 +115,18 @@ std::int32_t MainWindow::currentPageBit() const
 void MainWindow::updateSearchActions()
 {
     const bool results = resultsPageShown();
+    const bool cataloguePage = pages_->currentWidget() == themesPage_;
+    // The results' mode is changed where they show: their page, or the catalogue page
+    // with the results brought in (not beside the disk browser).
+    const bool resultsShown = results || (cataloguePage && showFoundPanelAction_->isChecked());
     findDiskAction_->setEnabled(!results);
-    treeModeButton_->setVisible(results);
-    treeModeButton_->setEnabled(results);
-    treeModeAction_->setEnabled(results);
+    treeModeButton_->setVisible(results || cataloguePage);
+    treeModeButton_->setEnabled(resultsShown);
+    treeModeAction_->setEnabled(resultsShown);
+    showAddPanelAction_->setVisible(cataloguePage);
+    showAddPanelAction_->setEnabled(cataloguePage);
+    showFoundPanelAction_->setVisible(cataloguePage);
+    showFoundPanelAction_->setEnabled(cataloguePage);
     treeModeAction_->setText(treeModeButton_->isChecked() ? QStringLiteral("В виде списка")
                                                           : QStringLiteral("В виде дерева"));
 }
@@ -266,6 +274,7 @@ void MainWindow::pageChanged()
         style->setEnabled(tag == 0);
     viewStyleButton_->setEnabled(tag == 0);
     placeDescriptionPanel();
+    placeCataloguePanels();
     refillDescription();
     updateSearchActions();
     if (tag == 2)

@@ -238,6 +238,16 @@ int SearchResultsPage::selectedCount() const
     return static_cast<int>(rows.size());
 }
 
+QWidget* SearchResultsPage::panel() const { return splitter_; }
+
+void SearchResultsPage::restorePanel()
+{
+    if (splitter_->parentWidget() == this)
+        return;
+    layout()->addWidget(splitter_);
+    splitter_->show();
+}
+
 void SearchResultsPage::setDragSource(bool on)
 {
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {

@@ -108,6 +108,7 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
     description_->setObjectName(QStringLiteral("ThemesDescriptionPanel"));
     description_->hide();
     right->setStretchFactor(0, 1);
+    panelSplitter_ = right;
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({232, 600});
 

@@ -21,6 +21,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QSplitter;
 class QToolBar;
 
 namespace verolith::store {
@@ -68,6 +69,9 @@ public:
     void addMenuTo(QMenuBar* bar);
 
     FileListPane* files() const { return files_; }
+    // The column under the catalogue list that takes the panels brought into the page
+    // (the disk browser, the search results).
+    QSplitter* panelSplitter() const { return panelSplitter_; }
     ThemesTreeView* treeView() const { return tree_; }
     void setViewStyle(ViewStyle style);
     void setDescriptionShown(bool shown);
@@ -120,6 +124,7 @@ private:
     QSet<const catalogue::ThemesNode*> expanded_;
 
     QToolBar* tools_ = nullptr;
+    QSplitter* panelSplitter_ = nullptr;
     ThemesTreeView* tree_ = nullptr;
     FileListPane* files_ = nullptr;
     DescriptionPanel* description_ = nullptr;

@@ -92,6 +92,8 @@ class SearchAndCatalogueTest : public QObject {
     {
         auto lock = window.lockCatalogue();
         auto result = window.userCatalogue().addFolder(*lock, nullptr, false, text::toCp1251(caption));
+        // Made behind the page's back: it shows the catalogue again, as after loading.
+        window.themesPage()->catalogueLoaded();
         return result.done() ? result.node : nullptr;
     }
 
@@ -431,6 +433,63 @@ private slots:
         window->deleteSelectedDisk();
         QCOMPARE(searchDisks(*window).captions, QStringList{QStringLiteral("Демо")});
         QCOMPARE(wizardDisks(*window), QStringList{QStringLiteral("Демо")});
+    }
+
+    // The disk browser and the search results brought into the catalogue page by
+    // their buttons, one at a time, kept in the setting, and put back in their own
+    // pages when those show.
+    void panelsOfTheCataloguePage()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        search(*window, QStringLiteral("*"));
+        auto* pages = window->findChild<QTabWidget*>();
+        ui::ThemesPage* themes = window->themesPage();
+        QWidget* foundTree = results(*window)->tree();
+        auto* folderTree = part<QTreeView>(*window, "CDTree_Tv");
+        QAction* browser = action(*window, "ShowAddPanel_TBtn");
+        QAction* found = action(*window, "ShowAddFromFindPanel_TBtn");
+        QVERIFY(!browser->isVisible());
+
+        pages->setCurrentWidget(themes);
+        QVERIFY(browser->isEnabled() && found->isEnabled());
+        found->trigger();
+        QVERIFY(themes->isAncestorOf(foundTree));
+        QVERIFY(results(*window)->list()->isVisible());
+        QVERIFY(results(*window)->list()->dragEnabled());
+        QVERIFY(action(*window, "ShowFindAsTree_TBtn")->isEnabled());
+        QCOMPARE(window->settings()[store::kShowAddPanel] & 3, 2);
+
+        browser->trigger();
+        QVERIFY(!found->isChecked());
+        QVERIFY(themes->isAncestorOf(folderTree));
+        QVERIFY(results(*window)->isAncestorOf(foundTree));
+        QVERIFY(!action(*window, "ShowFindAsTree_TBtn")->isEnabled());
+        QCOMPARE(window->settings()[store::kShowAddPanel] & 3, 1);
+
+        // A disk folder of the browser dragged onto a catalogue folder, there.
+        ThemesNode* target = newFolder(*window, QStringLiteral("Цель"));
+        QVERIFY(target);
+        QVERIFY(diskListPanel(*window)->selectDisk(kPlainId));
+        std::unique_ptr<QMimeData> root(folderTreeModel(*window)->mimeData({folderTreeModel(*window)->index(0, 0)}));
+        whenModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("Ok_Btn"))->click(); },
+                  named("TFoldTypeDial"));
+        QVERIFY(dropOnNode(*window, target, root.get()));
+        QTRY_COMPARE(target->children.size(), size_t(1));
+
+        // Each page takes its own panel back; the catalogue page brings it in again.
+        pages->setCurrentIndex(0);
+        QVERIFY(!themes->isAncestorOf(folderTree));
+        QVERIFY(folderTree->isVisible());
+        QVERIFY(!browser->isVisible());
+        pages->setCurrentWidget(themes);
+        QVERIFY(themes->isAncestorOf(folderTree));
+
+        // The description panel takes the place of both.
+        action(*window, "ShowDescription_TBtn")->setChecked(true);
+        QVERIFY(!browser->isChecked() && !found->isChecked());
+        QVERIFY(!themes->isAncestorOf(folderTree));
+        QCOMPARE(window->settings()[store::kShowAddPanel] & 3, 0);
     }
 };
 
