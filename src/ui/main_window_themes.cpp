@@ -38,6 +38,20 @@ void MainWindow::buildThemesPage()
         const FoundResults* results = resultsPage_->results();
         return results ? resolveFoundRows(rows, *results) : std::nullopt;
     };
+    hooks.focusedResults = [this]() -> std::optional<FoundDrop> {
+        const FoundResults* results = resultsPage_->results();
+        QWidget* focus = QApplication::focusWidget();
+        if (!results || !focus || !resultsPage_->owns(focus))
+            return std::nullopt;
+        // The rows go as a drag of them would.
+        auto* view = static_cast<QAbstractItemView*>(focus);
+        QModelIndexList indexes = view->selectionModel()->selectedIndexes();
+        if (indexes.isEmpty() && view->currentIndex().isValid())
+            indexes << view->currentIndex();
+        std::unique_ptr<QMimeData> mime(view->model()->mimeData(indexes));
+        auto rows = decodeFoundRows(mime.get());
+        return rows ? resolveFoundRows(*rows, *results) : std::nullopt;
+    };
     themesPage_ = new ThemesPage(*catalogue_, icons_, types_, std::move(hooks), pages_);
     pages_->addTab(themesPage_, QStringLiteral("Каталог"));
 }

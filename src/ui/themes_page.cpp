@@ -412,7 +412,14 @@ void ThemesPage::sortSelected()
 void ThemesPage::addFilesFromDiskPage()
 {
     ThemesNode* node = selectedNode();
-    if (!node || !catalogue::acceptsDrops(*node) || !hooks_.diskPageSelection)
+    if (!node || !catalogue::acceptsDrops(*node))
+        return;
+    // The selection of the control in focus, as if it had been dropped on the list.
+    if (auto found = hooks_.focusedResults ? hooks_.focusedResults() : std::nullopt) {
+        addFoundResults(node, found->files, found->folders);
+        return;
+    }
+    if (!hooks_.diskPageSelection)
         return;
     if (auto rows = hooks_.diskPageSelection())
         addDiskRows(node, *rows);

@@ -51,6 +51,9 @@ struct ThemesPageHooks {
     std::function<std::optional<DiskRows>()> diskPageSelection;
     // Dragged search results as copies; nothing when they are not the results shown.
     std::function<std::optional<FoundDrop>(const FoundRows&)> resolveFoundRows;
+    // The selection of the search results' list or tree when it has the focus
+    // ("Добавить файлы" with the results brought into the page); nothing otherwise.
+    std::function<std::optional<FoundDrop>()> focusedResults;
 };
 
 class ThemesPage : public QWidget {

@@ -460,6 +460,21 @@ private slots:
         QVERIFY(action(*window, "ShowFindAsTree_TBtn")->isEnabled());
         QCOMPARE(window->settings()[store::kShowAddPanel] & 3, 2);
 
+        // "Добавить файлы" takes the selection of the results' list in focus.
+        ThemesNode* chosen = newFolder(*window, QStringLiteral("Избранное"));
+        QVERIFY(chosen);
+        themes->selectNode(chosen);
+        window->setResultsTreeMode(false);
+        auto* list = results(*window)->list();
+        QApplication::setActiveWindow(window.get());
+        list->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+        list->selectRow(1);
+        const QString name = list->model()->index(1, ui::FoundListModel::NameColumn).data().toString();
+        action(*window, "AddFilesInThemes_TBtn")->trigger();
+        QCOMPARE(chosen->info.OwnCount, 1u);
+        QCOMPARE(storedNames(*window, *chosen), QStringList{name});
+
         browser->trigger();
         QVERIFY(!found->isChecked());
         QVERIFY(themes->isAncestorOf(folderTree));
