@@ -5,7 +5,8 @@
 # a folder, the large-icon view, the thumbnail view with the description panel) and of
 # the dialogs: properties of a disc and of a picture, the group editor, both option
 # pages, the tip of the day, a help page and the about box; then the page "Каталог"
-# with the user's own catalogue.
+# with the user's own catalogue, also with the disk browser and the search results
+# brought into it.
 # Usage: scripts/screenshot.sh [output folder]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -223,4 +224,13 @@ shoot search-results-tree "$find_jpg Return Down Right Down Right Down Tab Down"
 # "Далее>>" eleven Tabs after it.
 tabs() { local i s=""; for ((i = 0; i < $1; i++)); do s+="$2 "; done; echo "$s"; }
 shoot report-wizard-look "ctrl+r $(tabs 4 Tab)space $(tabs 4 shift+Tab)space $(tabs 11 Tab)space" "mousemove --window \$win 100 133 click 1"
+
+# ---------------------------------------------------------------------------------
+# The catalogue page with the disk browser brought in (bit 1 of ShowAddPanel), and
+# with the search results brought in (bit 2): the same search, then ctrl+Tab from
+# the results page on to the catalogue page.
+printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\nShowAddPanel = 5\r\n' > "$program/Verolith.ini"
+shoot catalogue-disk-browser "" "mousemove --window \$win 98 67 click 1"
+printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\nShowAddPanel = 6\r\n' > "$program/Verolith.ini"
+shoot catalogue-search-panel "$find_jpg Return ctrl+Tab" "mousemove --window \$win 100 133 click 1"
 echo "screenshots in $out"

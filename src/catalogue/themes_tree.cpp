@@ -79,6 +79,28 @@ std::unique_ptr<ThemesNode> makeNode(char kind, std::string caption)
     return node;
 }
 
+namespace {
+
+void copyChildren(ThemesTree& copy, ThemesNode* parent, const std::vector<std::unique_ptr<ThemesNode>>& from)
+{
+    for (const auto& node : from) {
+        auto twin = std::make_unique<ThemesNode>();
+        twin->info = node->info;
+        twin->caption = node->caption;
+        ThemesNode* placed = copy.append(parent, std::move(twin));
+        copyChildren(copy, placed, node->children);
+    }
+}
+
+} // namespace
+
+ThemesTree copyThemesTree(const ThemesTree& tree)
+{
+    ThemesTree copy;
+    copyChildren(copy, nullptr, tree.roots);
+    return copy;
+}
+
 bool isInsideCopiedArchive(const ThemesNode& node)
 {
     if (node.kind() == 'P')

@@ -48,6 +48,10 @@ struct ThemesTree {
 // A node with an empty record of the kind: no list, no position, sizes 0.
 std::unique_ptr<ThemesNode> makeNode(char kind, std::string caption);
 
+// A deep copy, every record linked to its new parent's: a search reads it on its own
+// thread while the window goes on resolving links in the original.
+ThemesTree copyThemesTree(const ThemesTree& tree);
+
 [[nodiscard]] inline bool isFolderKind(char kind) { return kind == 'F' || kind == 'P'; }
 [[nodiscard]] inline bool isLinkKind(char kind) { return kind == 'D' || kind == 'L' || kind == 'A'; }
 

@@ -60,6 +60,13 @@ void DiskListModel::setChecked(const std::string& diskId, bool on)
     emit checkedChanged(diskId, on);
 }
 
+void DiskListModel::uncheckAll()
+{
+    const std::set<std::string> was = checked_;
+    for (const std::string& id : was)
+        setChecked(id, false);
+}
+
 std::vector<std::string> DiskListModel::checkedIds() const
 {
     std::vector<std::string> ids;

@@ -44,6 +44,7 @@ public:
     void setCheckable(bool on);
     bool isChecked(const std::string& diskId) const { return checked_.count(diskId) > 0; }
     void setChecked(const std::string& diskId, bool on);
+    void uncheckAll();
     // The checked disks that are rows now, in row order.
     std::vector<std::string> checkedIds() const;
 

@@ -17,6 +17,10 @@ struct DiskListState {
     };
     // Atomic because the scan engine sets it through a plain reference when it stores.
     std::atomic<std::int32_t> mark{NothingCopied};
+    // The search dialog and the report wizard each keep a copy of the list: the one
+    // that finds the mark changed starts a new round, and every copy of an older
+    // round is taken again.
+    std::uint64_t copyRound = 0;
 };
 
 } // namespace verolith::ui

@@ -8,11 +8,13 @@
 #include "ui/display_format.h"
 #include "ui/file_list_model.h"
 #include "ui/file_type_names.h"
+#include "ui/found_rows_mime.h"
 #include "ui/found_tree_model.h"
 #include "ui/icon_library.h"
 
 #include <algorithm>
 #include <numeric>
+#include <set>
 
 namespace verolith::ui {
 
@@ -267,7 +269,35 @@ int FoundListModel::columnCount(const QModelIndex& parent) const
 
 Qt::ItemFlags FoundListModel::flags(const QModelIndex& index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled
+                           : Qt::NoItemFlags;
+}
+
+QStringList FoundListModel::mimeTypes() const { return {QString::fromLatin1(kFoundRowsMimeType)}; }
+
+QMimeData* FoundListModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (!results_)
+        return nullptr;
+    FoundRows rows;
+    rows.results = results_->tree.serial;
+    std::vector<const FoundNode*> order;
+    std::set<int> seen;
+    for (const QModelIndex& index : indexes) {
+        if (!seen.insert(index.row()).second)
+            continue;
+        const Row row = rowAt(index.row());
+        if (row.file) {
+            rows.positions.push_back(static_cast<std::int32_t>(row.file - results_->files.data()));
+        } else if (row.node) {
+            if (order.empty())
+                order = foundTreeOrder(results_->tree);
+            const auto at = std::find(order.begin(), order.end(), row.node);
+            if (at != order.end())
+                rows.nodes.push_back(static_cast<std::int32_t>(at - order.begin()));
+        }
+    }
+    return encodeFoundRows(rows);
 }
 
 QVariant FoundListModel::headerData(int section, Qt::Orientation orientation, int role) const

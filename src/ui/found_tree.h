@@ -6,6 +6,7 @@
 
 #include "store/catalogue_records.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,8 +37,18 @@ struct FoundNode {
     bool plainFolder() const { return !archive; }
 };
 
+// A new number for every tree made (trees are built on the search thread).
+inline std::uint64_t nextFoundTreeSerial()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 struct FoundTree {
     std::vector<std::unique_ptr<FoundNode>> roots;
+    // Tells the trees of different searches apart, also where one takes the memory
+    // of another.
+    std::uint64_t serial = nextFoundTreeSerial();
 };
 
 // Called with the number of results placed so far and their total.

@@ -2,7 +2,10 @@
 
 #include "text/catalogue_name.h"
 #include "ui/display_format.h"
+#include "ui/found_rows_mime.h"
 #include "ui/icon_library.h"
+
+#include <algorithm>
 
 namespace verolith::ui {
 
@@ -96,6 +99,28 @@ QVariant FoundTreeModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+Qt::ItemFlags FoundTreeModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+}
+
+QStringList FoundTreeModel::mimeTypes() const { return {QString::fromLatin1(kFoundRowsMimeType)}; }
+
+QMimeData* FoundTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (!tree_)
+        return nullptr;
+    FoundRows rows;
+    rows.results = tree_->serial;
+    const std::vector<const FoundNode*> order = foundTreeOrder(*tree_);
+    for (const QModelIndex& index : indexes) {
+        const auto at = std::find(order.begin(), order.end(), node(index));
+        if (at != order.end())
+            rows.nodes.push_back(static_cast<std::int32_t>(at - order.begin()));
+    }
+    return encodeFoundRows(rows);
 }
 
 } // namespace verolith::ui

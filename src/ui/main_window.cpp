@@ -168,6 +168,11 @@ void MainWindow::buildLayout()
     });
     connect(diskListPanel_, &DiskListPanel::deleteRequested, this, &MainWindow::deleteSelectedDisk);
     connect(diskListPanel_, &DiskListPanel::rowsChanged, this, [this](int count) {
+        // The list was filled again: the search dialog's copies are stale. A change of
+        // groups or memberships not yet taken over (a deleted disk, a folder scan, an
+        // open group editor's edits) keeps its own mark, which makes them stale too.
+        if (diskListState_.mark != DiskListState::GroupsChanged)
+            diskListState_.mark = DiskListState::ListChanged;
         setStatus(StatusPanel::DiskCount, QStringLiteral("Дисков: %1").arg(count));
         fillDiskChooser();
         if (count == 0)
@@ -224,6 +229,16 @@ void MainWindow::buildActions()
     showDescriptionAction_->setObjectName(QStringLiteral("ShowDescription_TBtn"));
     showDescriptionAction_->setCheckable(true);
     connect(showDescriptionAction_, &QAction::toggled, this, &MainWindow::setDescriptionShown);
+    showAddPanelAction_ = panels->addAction(QStringLiteral("Просмотр дисков"));
+    showAddPanelAction_->setObjectName(QStringLiteral("ShowAddPanel_TBtn"));
+    showAddPanelAction_->setCheckable(true);
+    showAddPanelAction_->setIcon(QIcon::fromTheme(QStringLiteral("drive-optical"), style()->standardIcon(QStyle::SP_DriveCDIcon)));
+    connect(showAddPanelAction_, &QAction::toggled, this, &MainWindow::setDiskBrowserInCatalogue);
+    showFoundPanelAction_ = panels->addAction(QStringLiteral("Результаты поиска"));
+    showFoundPanelAction_->setObjectName(QStringLiteral("ShowAddFromFindPanel_TBtn"));
+    showFoundPanelAction_->setCheckable(true);
+    showFoundPanelAction_->setIcon(QIcon::fromTheme(QStringLiteral("system-search"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    connect(showFoundPanelAction_, &QAction::toggled, this, &MainWindow::setResultsInCatalogue);
 
     auto* diskMenu = menuBar()->addMenu(QStringLiteral("Диск"));
     scanFolderAction_ = diskMenu->addAction(QStringLiteral("Сканировать папку"), folderScan_.get(), &FolderScan::start);
@@ -262,6 +277,8 @@ void MainWindow::buildActions()
                                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     showDescriptionAction_->setToolTip(QStringLiteral("Описания"));
     tools->addAction(showDescriptionAction_);
+    tools->addAction(showAddPanelAction_);
+    tools->addAction(showFoundPanelAction_);
     buildSearchActions(searchMenu, tools);
     buildDialogActions(fileMenu, serviceMenu, helpMenu, tools);
     buildDriveActions(diskMenu, tools);

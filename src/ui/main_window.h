@@ -55,6 +55,8 @@ class DriveWatcher;
 class DiskListPanel;
 class ReportWizard;
 class SearchDialog;
+struct SearchDialogContext;
+enum class SearchScopePage;
 class SearchResultsPage;
 struct FoundResults;
 class GroupEditorDialog;
@@ -243,8 +245,9 @@ private:
     void updateSearchActions();
     void pageChanged();
     // Where a search or report looks first: the disk page's folders when its tree or
-    // file list has the focus.
-    bool foldersInFocus() const;
+    // file list has the focus, the user's catalogue when its page shows.
+    SearchScopePage scopeInFocus() const;
+    SearchDialogContext placesContext();
 
     // Panels (main_window_panels.cpp).
     void setDiskListShown(bool shown);
@@ -252,6 +255,12 @@ private:
     void placeDescriptionPanel();
     void refillDescription();
     void onFocusChanged(QWidget* now);
+    // The disk browser and the search results brought into the catalogue page, or put
+    // back in their own pages, as the page shown and the two buttons say.
+    void setDiskBrowserInCatalogue(bool on);
+    void setResultsInCatalogue(bool on);
+    void placeCataloguePanels();
+    void storeCataloguePanelBits();
     void onFileRowChanged(int row);
 
     StartupPaths paths_;
@@ -333,6 +342,8 @@ private:
     QAction* dosAction_ = nullptr;
     QAction* showDiskListAction_ = nullptr;
     QAction* showDescriptionAction_ = nullptr;
+    QAction* showAddPanelAction_ = nullptr;  // the disk browser in the catalogue page
+    QAction* showFoundPanelAction_ = nullptr; // the search results in the catalogue page
     QAction* deleteDiskAction_ = nullptr;
     QAction* upAction_ = nullptr;
     QAction* scanFolderAction_ = nullptr;

@@ -270,7 +270,10 @@ void MainWindow::toggleDiskListSort()
 {
     disks_.sortFlag = !disks_.sortFlag;
     store::sortDiskList(disks_.disks, disks_.sortFlag);
+    // Only the order changed: the search dialog keeps its copies and the user's checks.
+    const std::int32_t mark = diskListState_.mark;
     diskListPanel_->refill();
+    diskListState_.mark = mark;
 }
 
 std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()

@@ -270,6 +270,8 @@ void MainWindow::editGroups()
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               QStringLiteral("Не удалось записать список дисков %1")
                                   .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
+    // The edit is taken over: the list filled again marks it changed, nothing pending.
+    diskListState_.mark = DiskListState::ListChanged;
     // The group shown before stays shown when it still exists ("Все" otherwise).
     diskListPanel_->reloadGroups();
     fillDiskChooser();

@@ -38,8 +38,14 @@ void MainWindow::setDescriptionShown(bool shown)
     descriptionShown_ = shown;
     // One bit per page: the disk page's is 1, the catalogue's 2, the results page's 4.
     const std::int32_t bit = currentPageBit();
-    if (bit == kCataloguePageBit)
+    if (bit == kCataloguePageBit) {
+        // The description takes the place of the panels brought into the page.
+        if (shown) {
+            showAddPanelAction_->setChecked(false);
+            showFoundPanelAction_->setChecked(false);
+        }
         themesPage_->setDescriptionShown(shown);
+    }
     settings_[store::kShowDescription] = (settings_[store::kShowDescription] & ~bit) | (shown ? bit : 0);
     placeDescriptionPanel();
     refillDescription();
@@ -153,6 +159,87 @@ void MainWindow::onFileRowChanged(int row)
         placeDescriptionPanel();
         refillDescription();
     }
+}
+
+namespace {
+
+constexpr std::int32_t kDiskBrowserBit = 1;
+constexpr std::int32_t kFoundPanelBit = 2;
+
+} // namespace
+
+void MainWindow::setDiskBrowserInCatalogue(bool on)
+{
+    if (on) {
+        showFoundPanelAction_->setChecked(false);
+        if (descriptionShown_ && currentPageBit() == kCataloguePageBit)
+            showDescriptionAction_->setChecked(false);
+    }
+    storeCataloguePanelBits();
+    placeCataloguePanels();
+}
+
+void MainWindow::setResultsInCatalogue(bool on)
+{
+    if (on) {
+        showAddPanelAction_->setChecked(false);
+        if (descriptionShown_ && currentPageBit() == kCataloguePageBit)
+            showDescriptionAction_->setChecked(false);
+    }
+    storeCataloguePanelBits();
+    placeCataloguePanels();
+}
+
+void MainWindow::storeCataloguePanelBits()
+{
+    std::int32_t& bits = settings_[store::kShowAddPanel];
+    bits = (bits & ~(kDiskBrowserBit | kFoundPanelBit)) | (showAddPanelAction_->isChecked() ? kDiskBrowserBit : 0) |
+           (showFoundPanelAction_->isChecked() ? kFoundPanelBit : 0);
+}
+
+void MainWindow::placeCataloguePanels()
+{
+    QSplitter* column = themesPage_->panelSplitter();
+    const bool cataloguePage = pages_->currentWidget() == themesPage_;
+    const bool browser = cataloguePage && showAddPanelAction_->isChecked();
+    const bool found = cataloguePage && showFoundPanelAction_->isChecked();
+    // Heights kept as the user left them, for the next time and the next run.
+    if (filesSplitter_->parentWidget() == column && filesSplitter_->isVisible())
+        sizes_[store::kInsertedBrowserHeight] = filesSplitter_->height();
+    if (resultsPage_->panel()->parentWidget() == column && resultsPage_->panel()->isVisible())
+        sizes_[store::kInsertedResultsHeight] = resultsPage_->panel()->height();
+
+    if (browser && filesSplitter_->parentWidget() != column)
+        column->addWidget(filesSplitter_);
+    else if (!browser && filesSplitter_->parentWidget() != rightSplitter_)
+        rightSplitter_->insertWidget(0, filesSplitter_);
+    filesSplitter_->show();
+    // The disk to browse is chosen above the tree there.
+    diskChooser_->setVisible(browser || !showDiskListAction_->isChecked());
+
+    if (found && resultsPage_->panel()->parentWidget() != column) {
+        column->addWidget(resultsPage_->panel());
+        resultsPage_->panel()->show();
+    } else if (!found) {
+        resultsPage_->restorePanel();
+    }
+
+    if (browser || found) {
+        // The catalogue list keeps room above the panel.
+        const int total = std::max(column->height(), 200);
+        const int wanted = sizes_[browser ? store::kInsertedBrowserHeight : store::kInsertedResultsHeight];
+        const int height = std::clamp(wanted, 60, std::max(total - 80, 60));
+        QList<int> heights;
+        for (int i = 0; i < column->count(); ++i) {
+            QWidget* w = column->widget(i);
+            heights << (w == filesSplitter_ || w == resultsPage_->panel() ? height
+                        : i == 0                                        ? total - height
+                                                                        : 0);
+        }
+        column->setSizes(heights);
+    }
+    rightSplitter_->setStretchFactor(0, 1);
+    updateSearchActions();
 }
 
 } // namespace verolith::ui

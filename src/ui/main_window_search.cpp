@@ -115,10 +115,18 @@ std::int32_t MainWindow::currentPageBit() const
 void MainWindow::updateSearchActions()
 {
     const bool results = resultsPageShown();
+    const bool cataloguePage = pages_->currentWidget() == themesPage_;
+    // The results' mode is changed where they show: their page, or the catalogue page
+    // with the results brought in (not beside the disk browser).
+    const bool resultsShown = results || (cataloguePage && showFoundPanelAction_->isChecked());
     findDiskAction_->setEnabled(!results);
-    treeModeButton_->setVisible(results);
-    treeModeButton_->setEnabled(results);
-    treeModeAction_->setEnabled(results);
+    treeModeButton_->setVisible(results || cataloguePage);
+    treeModeButton_->setEnabled(resultsShown);
+    treeModeAction_->setEnabled(resultsShown);
+    showAddPanelAction_->setVisible(cataloguePage);
+    showAddPanelAction_->setEnabled(cataloguePage);
+    showFoundPanelAction_->setVisible(cataloguePage);
+    showFoundPanelAction_->setEnabled(cataloguePage);
     treeModeAction_->setText(treeModeButton_->isChecked() ? QStringLiteral("В виде списка")
                                                           : QStringLiteral("В виде дерева"));
 }
@@ -126,36 +134,47 @@ void MainWindow::updateSearchActions()
 void MainWindow::findFiles()
 {
     if (!searchDialog_) {
-        searchDialog_ = new SearchDialog({paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_}, this);
+        searchDialog_ = new SearchDialog(placesContext(), this);
         connect(searchDialog_, &SearchDialog::searchStarted, this, &MainWindow::clearSearchResults);
         connect(searchDialog_, &SearchDialog::resultsFound, this, &MainWindow::showSearchResults);
     }
-    const bool folders = foldersInFocus();
+    const SearchScopePage scope = scopeInFocus();
     const store::TCDInfo* disk = loadedDisk();
-    searchDialog_->prepare(folders ? SearchScopePage::Folders : SearchScopePage::Disks, disk,
-                           disk ? &tree_ : nullptr, folders ? shownFolder_ : nullptr);
+    searchDialog_->prepare(scope, disk, disk ? &tree_ : nullptr, scope == SearchScopePage::Folders ? shownFolder_ : nullptr,
+                           scope == SearchScopePage::Catalogue ? themesPage_->selectedNode() : nullptr);
     searchDialog_->exec();
 }
 
-bool MainWindow::foldersInFocus() const
+SearchDialogContext MainWindow::placesContext()
+{
+    return {paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_, catalogue_.get(),
+            [this] { return diskListPanel_->selectedGroup(); }};
+}
+
+SearchScopePage MainWindow::scopeInFocus() const
 {
     const QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == folderTree_ || fileList_->owns(focus));
+    if (focus && (focus == folderTree_ || fileList_->owns(focus)))
+        return SearchScopePage::Folders;
+    if (pages_->currentWidget() == themesPage_ || (focus && themesPage_->isAncestorOf(focus)))
+        return SearchScopePage::Catalogue;
+    return SearchScopePage::Disks;
 }
 
 ReportWizard* MainWindow::reportWizard()
 {
     if (!reportWizard_)
-        reportWizard_ = new ReportWizard({paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_}, settings_, this);
+        reportWizard_ = new ReportWizard(placesContext(), settings_, this);
     return reportWizard_;
 }
 
 void MainWindow::createReport()
 {
-    const bool folders = foldersInFocus();
+    const SearchScopePage scope = scopeInFocus();
     const store::TCDInfo* disk = loadedDisk();
-    reportWizard()->prepare(resultsPage_->results(), folders ? SearchScopePage::Folders : SearchScopePage::Disks, disk,
-                            disk ? &tree_ : nullptr, folders ? shownFolder_ : nullptr);
+    reportWizard()->prepare(resultsPage_->results(), scope, disk, disk ? &tree_ : nullptr,
+                            scope == SearchScopePage::Folders ? shownFolder_ : nullptr,
+                            scope == SearchScopePage::Catalogue ? themesPage_->selectedNode() : nullptr);
     reportWizard_->exec();
     // The report's settings are kept at once, as the command line reads them.
     static_cast<void>(store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder));
@@ -247,12 +266,15 @@ void MainWindow::pageChanged()
     }
     if (bit == kCataloguePageBit)
         themesPage_->setDescriptionShown(descriptionShown_);
+    // Results are dragged onto the catalogue from its page only.
+    resultsPage_->setDragSource(bit == kCataloguePageBit);
     showDiskListAction_->setEnabled(tag == 0);
     // The results list has the table style only: the styles stay the disk page's.
     for (QAction* style : viewActions_)
         style->setEnabled(tag == 0);
     viewStyleButton_->setEnabled(tag == 0);
     placeDescriptionPanel();
+    placeCataloguePanels();
     refillDescription();
     updateSearchActions();
     if (tag == 2)

@@ -170,6 +170,10 @@ void MainWindow::applySettings(bool applyViews)
     showDiskListAction_->setChecked(settings_.isOn(store::kShowDiskList));
     setDiskListShown(showDiskListAction_->isChecked());
     setResultsTreeMode((settings_[store::kShowAddPanel] & 4) != 0);
+    // The panels of the catalogue page: the disk browser wins when both bits are set.
+    const std::int32_t panelBits = settings_[store::kShowAddPanel];
+    showFoundPanelAction_->setChecked((panelBits & 2) != 0 && (panelBits & 1) == 0);
+    showAddPanelAction_->setChecked((panelBits & 1) != 0);
 }
 
 void MainWindow::readWindowPlacement()

@@ -7,6 +7,7 @@
 #include "ui/disk_rows_mime.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
+#include "ui/search_results_page.h"
 #include "ui/themes_page.h"
 
 #include <QAbstractItemView>
@@ -33,6 +34,24 @@ void MainWindow::buildThemesPage()
         return resolveDiskRows(rows, tree_, disk->Name);
     };
     hooks.diskPageSelection = [this] { return diskPageSelection(); };
+    hooks.resolveFoundRows = [this](const FoundRows& rows) -> std::optional<FoundDrop> {
+        const FoundResults* results = resultsPage_->results();
+        return results ? resolveFoundRows(rows, *results) : std::nullopt;
+    };
+    hooks.focusedResults = [this]() -> std::optional<FoundDrop> {
+        const FoundResults* results = resultsPage_->results();
+        QWidget* focus = QApplication::focusWidget();
+        if (!results || !focus || !resultsPage_->owns(focus))
+            return std::nullopt;
+        // The rows go as a drag of them would.
+        auto* view = static_cast<QAbstractItemView*>(focus);
+        QModelIndexList indexes = view->selectionModel()->selectedIndexes();
+        if (indexes.isEmpty() && view->currentIndex().isValid())
+            indexes << view->currentIndex();
+        std::unique_ptr<QMimeData> mime(view->model()->mimeData(indexes));
+        auto rows = decodeFoundRows(mime.get());
+        return rows ? resolveFoundRows(*rows, *results) : std::nullopt;
+    };
     themesPage_ = new ThemesPage(*catalogue_, icons_, types_, std::move(hooks), pages_);
     pages_->addTab(themesPage_, QStringLiteral("Каталог"));
 }

@@ -330,7 +330,8 @@ QWidget* ReportWizard::buildLookStep()
 }
 
 void ReportWizard::prepare(const FoundResults* searchResults, SearchScopePage scope, const store::TCDInfo* loadedDisk,
-                           const store::TDiskTree* tree, const store::TDiskTreeNode* selectedFolder)
+                           const store::TDiskTree* tree, const store::TDiskTreeNode* selectedFolder,
+                           const catalogue::ThemesNode* selectedNode)
 {
     searchResults_ = searchResults;
     const store::TReportParam& r = settings_.report;
@@ -361,7 +362,7 @@ void ReportWizard::prepare(const FoundResults* searchResults, SearchScopePage sc
     paint(pageColour_, colourOf(r.mainColor));
     separator_->setText(QString(QChar::fromLatin1(r.separator == 0 ? '~' : r.separator)));
     separatorPreview_->setText(separator_->text().repeated(81));
-    places_->prepare(scope, loadedDisk, tree, selectedFolder);
+    places_->prepare(scope, loadedDisk, tree, selectedFolder, selectedNode);
     status_->clear();
     progress_->hide();
     nextButton_->show();

@@ -44,7 +44,8 @@ public:
     // Before showing: the settings of the last report, the data choices that have data,
     // and the places as the search dialog would show them.
     void prepare(const FoundResults* searchResults, SearchScopePage scope, const store::TCDInfo* loadedDisk,
-                 const store::TDiskTree* tree, const store::TDiskTreeNode* selectedFolder);
+                 const store::TDiskTree* tree, const store::TDiskTreeNode* selectedFolder,
+                 const catalogue::ThemesNode* selectedNode = nullptr);
     void setOpener(ReportOpener opener) { opener_ = std::move(opener); }
 
 public slots:

@@ -117,9 +117,9 @@ SearchDialog::SearchDialog(const SearchDialogContext& context, QWidget* parent)
 SearchDialog::~SearchDialog() = default;
 
 void SearchDialog::prepare(SearchScopePage scope, const store::TCDInfo* loadedDisk, const store::TDiskTree* tree,
-                           const store::TDiskTreeNode* selectedFolder)
+                           const store::TDiskTreeNode* selectedFolder, const catalogue::ThemesNode* selectedNode)
 {
-    places_->prepare(scope, loadedDisk, tree, selectedFolder);
+    places_->prepare(scope, loadedDisk, tree, selectedFolder, selectedNode);
     criteria_->focusMasks();
     status_->clear();
     found_->hide();

@@ -1,8 +1,7 @@
 #pragma once
 // The dialog "Поиск файлов": where to search (checked disks of a group, checked
-// folders of the loaded disk; the user catalogue's page waits for its tree), the
-// criteria, and the run with its progress. The run goes on a thread of its own;
-// "Отмена" or Esc asks before stopping it, and a confirmed stop leaves no results.
+// folders of the loaded disk, checked nodes of the user's catalogue), the criteria,
+// and the run with its progress. The run goes on a thread of its own; "Отмена" or Esc asks before stopping it, and a confirmed stop leaves no results.
 
 #include "ui/found_results.h"
 #include "ui/search_places.h"
@@ -27,11 +26,11 @@ public:
     SearchDialog(const SearchDialogContext& context, QWidget* parent = nullptr);
     ~SearchDialog() override;
 
-    // Before showing: the disk list copied again when it changed, the loaded disk's
-    // folders (the selected one checked with its branch in the folder scope), and the
-    // scope's page shown.
+    // Before showing: the disk list and the catalogue copied again when they changed,
+    // the loaded disk's folders, the selected folder or catalogue node checked with its
+    // branch in its scope, and the scope's page shown.
     void prepare(SearchScopePage scope, const store::TCDInfo* loadedDisk, const store::TDiskTree* tree,
-                 const store::TDiskTreeNode* selectedFolder);
+                 const store::TDiskTreeNode* selectedFolder, const catalogue::ThemesNode* selectedNode = nullptr);
     bool running() const;
 
 public slots:

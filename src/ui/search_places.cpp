@@ -1,11 +1,13 @@
 #include "ui/search_places.h"
 
+#include "catalogue/user_catalogue.h"
 #include "store/disk_list.h"
 #include "text/catalogue_name.h"
 #include "ui/disk_list_model.h"
 #include "ui/disk_list_sort_model.h"
 #include "ui/disk_list_state.h"
 #include "ui/folder_check_model.h"
+#include "ui/themes_check_model.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +18,27 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace verolith::ui {
+
+namespace {
+
+// The same nodes in the same order: positions of the one stand for the other's.
+bool sameShape(const catalogue::ThemesTree& a, const catalogue::ThemesTree& b)
+{
+    const auto left = a.preorder();
+    const auto right = b.preorder();
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i)
+        if (left[i]->kind() != right[i]->kind() || left[i]->level() != right[i]->level() ||
+            left[i]->caption != right[i]->caption || left[i]->info.Path != right[i]->info.Path)
+            return false;
+    return true;
+}
+
+} // namespace
 
 SearchPlaces::SearchPlaces(const SearchDialogContext& context, QWidget* parent)
     : QTabWidget(parent), context_(context)
@@ -24,10 +46,7 @@ SearchPlaces::SearchPlaces(const SearchDialogContext& context, QWidget* parent)
     setObjectName(QStringLiteral("SelectData_PageControl"));
     addTab(buildDiskPage(), QStringLiteral("Диски"));
     addTab(buildFolderPage(), QStringLiteral("Текущий диск"));
-    auto* cataloguePage = new QLabel(QStringLiteral("Каталог пользователя пока не создан"), this);
-    cataloguePage->setObjectName(QStringLiteral("Themes_Sheet"));
-    cataloguePage->setAlignment(Qt::AlignCenter);
-    addTab(cataloguePage, QStringLiteral("Каталог"));
+    addTab(buildCataloguePage(), QStringLiteral("Каталог"));
     setTabEnabled(static_cast<int>(SearchScopePage::Catalogue), false);
     setMinimumWidth(260);
     connect(this, &QTabWidget::currentChanged, this, &SearchPlaces::checksChanged);
@@ -106,10 +125,32 @@ QWidget* SearchPlaces::buildFolderPage()
     return page;
 }
 
-void SearchPlaces::fillGroups()
+QWidget* SearchPlaces::buildCataloguePage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("Themes_Sheet"));
+    themesChecks_ = new ThemesCheckModel(context_.icons, this);
+    themesView_ = new QTreeView(page);
+    themesView_->setObjectName(QStringLiteral("ThemesTree_Tv"));
+    themesView_->setHeaderHidden(true);
+    themesView_->setModel(themesChecks_);
+    themesView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    markThemeBranches_ = new QCheckBox(QStringLiteral("Помечать вложенные папки"), page);
+    markThemeBranches_->setObjectName(QStringLiteral("CheckSubThemes_Chb"));
+    markThemeBranches_->setChecked(true);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(themesView_, 1);
+    layout->addWidget(markThemeBranches_);
+    connect(markThemeBranches_, &QCheckBox::toggled, themesChecks_, &ThemesCheckModel::setMarkBranches);
+    connect(themesChecks_, &ThemesCheckModel::checksChanged, this, &SearchPlaces::checksChanged);
+    return page;
+}
+
+void SearchPlaces::fillGroups(std::optional<std::int32_t> shownGroup)
 {
     const QSignalBlocker blocker(groups_);
-    const QVariant shown = groups_->currentData();
+    const QVariant shown = shownGroup ? QVariant(*shownGroup) : groups_->currentData();
     groups_->clear();
     groups_->addItem(QStringLiteral("Все"), store::kAllDisksGroup);
     for (const auto& group : context_.disks.groups)
@@ -119,16 +160,62 @@ void SearchPlaces::fillGroups()
     diskModel_->setGroup(groups_->currentData().toInt());
 }
 
-void SearchPlaces::prepare(SearchScopePage scope, const store::TCDInfo* loadedDisk, const store::TDiskTree* tree,
-                           const store::TDiskTreeNode* selectedFolder)
+void SearchPlaces::copyDiskList()
 {
-    if (context_.diskListState.mark != DiskListState::SearchCopiesCurrent) {
-        context_.diskListState.mark = DiskListState::SearchCopiesCurrent;
-        diskModel_->setDiskList(&context_.disks);
-        fillGroups();
-        const Qt::SortOrder order = context_.disks.sortFlag ? Qt::AscendingOrder : Qt::DescendingOrder;
-        diskOrder_->sort(0, order);
-        diskView_->header()->setSortIndicator(0, order);
+    // A new copy, as the window's list shows it: nothing checked.
+    diskModel_->uncheckAll();
+    diskModel_->setDiskList(&context_.disks);
+    fillGroups(context_.windowGroup ? std::optional(context_.windowGroup()) : std::nullopt);
+    const Qt::SortOrder order = context_.disks.sortFlag ? Qt::AscendingOrder : Qt::DescendingOrder;
+    diskOrder_->sort(0, order);
+    diskView_->header()->setSortIndicator(0, order);
+}
+
+void SearchPlaces::copyCatalogue()
+{
+    const catalogue::UserCatalogue* source = context_.catalogue;
+    const auto& copy = themesChecks_->tree();
+    // A change of the catalogue, or links put in another order by a sort of the
+    // catalogue list (kept in memory until the next save), makes the copy stale.
+    if (copy && source && catalogueRevision_ == source->revision() && sameShape(*copy, source->tree()))
+        return;
+    catalogueRevision_ = source ? source->revision() : 0;
+    themesChecks_->setTree(source ? std::make_shared<const catalogue::ThemesTree>(catalogue::copyThemesTree(source->tree()))
+                                  : nullptr);
+    themesView_->expandToDepth(0);
+}
+
+void SearchPlaces::prepare(SearchScopePage scope, const store::TCDInfo* loadedDisk, const store::TDiskTree* tree,
+                           const store::TDiskTreeNode* selectedFolder, const catalogue::ThemesNode* selectedNode)
+{
+    DiskListState& state = context_.diskListState;
+    if (state.mark != DiskListState::SearchCopiesCurrent) {
+        state.mark = DiskListState::SearchCopiesCurrent;
+        ++state.copyRound;
+    }
+    if (diskCopyRound_ != state.copyRound) {
+        diskCopyRound_ = state.copyRound;
+        copyDiskList();
+    }
+    copyCatalogue();
+    const bool catalogueShown = themesChecks_->nodeCount() > 0;
+    setTabEnabled(static_cast<int>(SearchScopePage::Catalogue), catalogueShown);
+    if (scope == SearchScopePage::Catalogue && !catalogueShown)
+        scope = SearchScopePage::Disks;
+    if (scope == SearchScopePage::Catalogue && selectedNode && context_.catalogue) {
+        const auto nodes = context_.catalogue->tree().preorder();
+        const auto at = std::find(nodes.begin(), nodes.end(), selectedNode);
+        if (at != nodes.end()) {
+            const auto position = static_cast<std::size_t>(at - nodes.begin());
+            const auto marks = themesChecks_->checkedPositions();
+            for (std::size_t i = 0; i < marks.size(); ++i)
+                if (marks[i])
+                    themesChecks_->setCheckedAt(i, false);
+            // The node is checked with everything below it, whatever the box says.
+            themesChecks_->setMarkBranches(true);
+            themesChecks_->setCheckedAt(position, true);
+            themesChecks_->setMarkBranches(markThemeBranches_->isChecked());
+        }
     }
     if (loadedDisk != folderDisk_ || tree != tree_)
         folderChecks_->uncheckAll();
@@ -158,6 +245,8 @@ int SearchPlaces::checkedCount() const
 {
     if (currentIndex() == static_cast<int>(SearchScopePage::Folders))
         return folderChecks_->checkedCount();
+    if (currentIndex() == static_cast<int>(SearchScopePage::Catalogue))
+        return themesChecks_->checkedCount();
     if (currentIndex() == static_cast<int>(SearchScopePage::Disks))
         return static_cast<int>(diskModel_->checkedIds().size());
     return 0;
@@ -167,6 +256,8 @@ QString SearchPlaces::checkedText() const
 {
     if (currentIndex() == static_cast<int>(SearchScopePage::Folders))
         return QStringLiteral("Отмечено %1 папок из %2").arg(checkedCount()).arg(folderChecks_->nodeCount());
+    if (currentIndex() == static_cast<int>(SearchScopePage::Catalogue))
+        return QStringLiteral("Отмечено %1 папок из %2").arg(checkedCount()).arg(themesChecks_->nodeCount());
     return QStringLiteral("Отмечено %1 дисков из %2").arg(checkedCount()).arg(diskModel_->rowCount());
 }
 
@@ -177,6 +268,11 @@ SearchScope SearchPlaces::scope() const
         scope.folderDisk = folderDisk_;
         scope.tree = tree_;
         scope.checkedFolders = folderChecks_->checkedPositions(*tree_);
+        return scope;
+    }
+    if (currentIndex() == static_cast<int>(SearchScopePage::Catalogue)) {
+        scope.catalogue = themesChecks_->tree();
+        scope.checkedNodes = themesChecks_->checkedPositions();
         return scope;
     }
     for (int row = 0; row < diskOrder_->rowCount(); ++row) {

@@ -1,17 +1,25 @@
 #pragma once
-// Where a search or a report looks: the checked disks of a group, or the checked
-// folders of the loaded disk (the user catalogue's page waits for its tree). The
-// search dialog and the report wizard show the same pages.
+// Where a search or a report looks: the checked disks of a group, the checked folders
+// of the loaded disk, or the checked nodes of the user's catalogue. The search dialog
+// and the report wizard show the same pages.
 
 #include "ui/search_task.h"
 
 #include <QTabWidget>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QTreeView;
+
+namespace verolith::catalogue {
+class UserCatalogue;
+struct ThemesNode;
+}
 
 namespace verolith::ui {
 
@@ -20,6 +28,7 @@ class DiskListSortModel;
 class FolderCheckModel;
 class FolderTreeModel;
 class IconLibrary;
+class ThemesCheckModel;
 struct DiskListState;
 
 struct SearchDialogContext {
@@ -28,6 +37,9 @@ struct SearchDialogContext {
     DiskListState& diskListState;
     IconLibrary& icons;
     FolderTreeModel& folders; // the loaded disk's tree, as the window shows it
+    const catalogue::UserCatalogue* catalogue = nullptr; // the user's catalogue, when loaded
+    // The group the window's disk list shows: a new copy shows the same.
+    std::function<std::int32_t()> windowGroup;
 };
 
 // The pages of the places to search.
@@ -38,10 +50,11 @@ class SearchPlaces : public QTabWidget {
 public:
     SearchPlaces(const SearchDialogContext& context, QWidget* parent = nullptr);
 
-    // The disk list copied again when it changed, the loaded disk's folders (the
-    // selected one checked with its branch in the folder scope), the scope's page shown.
+    // The disk list and the catalogue copied again when they changed, the loaded
+    // disk's folders; the selected folder (folder scope) or catalogue node (catalogue
+    // scope) checked with its branch; the scope's page shown.
     void prepare(SearchScopePage scope, const store::TCDInfo* loadedDisk, const store::TDiskTree* tree,
-                 const store::TDiskTreeNode* selectedFolder);
+                 const store::TDiskTreeNode* selectedFolder, const catalogue::ThemesNode* selectedNode = nullptr);
     // The checked places of the page shown: the disks in the list's order, or the
     // folders.
     SearchScope scope() const;
@@ -55,7 +68,10 @@ signals:
 private:
     QWidget* buildDiskPage();
     QWidget* buildFolderPage();
-    void fillGroups();
+    QWidget* buildCataloguePage();
+    void fillGroups(std::optional<std::int32_t> shownGroup = std::nullopt);
+    void copyDiskList();
+    void copyCatalogue();
     void setAllDisksChecked(bool on);
 
     SearchDialogContext context_;
@@ -68,6 +84,12 @@ private:
     FolderCheckModel* folderChecks_ = nullptr;
     QTreeView* folderView_ = nullptr;
     QCheckBox* markBranches_ = nullptr;
+    ThemesCheckModel* themesChecks_ = nullptr;
+    QTreeView* themesView_ = nullptr;
+    QCheckBox* markThemeBranches_ = nullptr;
+    // The copies' ages: the disk list's copy round, the catalogue's revision.
+    std::uint64_t diskCopyRound_ = 0;
+    std::uint64_t catalogueRevision_ = 0;
 };
 
 } // namespace verolith::ui

@@ -238,6 +238,24 @@ int SearchResultsPage::selectedCount() const
     return static_cast<int>(rows.size());
 }
 
+QWidget* SearchResultsPage::panel() const { return splitter_; }
+
+void SearchResultsPage::restorePanel()
+{
+    if (splitter_->parentWidget() == this)
+        return;
+    layout()->addWidget(splitter_);
+    splitter_->show();
+}
+
+void SearchResultsPage::setDragSource(bool on)
+{
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
+        view->setDragEnabled(on);
+        view->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    }
+}
+
 namespace {
 
 std::int64_t sizeBelow(const FoundNode& node, const std::vector<store::TFileInfo>& files)

@@ -77,7 +77,13 @@ public:
     FoundTreeModel* treeModel() const { return treeModel_.get(); }
     // The splitter below the list that the description panel joins on this page.
     QSplitter* filesSplitter() const { return filesSplitter_; }
+    // The tree and the list together, which the catalogue page may take in; put back
+    // into this page by restorePanel.
+    QWidget* panel() const;
+    void restorePanel();
     int selectedCount() const;
+    // Rows and tree nodes may be dragged out (onto the user's catalogue).
+    void setDragSource(bool on);
 
 signals:
     void currentEntryChanged();

@@ -1,5 +1,7 @@
 #include "ui/search_task.h"
 
+#include "catalogue/search_source.h"
+#include "search/catalogue_walk.h"
 #include "search/current_disk_walk.h"
 #include "search/disk_search.h"
 #include "search/type_names.h"
@@ -87,23 +89,24 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
     if (thread_)
         return;
     stop_ = false;
-    const bool folders = scope.tree != nullptr;
-    treeCopy_ = folders ? std::make_shared<store::TDiskTree>(copyDiskTree(*scope.tree)) : nullptr;
+    const bool folders = scope.tree != nullptr || scope.catalogue != nullptr;
+    treeCopy_ = scope.tree ? std::make_shared<store::TDiskTree>(copyDiskTree(*scope.tree)) : nullptr;
     disksCopy_ = std::make_shared<store::DiskList>(copyForSearch(disks_));
     // The places, as records of the copy.
     std::vector<const store::TCDInfo*> checked;
     for (const store::TCDInfo* disk : scope.disks)
         if (const store::TCDInfo* record = store::findDiskById(*disksCopy_, disk->DiskId))
             checked.push_back(record);
-    const store::TCDInfo* folderDisk = folders ? store::findDiskById(*disksCopy_, scope.folderDisk->DiskId) : nullptr;
-    if (folders && !folderDisk) {
+    const store::TCDInfo* folderDisk = scope.tree ? store::findDiskById(*disksCopy_, scope.folderDisk->DiskId) : nullptr;
+    if (scope.tree && !folderDisk) {
         // The disk went from the list: nothing to search.
         post([this] { emit finished(std::make_shared<FoundResults>()); });
         return;
     }
     const int generation = generation_;
     thread_ = QThread::create([this, checked, folderDisk, checkedFolders = scope.checkedFolders, query = std::move(query),
-                               mode, folders, tree = treeCopy_, disks = disksCopy_, generation] {
+                               mode, folders, tree = treeCopy_, disks = disksCopy_, themes = scope.catalogue,
+                               checkedNodes = scope.checkedNodes, generation] {
         search::TypeNameLookup typeNames;
         search::SearchEnvironment env{dataFolder_, *disks, typeNames};
         QElapsedTimer sincePost;
@@ -123,9 +126,14 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
         callbacks.itemsDone = [this, folders](std::size_t done, std::size_t total) {
             post([this, done, total, folders] { emit itemsDone(done, total, folders); });
         };
-        search::SearchRun run =
-            folders ? search::searchDiskFolders(env, *folderDisk, *tree, checkedFolders, query, mode, callbacks)
-                    : search::searchDisks(env, checked, query, mode, callbacks);
+        search::SearchRun run;
+        if (themes)
+            run = search::searchCatalogue(env, catalogue::ThemesSearchSource(*themes, dataFolder_), checkedNodes, query,
+                                          mode, callbacks);
+        else if (tree)
+            run = search::searchDiskFolders(env, *folderDisk, *tree, checkedFolders, query, mode, callbacks);
+        else
+            run = search::searchDisks(env, checked, query, mode, callbacks);
         std::shared_ptr<FoundResults> results;
         if (!run.stopped && !stop_) {
             results = std::make_shared<FoundResults>();

@@ -5,6 +5,7 @@
 // the engine at its next check point and leaves no results. In search mode the run
 // also builds the results tree before it reports back.
 
+#include "catalogue/themes_tree.h"
 #include "search/search_run.h"
 #include "store/listing_tree.h"
 #include "ui/found_results.h"
@@ -20,7 +21,8 @@ class QThread;
 
 namespace verolith::ui {
 
-// Where to search: checked disks, or checked folders of the loaded disk.
+// Where to search: checked disks, checked folders of the loaded disk, or checked nodes
+// of the user's catalogue.
 struct SearchScope {
     std::vector<const store::TCDInfo*> disks;
     // Folder scope: the disk and its tree (copied for the run, the window goes on
@@ -28,6 +30,9 @@ struct SearchScope {
     const store::TCDInfo* folderDisk = nullptr;
     const store::TDiskTree* tree = nullptr;
     std::vector<bool> checkedFolders;
+    // Catalogue scope: a copy of the catalogue tree and its checked tree positions.
+    std::shared_ptr<const catalogue::ThemesTree> catalogue;
+    std::vector<bool> checkedNodes;
 };
 
 class SearchTask : public QObject {

@@ -108,6 +108,7 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
     description_->setObjectName(QStringLiteral("ThemesDescriptionPanel"));
     description_->hide();
     right->setStretchFactor(0, 1);
+    panelSplitter_ = right;
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({232, 600});
 
@@ -411,7 +412,14 @@ void ThemesPage::sortSelected()
 void ThemesPage::addFilesFromDiskPage()
 {
     ThemesNode* node = selectedNode();
-    if (!node || !catalogue::acceptsDrops(*node) || !hooks_.diskPageSelection)
+    if (!node || !catalogue::acceptsDrops(*node))
+        return;
+    // The selection of the control in focus, as if it had been dropped on the list.
+    if (auto found = hooks_.focusedResults ? hooks_.focusedResults() : std::nullopt) {
+        addFoundResults(node, found->files, found->folders);
+        return;
+    }
+    if (!hooks_.diskPageSelection)
         return;
     if (auto rows = hooks_.diskPageSelection())
         addDiskRows(node, *rows);
@@ -592,7 +600,8 @@ bool ThemesPage::acceptsDrop(const QMimeData* mime, ThemesNode* target, bool bef
                 return false;
         return catalogue::acceptsDrops(*target) && (!before || !target->parent || catalogue::acceptsDrops(*target->parent));
     }
-    return decodeDiskRows(mime).has_value() && catalogue::acceptsDrops(*target);
+    // Disk rows and search results alike go into a catalogue folder.
+    return (decodeDiskRows(mime) || decodeFoundRows(mime)) && catalogue::acceptsDrops(*target);
 }
 
 bool ThemesPage::drop(const QMimeData* mime, ThemesNode* target, bool before)
@@ -608,6 +617,20 @@ bool ThemesPage::drop(const QMimeData* mime, ThemesNode* target, bool before)
         auto result = catalogue_.dropNode(*lock, *source, *target, before);
         lock.reset();
         return finish(result, source);
+    }
+    if (auto found = decodeFoundRows(mime)) {
+        // Search results are always copied, never linked: no question to ask.
+        auto copies = hooks_.resolveFoundRows ? hooks_.resolveFoundRows(*found) : std::nullopt;
+        if (!copies)
+            return false;
+        const int position = preorderPosition(catalogue_.tree(), target);
+        QMetaObject::invokeMethod(
+            this,
+            [this, position, copies = std::move(*copies)] {
+                addFoundResults(nodeAtPosition(catalogue_.tree(), position), copies.files, copies.folders);
+            },
+            Qt::QueuedConnection);
+        return true;
     }
     // Posted: the drag's own event loop ends first, then the question may be asked.
     const DiskRows rows = *decodeDiskRows(mime);

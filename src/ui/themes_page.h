@@ -5,6 +5,7 @@
 
 #include "catalogue/user_catalogue.h"
 #include "ui/disk_rows_mime.h"
+#include "ui/found_rows_mime.h"
 #include "ui/folder_listing.h"
 #include "ui/tile_cache.h"
 #include "ui/view_style.h"
@@ -20,6 +21,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QSplitter;
 class QToolBar;
 
 namespace verolith::store {
@@ -47,6 +49,11 @@ struct ThemesPageHooks {
     std::function<std::optional<catalogue::DiskSelection>(const DiskRows&)> resolveDiskRows;
     // The disk page's selection ("Добавить файлы"); nothing when none.
     std::function<std::optional<DiskRows>()> diskPageSelection;
+    // Dragged search results as copies; nothing when they are not the results shown.
+    std::function<std::optional<FoundDrop>(const FoundRows&)> resolveFoundRows;
+    // The selection of the search results' list or tree when it has the focus
+    // ("Добавить файлы" with the results brought into the page); nothing otherwise.
+    std::function<std::optional<FoundDrop>()> focusedResults;
 };
 
 class ThemesPage : public QWidget {
@@ -65,6 +72,9 @@ public:
     void addMenuTo(QMenuBar* bar);
 
     FileListPane* files() const { return files_; }
+    // The column under the catalogue list that takes the panels brought into the page
+    // (the disk browser, the search results).
+    QSplitter* panelSplitter() const { return panelSplitter_; }
     ThemesTreeView* treeView() const { return tree_; }
     void setViewStyle(ViewStyle style);
     void setDescriptionShown(bool shown);
@@ -117,6 +127,7 @@ private:
     QSet<const catalogue::ThemesNode*> expanded_;
 
     QToolBar* tools_ = nullptr;
+    QSplitter* panelSplitter_ = nullptr;
     ThemesTreeView* tree_ = nullptr;
     FileListPane* files_ = nullptr;
     DescriptionPanel* description_ = nullptr;

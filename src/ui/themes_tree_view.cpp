@@ -48,7 +48,9 @@ void ThemesTreeView::dropEvent(QDropEvent* event)
         return;
     const QPoint pos = event->position().toPoint();
     const QModelIndex target = indexAt(pos);
-    drop_(event->mimeData(), target, pos.x() < visualRect(target).left());
+    // A drop that takes nothing (rows of results a later search replaced) is refused.
+    if (!drop_(event->mimeData(), target, pos.x() < visualRect(target).left()))
+        event->ignore();
 }
 
 } // namespace verolith::ui
