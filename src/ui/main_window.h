@@ -64,6 +64,7 @@ class TipsDialog;
 class ThemesPage;
 struct DiskRows;
 struct FileSelection;
+struct FileTarget;
 class FolderScan;
 class FileListModel;
 class FileListPane;
@@ -127,6 +128,9 @@ public:
     FolderScan* folderScan() const { return folderScan_.get(); }
     DriveWatcher* driveWatcher() const { return watcher_.get(); }
     FileActions* fileActions() const { return fileActions_; }
+    // What the file commands act on now: the objects of the control in focus on the
+    // page shown.
+    FileTarget fileTarget() const;
     // The drive questions unless replaced (tests answer in code); not owned.
     void setDrivePrompts(DrivePrompts* prompts);
     // "Сканировать": the disc in the chosen drive.
@@ -288,6 +292,7 @@ private:
     QAction* exploreAction_ = nullptr;
     QAction* copyAction_ = nullptr;
     QAction* saveThumbnailsAction_ = nullptr;
+    QAction* deleteFilesAction_ = nullptr;
     QAction* propertiesAction_ = nullptr;
     QPoint treePressedAt_{-1, -1};
 
