@@ -31,6 +31,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -131,6 +132,10 @@ public:
     // What the file commands act on now: the objects of the control in focus on the
     // page shown.
     FileTarget fileTarget() const;
+    // What a drag of the disk page's rows (or of its shown folder, from the tree)
+    // offers: the rows for the user's catalogue always, the files for other programs
+    // only while their medium is at hand; null when there is nothing to drag.
+    std::unique_ptr<QMimeData> fileDragData(PanelMode from) const;
     // The drive questions unless replaced (tests answer in code); not owned.
     void setDrivePrompts(DrivePrompts* prompts);
     // "Сканировать": the disc in the chosen drive.

@@ -194,12 +194,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void MainWindow::startFileDrag(PanelMode from)
+std::unique_ptr<QMimeData> MainWindow::fileDragData(PanelMode from) const
 {
-    focusObject(from);
     const FileSelection selection = focusedFiles();
     if (selection.objects.empty())
-        return;
+        return nullptr;
     // Other programs get the files when the medium is at hand; the user's catalogue takes
     // the rows whether it is or not.
     std::unique_ptr<QMimeData> mime(fileActions_->commands(selection).open ? fileActions_->dragData(selection)
@@ -214,6 +213,15 @@ void MainWindow::startFileDrag(PanelMode from)
             mime->setData(format, encoded->data(format));
     }
     if (mime->formats().isEmpty())
+        return nullptr;
+    return mime;
+}
+
+void MainWindow::startFileDrag(PanelMode from)
+{
+    focusObject(from);
+    std::unique_ptr<QMimeData> mime = fileDragData(from);
+    if (!mime)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(mime.release());

@@ -13,6 +13,7 @@
 #include "support/writer_lock.h"
 #include "ui/file_action_prompts.h"
 #include "ui/file_actions.h"
+#include "ui/disk_rows_mime.h"
 #include "ui/file_opener.h"
 #include "ui/found_list_model.h"
 #include "ui/found_tree_model.h"
@@ -643,6 +644,42 @@ private slots:
         action(*window, "DelFiles_MenuIt")->trigger();
         QCOMPARE(top->children.size(), size_t(1));
         QVERIFY(readBytes(data() / "Tree.tre").find("pack.zip") == std::string::npos);
+    }
+
+    // A drag from the disk page carries the rows for the user's catalogue always, and
+    // the files for other programs only while the medium is at hand.
+    void aDragOffersFilesOnlyWithTheMediumAtHand()
+    {
+        auto window = openDisk();
+        QVERIFY(window);
+        const QString uris = QStringLiteral("text/uri-list");
+        QVERIFY(selectRows(*window, {"a.txt", "sub"}));
+        std::unique_ptr<QMimeData> mime = window->fileDragData(ui::PanelMode::DiskFiles);
+        QVERIFY(mime);
+        QVERIFY(mime->hasFormat(uris));
+        const std::optional<ui::DiskRows> rows = ui::decodeDiskRows(mime.get());
+        QVERIFY(rows);
+        QCOMPARE(rows->diskId, std::string("FLD1"));
+        QCOMPARE(rows->fileNumbers.size(), size_t(1));
+        QCOMPARE(rows->folderNumbers.size(), size_t(1));
+        QCOMPARE(mime->urls().size(), 2);
+
+        // The scanned folder moved away: only the rows.
+        fs::rename(source(), home_->path() / "moved");
+        mime = window->fileDragData(ui::PanelMode::DiskFiles);
+        QVERIFY(mime);
+        QVERIFY(!mime->hasFormat(uris));
+        QVERIFY(ui::decodeDiskRows(mime.get()));
+
+        // From the tree: the folder shown.
+        window->focusObject(ui::PanelMode::DiskTree);
+        mime = window->fileDragData(ui::PanelMode::DiskTree);
+        QVERIFY(mime);
+        QCOMPARE(ui::decodeDiskRows(mime.get())->folderNumbers.size(), size_t(1));
+        fs::rename(home_->path() / "moved", source());
+        mime = window->fileDragData(ui::PanelMode::DiskTree);
+        QCOMPARE(mime->urls().size(), 1);
+        QCOMPARE(mime->urls()[0].toLocalFile().toStdString(), source().native());
     }
 
     void commandsFollowTheMedium_data()
