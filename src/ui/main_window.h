@@ -140,6 +140,9 @@ public:
     void setDrivePrompts(DrivePrompts* prompts);
     // "Сканировать": the disc in the chosen drive.
     void scanDisc();
+    // "Показать текущий": the disk list's row of the disc in the (chosen) drive, or the
+    // offer to scan it when the catalogue does not hold it.
+    void showCurrentDisk();
 
     void setViewStyle(ViewStyle style);
     void sortByColumn(int column);
@@ -220,6 +223,7 @@ private:
     void trayCommand(const platform::Drive* drive, bool open);
     bool isCatalogued(const std::string& diskId) const;
     std::optional<std::filesystem::path> discRoot(const std::string& diskId) const;
+    void scanDiscIn(const platform::Drive& drive);
 
     // File actions on the disk page (main_window_files.cpp).
     void buildFileActions(QMenu* fileMenu);
