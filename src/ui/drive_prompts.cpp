@@ -17,6 +17,15 @@ bool MessageBoxDrivePrompts::scanNewDisc(const QString& discs)
     return box.exec() == QMessageBox::Yes;
 }
 
+bool MessageBoxDrivePrompts::scanUnknownDisc()
+{
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kApplicationTitle),
+                    QStringLiteral("В CD-приводе обнаружен не сканированный диск\r\nОтсканировать?"),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setObjectName(QStringLiteral("UnknownDisc_Msg"));
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<size_t> MessageBoxDrivePrompts::chooseDisc(const DriveStates& discs,
                                                          const std::function<bool(const std::string&)>& catalogued)
 {

@@ -40,6 +40,19 @@ std::string ownName(const store::TFileInfo& record)
     return !record.Name.empty() && record.Name.front() == '\\' ? record.Name.substr(1) : record.Name;
 }
 
+// The names of `path` below `folder`, where a copy keeps its place; an object that
+// is the folder itself, or lies elsewhere, keeps just its own name.
+std::vector<std::string> placeBelow(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    const std::filesystem::path relative = path.lexically_relative(folder);
+    for (const std::filesystem::path& part : relative)
+        names.push_back(part.native());
+    if (folder.empty() || names.empty() || names.front() == "." || names.front() == "..")
+        return {path.filename().native()};
+    return names;
+}
+
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 const SelectedObject* focusedObject(const FileSelection& selection)
@@ -182,6 +195,19 @@ FileCommands FileActions::commands(const FileSelection& selection) const
     return commands;
 }
 
+FileCommands FileActions::commands(const FileTarget& target) const
+{
+    if (!target.diskId.empty()) {
+        FileCommands disk;
+        disk.properties = context_.disks && store::findDiskById(*context_.disks, target.diskId);
+        return disk;
+    }
+    FileCommands commands = this->commands(target.selection);
+    if (target.offMedium)
+        commands.open = commands.copy = false;
+    return commands;
+}
+
 bool FileActions::checkMedium(const store::EntryLocation& location)
 {
     std::error_code error;
@@ -284,7 +310,7 @@ UnpackDialog* FileActions::unpackDialog()
     return unpack_;
 }
 
-void FileActions::copy(const FileSelection& selection)
+void FileActions::copy(const FileSelection& selection, const std::optional<store::TFileInfo>& below)
 {
     if (!commands(selection).copy)
         return;
@@ -296,6 +322,15 @@ void FileActions::copy(const FileSelection& selection)
         return;
     lastCopyFolder_ = *folder;
 
+    // The results folder whose places the copies keep; members of archives are left
+    // out then.
+    std::optional<std::filesystem::path> keepBelow;
+    if (below) {
+        const Located place = locate(*below);
+        keepBelow = place.location && !place.location->insideArchive() ? place.location->path
+                                                                         : std::filesystem::path();
+    }
+
     std::vector<posix::CopyItem> items;
     QStringList problems;
     for (const SelectedObject& object : selection.objects) {
@@ -305,6 +340,11 @@ void FileActions::copy(const FileSelection& selection)
             continue;
         }
         const store::EntryLocation& location = *found.location;
+        if (keepBelow && location.insideArchive()) {
+            problems << text::displayText(ownName(object.info))
+                            + QStringLiteral(": файлы архивов в режиме дерева не копируются");
+            continue;
+        }
         if (location.insideArchive() || location.isDiskRoot)
             continue; // members are unpacked below; the whole disk is never copied
         std::error_code statusError;
@@ -320,7 +360,8 @@ void FileActions::copy(const FileSelection& selection)
                                         : QStringLiteral(": стала файлом, носитель изменился после сканирования"));
             continue;
         }
-        items.push_back({location.path, {location.path.filename().native()}});
+        items.push_back({location.path, keepBelow ? placeBelow(location.path, *keepBelow)
+                                                  : std::vector<std::string>{location.path.filename().native()}});
     }
 
     if (!items.empty()) {
@@ -334,6 +375,8 @@ void FileActions::copy(const FileSelection& selection)
         prompts_->showWarning(QStringLiteral("Ошибка копирования файлов\n") + problems.join(QLatin1Char('\n')));
     }
 
+    if (keepBelow)
+        return;
     // Members of archives come out on this thread while the copy runs.
     const auto members = unpackItemsOf(selection, [this](const store::TFileInfo& record) {
         const Located found = locate(record);

@@ -49,6 +49,20 @@ struct FileCommands {
     bool properties = false;
 };
 
+// What the file commands act on, taken from the control in focus on any page.
+struct FileTarget {
+    FileSelection selection;
+    // A disk in focus (the disk list, a disk node of the results or of the user's
+    // catalogue): only its properties.
+    std::string diskId;
+    // The objects come from an archive kept in the user's catalogue (a copy of it, or a
+    // link to it): their records are shown, the medium is never reached through them.
+    bool offMedium = false;
+    // Results shown as a tree: each copy keeps its place below this results folder,
+    // and members of archives are left out.
+    std::optional<store::TFileInfo> copyBelow;
+};
+
 class FileActions : public QObject {
     Q_OBJECT
 public:
@@ -62,14 +76,16 @@ public:
     void setTemporaryFolder(const std::filesystem::path& folder) { context_.tempFolder = folder; }
 
     FileCommands commands(const FileSelection& selection) const;
+    FileCommands commands(const FileTarget& target) const;
     // The focused object is reachable: it is opened rather than its properties shown.
     bool reachable(const FileSelection& selection) const { return commands(selection).open; }
 
     void open(const FileSelection& selection);
     void explore(const FileSelection& selection);
     // Starts the copy and returns; copyFinished() follows. Members of archives are
-    // unpacked meanwhile on this thread.
-    void copy(const FileSelection& selection);
+    // unpacked meanwhile on this thread, unless the copy keeps places below a results
+    // folder (`below`), which leaves them out.
+    void copy(const FileSelection& selection, const std::optional<store::TFileInfo>& below = std::nullopt);
     bool copying() const;
     void saveThumbnails(const FileSelection& selection);
     // The rows as a drag offers them to other programs: text/uri-list, made (with

@@ -31,6 +31,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
@@ -66,6 +67,7 @@ class TipsDialog;
 class ThemesPage;
 struct DiskRows;
 struct FileSelection;
+struct FileTarget;
 class FolderScan;
 class FileListModel;
 class FileListPane;
@@ -129,10 +131,20 @@ public:
     FolderScan* folderScan() const { return folderScan_.get(); }
     DriveWatcher* driveWatcher() const { return watcher_.get(); }
     FileActions* fileActions() const { return fileActions_; }
+    // What the file commands act on now: the objects of the control in focus on the
+    // page shown.
+    FileTarget fileTarget() const;
+    // What a drag of the disk page's rows (or of its shown folder, from the tree)
+    // offers: the rows for the user's catalogue always, the files for other programs
+    // only while their medium is at hand; null when there is nothing to drag.
+    std::unique_ptr<QMimeData> fileDragData(PanelMode from) const;
     // The drive questions unless replaced (tests answer in code); not owned.
     void setDrivePrompts(DrivePrompts* prompts);
     // "Сканировать": the disc in the chosen drive.
     void scanDisc();
+    // "Показать текущий": the disk list's row of the disc in the (chosen) drive, or the
+    // offer to scan it when the catalogue does not hold it.
+    void showCurrentDisk();
 
     void setViewStyle(ViewStyle style);
     void sortByColumn(int column);
@@ -213,6 +225,7 @@ private:
     void trayCommand(const platform::Drive* drive, bool open);
     bool isCatalogued(const std::string& diskId) const;
     std::optional<std::filesystem::path> discRoot(const std::string& diskId) const;
+    void scanDiscIn(const platform::Drive& drive);
 
     // File actions on the disk page (main_window_files.cpp).
     void buildFileActions(QMenu* fileMenu);
@@ -297,6 +310,7 @@ private:
     QAction* exploreAction_ = nullptr;
     QAction* copyAction_ = nullptr;
     QAction* saveThumbnailsAction_ = nullptr;
+    QAction* deleteFilesAction_ = nullptr;
     QAction* propertiesAction_ = nullptr;
     QPoint treePressedAt_{-1, -1};
 

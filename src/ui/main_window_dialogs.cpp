@@ -10,6 +10,7 @@
 #include "ui/about_dialog.h"
 #include "ui/description_panel.h"
 #include "ui/disk_list_panel.h"
+#include "ui/file_actions.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
@@ -208,17 +209,13 @@ FileSelection MainWindow::focusedFiles() const
 
 void MainWindow::showProperties()
 {
-    if (diskPage_.panelMode == PanelMode::DiskList) {
-        if (const std::string id = diskListPanel_->selectedDiskId(); !id.empty())
-            showDiskProperties(id);
+    // The disk list in focus gives its selected disk.
+    const FileTarget target = fileTarget();
+    if (!target.diskId.empty()) {
+        showDiskProperties(target.diskId);
         return;
     }
-    std::string diskNodeId;
-    const FileSelection selection = resultsPageShown() ? resultsPage_->selection(diskNodeId) : focusedFiles();
-    if (!diskNodeId.empty()) {
-        showDiskProperties(diskNodeId);
-        return;
-    }
+    const FileSelection& selection = target.selection;
     if (selection.objects.empty())
         return;
     PropertiesDialog dialog({paths_.dataFolder, &disks_, [this] { return lockCatalogue(); }, &icons_, &types_, &settings_, help_},

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -88,6 +89,10 @@ void MainWindow::buildDriveActions(QMenu* diskMenu, QToolBar* tools)
     connect(closeTray, &QAction::triggered, this, [this] { trayCommand(nullptr, false); });
     openTray->setEnabled(!drives.empty());
     closeTray->setEnabled(!drives.empty());
+    auto* showCurrent = new QAction(QStringLiteral("Показать текущий"), this);
+    showCurrent->setObjectName(QStringLiteral("ShowCurrentCD_MMenuIt"));
+    connect(showCurrent, &QAction::triggered, this, &MainWindow::showCurrentDisk);
+    diskMenu->addAction(showCurrent);
     diskMenu->addSeparator();
     diskMenu->addAction(openTray);
     diskMenu->addAction(closeTray);
@@ -101,6 +106,11 @@ void MainWindow::buildDriveActions(QMenu* diskMenu, QToolBar* tools)
     closeButton->setObjectName(QStringLiteral("Inject_TBtn"));
 
     if (auto* disksMenu = findChild<QMenu*>(QStringLiteral("DiscContextMenu_Popup"))) {
+        auto* showCurrentItem = new QAction(QStringLiteral("Показать текущий диск"), this);
+        showCurrentItem->setObjectName(QStringLiteral("ShowCurrentCD_MenuIt"));
+        connect(showCurrentItem, &QAction::triggered, this, &MainWindow::showCurrentDisk);
+        // Right after "Свойства".
+        disksMenu->insertAction(disksMenu->actions().value(1), showCurrentItem);
         disksMenu->addSeparator();
         disksMenu->addAction(openTray);
         disksMenu->addAction(closeTray);
@@ -172,14 +182,46 @@ void MainWindow::scanDisc()
         chooseDrive(watcher_->drives(), watcher_->states(), [this](const DriveStates& discs) {
             return drivePrompts_->chooseDisc(discs, [this](const std::string& id) { return isCatalogued(id); });
         });
-    if (!drive)
-        return;
-    const platform::DiscQuery query = platform::discToScan(*drives_, drive->device);
+    if (drive)
+        scanDiscIn(*drive);
+}
+
+void MainWindow::scanDiscIn(const platform::Drive& drive)
+{
+    const platform::DiscQuery query = platform::discToScan(*drives_, drive.device);
     if (!query.disc) {
         drivePrompts_->showError(QString::fromStdString(platform::describeDiscError(query.error)));
         return;
     }
     folderScan_->startDisc(*query.disc, *drives_);
+}
+
+void MainWindow::showCurrentDisk()
+{
+    // The watcher's last reading: asking the drives here would hold the window.
+    const auto drive =
+        chooseDrive(watcher_->drives(), watcher_->states(), [this](const DriveStates& discs) {
+            return drivePrompts_->chooseDisc(discs, [this](const std::string& id) { return isCatalogued(id); });
+        });
+    if (!drive)
+        return;
+    std::uint32_t serial = 0;
+    for (const DriveState& state : watcher_->states())
+        if (state.drive.device == drive->device && state.disc)
+            serial = state.disc->volume.serial;
+    if (serial == 0)
+        return;
+    const std::string diskId = store::diskIdFromSerial(serial);
+    if (diskListPanel_->selectDisk(diskId)) {
+        pages_->setCurrentIndex(0);
+        diskListPanel_->view()->scrollTo(diskListPanel_->view()->currentIndex());
+        return;
+    }
+    // A disk hidden by the group shown stays hidden.
+    if (isCatalogued(diskId) || folderScan_->running())
+        return;
+    if (drivePrompts_->scanUnknownDisc())
+        scanDiscIn(*drive);
 }
 
 } // namespace verolith::ui

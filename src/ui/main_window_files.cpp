@@ -6,10 +6,13 @@
 
 #include "store/disk_id.h"
 #include "ui/disk_rows_mime.h"
+#include "ui/disk_list_panel.h"
 #include "ui/drive_watcher.h"
 #include "ui/file_actions.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/search_results_page.h"
+#include "ui/themes_page.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,24 +43,35 @@ void MainWindow::buildFileActions(QMenu* fileMenu)
     connect(fileActions_, &FileActions::thumbnailProgress, this,
             [this](const QString& text) { setStatus(StatusPanel::Activity, text); });
 
-    auto add = [this](const char* name, const QString& caption, bool FileCommands::*allowed, auto command) {
+    auto add = [this](const char* name, const QString& caption, bool FileCommands::*allowed,
+                      std::function<void(const FileTarget&)> command) {
         auto* action = new QAction(caption, this);
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, [this, allowed, command] {
             // A shortcut acts without a menu having opened: the state is worked out now,
             // leaving the commands enabled for the next shortcut.
-            const FileSelection selection = focusedFiles();
-            if (diskPage_.panelMode != PanelMode::DiskList && fileActions_->commands(selection).*allowed)
-                (fileActions_->*command)(selection);
+            const FileTarget target = fileTarget();
+            if (fileActions_->commands(target).*allowed)
+                command(target);
         });
         return action;
     };
-    openAction_ = add("Open_MenuIt", QStringLiteral("Открыть"), &FileCommands::open, &FileActions::open);
-    exploreAction_ = add("Explorer_MenuIt", QStringLiteral("Проводник"), &FileCommands::open, &FileActions::explore);
-    copyAction_ = add("CopyTo_MenuIt", QStringLiteral("Копировать..."), &FileCommands::copy, &FileActions::copy);
+    openAction_ = add("Open_MenuIt", QStringLiteral("Открыть"), &FileCommands::open,
+                      [this](const FileTarget& target) { fileActions_->open(target.selection); });
+    exploreAction_ = add("Explorer_MenuIt", QStringLiteral("Проводник"), &FileCommands::open,
+                         [this](const FileTarget& target) { fileActions_->explore(target.selection); });
+    copyAction_ = add("CopyTo_MenuIt", QStringLiteral("Копировать..."), &FileCommands::copy,
+                      [this](const FileTarget& target) { fileActions_->copy(target.selection, target.copyBelow); });
     copyAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     saveThumbnailsAction_ = add("SaveTmb_MenuIt", QStringLiteral("Сохранить эскизы..."), &FileCommands::thumbnail,
-                                &FileActions::saveThumbnails);
+                                [this](const FileTarget& target) { fileActions_->saveThumbnails(target.selection); });
+    // Removes catalogue files or nodes: the user's catalogue only.
+    deleteFilesAction_ = new QAction(QStringLiteral("Удалить"), this);
+    deleteFilesAction_->setObjectName(QStringLiteral("DelFiles_MenuIt"));
+    connect(deleteFilesAction_, &QAction::triggered, this, [this] {
+        if (pages_->currentWidget() == themesPage_)
+            themesPage_->deleteFocused();
+    });
 
     QAction* after = fileMenu->actions().value(1);
     for (QAction* action : {openAction_, exploreAction_, copyAction_, saveThumbnailsAction_})
@@ -76,9 +90,17 @@ void MainWindow::buildFileActions(QMenu* fileMenu)
     filesMenu_->setObjectName(QStringLiteral("FilesMenu_Popup"));
     filesMenu_->addAction(propertiesAction_);
     filesMenu_->addSeparator();
-    for (QAction* action : {openAction_, exploreAction_, copyAction_, saveThumbnailsAction_})
+    for (QAction* action : {openAction_, exploreAction_, copyAction_, deleteFilesAction_, saveThumbnailsAction_})
         filesMenu_->addAction(action);
     connect(filesMenu_, &QMenu::aboutToHide, this, enableAll);
+    auto popUp = [this](const QPoint& globalPos) {
+        updateFileCommands();
+        filesMenu_->popup(globalPos);
+    };
+    connect(resultsPage_, &SearchResultsPage::filesMenuRequested, this, popUp);
+    connect(themesPage_, &ThemesPage::filesMenuRequested, this, popUp);
+    connect(resultsPage_, &SearchResultsPage::fileRowActivated, this, &MainWindow::activateFileRow);
+    connect(themesPage_, &ThemesPage::fileRowActivated, this, &MainWindow::activateFileRow);
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(folderTree_),
                                     fileList_->findChild<QAbstractItemView*>(QStringLiteral("CDFiles")),
@@ -114,23 +136,39 @@ void MainWindow::showFilesMenu(QWidget* widget, const QPoint& at)
     filesMenu_->popup(view->viewport()->mapToGlobal(at));
 }
 
+FileTarget MainWindow::fileTarget() const
+{
+    FileTarget target;
+    if (resultsPageShown()) {
+        target.selection = resultsPage_->selection(target.diskId);
+        target.copyBelow = resultsPage_->selectedFolder();
+    } else if (pages_->currentWidget() == themesPage_) {
+        target = themesPage_->fileTarget();
+    } else if (diskPage_.panelMode == PanelMode::DiskList) {
+        target.diskId = diskListPanel_->selectedDiskId();
+    } else {
+        target.selection = focusedFiles();
+    }
+    return target;
+}
+
 void MainWindow::updateFileCommands()
 {
-    FileCommands commands;
-    if (diskPage_.panelMode != PanelMode::DiskList)
-        commands = fileActions_->commands(focusedFiles());
+    const FileCommands commands = fileActions_->commands(fileTarget());
     openAction_->setEnabled(commands.open);
     exploreAction_->setEnabled(commands.open);
     copyAction_->setEnabled(commands.copy);
     saveThumbnailsAction_->setEnabled(commands.thumbnail);
+    deleteFilesAction_->setEnabled(pages_->currentWidget() == themesPage_ && themesPage_->mayDeleteFocused());
 }
 
 void MainWindow::activateFileRow()
 {
-    const FileSelection selection = focusedFiles();
-    // A disc that no drive holds shows its record instead.
-    if (fileActions_->reachable(selection))
-        fileActions_->open(selection);
+    const FileTarget target = fileTarget();
+    // A disc that no drive holds, or an archive kept in the user's catalogue, shows its
+    // record instead.
+    if (fileActions_->commands(target).open)
+        fileActions_->open(target.selection);
     else
         showProperties();
 }
@@ -156,12 +194,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void MainWindow::startFileDrag(PanelMode from)
+std::unique_ptr<QMimeData> MainWindow::fileDragData(PanelMode from) const
 {
-    focusObject(from);
     const FileSelection selection = focusedFiles();
     if (selection.objects.empty())
-        return;
+        return nullptr;
     // Other programs get the files when the medium is at hand; the user's catalogue takes
     // the rows whether it is or not.
     std::unique_ptr<QMimeData> mime(fileActions_->commands(selection).open ? fileActions_->dragData(selection)
@@ -176,6 +213,15 @@ void MainWindow::startFileDrag(PanelMode from)
             mime->setData(format, encoded->data(format));
     }
     if (mime->formats().isEmpty())
+        return nullptr;
+    return mime;
+}
+
+void MainWindow::startFileDrag(PanelMode from)
+{
+    focusObject(from);
+    std::unique_ptr<QMimeData> mime = fileDragData(from);
+    if (!mime)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(mime.release());

@@ -93,6 +93,30 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
             [this] { emit selectionCountChanged(selectedCount()); });
     connect(listModel_.get(), &QAbstractItemModel::modelReset, this,
             [this] { emit selectionCountChanged(selectedCount()); });
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& pos) { showFilesMenu(view, pos); });
+    }
+}
+
+void SearchResultsPage::showFilesMenu(QAbstractItemView* view, const QPoint& pos)
+{
+    const QModelIndex index = view->indexAt(pos);
+    // Over empty space no menu opens.
+    if (!index.isValid())
+        return;
+    if (view == treeView_) {
+        // A right click on a node selects it first.
+        treeView_->setCurrentIndex(index);
+    } else if (!view->selectionModel()->isSelected(index)) {
+        view->setCurrentIndex(index);
+    } else {
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    view->setFocus();
+    noteFocus(view == treeView_);
+    emit filesMenuRequested(view->viewport()->mapToGlobal(pos));
 }
 
 SearchResultsPage::~SearchResultsPage()
@@ -216,7 +240,8 @@ void SearchResultsPage::activateRow(int row)
         treeView_->setCurrentIndex(index);
         treeView_->scrollTo(index);
     } else if (found.file) {
-        emit openOnDiskPage(found.file->DiskId, found.file->Path, found.file->Name);
+        treeFocus_ = false;
+        emit fileRowActivated();
     }
 }
 
@@ -279,6 +304,38 @@ std::int64_t nodesBelow(const FoundNode& node)
 
 } // namespace
 
+SelectedObject SearchResultsPage::folderObject(const FoundNode& node) const
+{
+    const FoundNode* disk = diskNodeOf(&node);
+    SelectedObject object;
+    object.info.DiskId = disk->diskId;
+    object.info.Path.assign(1, '\\');
+    if (node.diskNode) {
+        // The disk's root, named by its id as result paths are.
+        object.info.Name = object.info.Path + disk->diskId;
+        return object;
+    }
+    object.info.Name = node.archive ? node.name : object.info.Path + node.name;
+    const std::vector<std::string> parentNames = nodeNames(*node.parent);
+    for (size_t i = 0; i < parentNames.size(); ++i)
+        object.info.Path.append(i == 0 ? "" : "\\").append(parentNames[i]);
+    if (results_)
+        object.info.Size = sizeBelow(node, results_->files);
+    object.info.Number = store::findFolderLine(dataFolder_, disk->diskId, nodeNames(node));
+    object.archive = node.archive;
+    return object;
+}
+
+std::optional<store::TFileInfo> SearchResultsPage::selectedFolder() const
+{
+    if (listMode_)
+        return std::nullopt;
+    const FoundNode* node = treeModel_->node(treeView_->currentIndex());
+    if (!node)
+        return std::nullopt;
+    return folderObject(*node).info;
+}
+
 FileSelection SearchResultsPage::selection(std::string& diskNodeId) const
 {
     FileSelection selection;
@@ -286,18 +343,7 @@ FileSelection SearchResultsPage::selection(std::string& diskNodeId) const
     if (!results_)
         return selection;
     auto addFolder = [&](const FoundNode& node) {
-        const FoundNode* disk = diskNodeOf(&node);
-        SelectedObject object;
-        object.info.DiskId = disk->diskId;
-        object.info.Name = node.archive ? node.name : "\\" + node.name;
-        std::string parentPath;
-        for (const std::string& name : nodeNames(*node.parent))
-            parentPath += (parentPath.empty() ? "" : "\\") + name;
-        object.info.Path = "\\" + parentPath;
-        object.info.Size = sizeBelow(node, results_->files);
-        object.info.Number = store::findFolderLine(dataFolder_, disk->diskId, nodeNames(node));
-        object.archive = node.archive;
-        selection.objects.push_back(std::move(object));
+        selection.objects.push_back(folderObject(node));
         selection.files += resultsBelow(node);
         selection.folders += 1 + nodesBelow(node);
     };

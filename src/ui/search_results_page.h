@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+class QAbstractItemView;
 class QSplitter;
 class QTreeView;
 
@@ -32,6 +34,7 @@ class IconLibrary;
 
 // The object whose descriptions the panel shows: -1 for none.
 struct FileSelection;
+struct SelectedObject;
 
 struct FoundEntry {
     std::string diskId;
@@ -68,6 +71,10 @@ public:
     // or the list's selected rows (the current row when none is selected). A disk
     // node in focus gives no objects and its disk id instead.
     FileSelection selection(std::string& diskNodeId) const;
+    // Tree mode: the selected node of the tree as a folder record (a disk node as its
+    // root), which copies keep their places below; nothing in list mode.
+    std::optional<store::TFileInfo> selectedFolder() const;
+    bool treeHasFocus() const { return treeFocus_ && !listMode_; }
     void noteFocus(bool tree);
     bool owns(const QWidget* widget) const;
 
@@ -90,10 +97,16 @@ signals:
     // Double click on a result, or on a node of the tree: that folder of that disk
     // on the disk page (the result's row chosen there).
     void openOnDiskPage(const std::string& diskId, const std::string& path, const std::string& name);
+    // Enter or a double click on a result row: the file is opened (or its record shown).
+    void fileRowActivated();
+    // A right click over a row or a node, which is selected and focused first.
+    void filesMenuRequested(const QPoint& globalPos);
     void selectionCountChanged(int count);
 
 private:
     void showNode(const QModelIndex& index);
+    SelectedObject folderObject(const FoundNode& node) const;
+    void showFilesMenu(QAbstractItemView* view, const QPoint& pos);
     void activateRow(int row);
     void setSortIndicator();
 

@@ -5,6 +5,7 @@
 #include "text/catalogue_name.h"
 #include "ui/description_panel.h"
 #include "ui/disk_images.h"
+#include "ui/file_actions.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_kind_dialog.h"
@@ -47,6 +48,16 @@ bool toolsEnabledFor(const ThemesNode* node)
         return true;
     return (node->kind() == 'F' || !node->parent || node->parent->kind() == 'F') &&
            !catalogue::isInsideCopiedArchive(*node);
+}
+
+// Objects in an archive kept in the catalogue, as a copy or a link: their paths name
+// no place a medium can be reached at.
+bool offMedium(const ThemesNode& node)
+{
+    for (const ThemesNode* n = &node; n; n = n->parent)
+        if (n->kind() == 'A' || n->kind() == 'P')
+            return true;
+    return false;
 }
 
 QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback)
@@ -143,6 +154,21 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
             selectNode(node->parent);
     });
     connect(files_, &FileListPane::currentRowChanged, this, [this] { refillDescription(); });
+    connect(files_, &FileListPane::fileRowActivated, this, [this] {
+        listFocus_ = true;
+        emit fileRowActivated();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == tree_)
+            listFocus_ = false;
+        else if (files_->owns(now))
+            listFocus_ = true;
+    });
+    for (QAbstractItemView* view : {files_->tableView(), files_->iconView()}) {
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this, view](const QPoint& pos) { showListMenu(view, pos); });
+    }
     buildActions();
     updateActions();
 }
@@ -573,9 +599,18 @@ void ThemesPage::refillDescription()
 
 void ThemesPage::showContextMenu(const QPoint& pos)
 {
-    ThemesNode* node = treeModel_->node(tree_->indexAt(pos));
-    if (node && (catalogue::isInsideCopiedArchive(*node) || !catalogue::isFolderKind(node->kind())))
+    const QModelIndex index = tree_->indexAt(pos);
+    ThemesNode* node = treeModel_->node(index);
+    if (node && catalogue::isInsideCopiedArchive(*node))
         return;
+    if (node && !catalogue::isFolderKind(node->kind())) {
+        // Links get the file menu, over the node selected first.
+        tree_->setCurrentIndex(index);
+        tree_->setFocus();
+        listFocus_ = false;
+        emit filesMenuRequested(tree_->viewport()->mapToGlobal(pos));
+        return;
+    }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ThemesTree_Popup"));
     for (QAction* a : {addNode_, addChild_, deleteNode_, rename_, sortNode_})
@@ -584,6 +619,108 @@ void ThemesPage::showContextMenu(const QPoint& pos)
     for (QAction* a : {up_, down_, left_, right_})
         menu.addAction(a);
     menu.exec(tree_->viewport()->mapToGlobal(pos));
+}
+
+void ThemesPage::showListMenu(QAbstractItemView* view, const QPoint& pos)
+{
+    const QModelIndex index = view->indexAt(pos);
+    // Over empty space no menu opens.
+    if (!index.isValid())
+        return;
+    if (!view->selectionModel()->isSelected(index))
+        view->setCurrentIndex(index);
+    else
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    view->setFocus();
+    listFocus_ = true;
+    emit filesMenuRequested(view->viewport()->mapToGlobal(pos));
+}
+
+namespace {
+
+// A link node as a disk page's folder object: its path keeps the disk's root.
+SelectedObject linkObject(ThemesNode& node, std::int32_t number)
+{
+    std::string path = node.info.Path;
+    const bool archive = node.kind() == 'A';
+    if (!path.empty() && path.back() == '|')
+        path.pop_back();
+    const size_t slash = path.rfind('\\');
+    SelectedObject object;
+    object.info.DiskId = node.info.DiskId;
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    object.info.Name = archive ? name : "\\" + name;
+    object.info.Path = "\\" + (slash == std::string::npos ? std::string() : path.substr(0, slash));
+    object.info.Size = node.info.Size;
+    object.info.Number = number;
+    object.archive = archive;
+    return object;
+}
+
+} // namespace
+
+FileTarget ThemesPage::fileTarget() const
+{
+    FileTarget target;
+    ThemesNode* node = selectedNode();
+    if (!node)
+        return target;
+    target.offMedium = offMedium(*node);
+    if (!listFocus_) {
+        if (node->kind() == 'D')
+            target.diskId = node->info.DiskId;
+        else if (catalogue::isLinkKind(node->kind())) {
+            target.selection.objects.push_back(linkObject(*node, catalogue_.numberOf(*node)));
+            target.selection.folders = 1;
+            target.selection.files = node->info.FileCount;
+        }
+        return target;
+    }
+    QList<int> rows = files_->selectedRows();
+    const int current = files_->currentRow();
+    if (rows.isEmpty() && current >= 0)
+        rows.append(current);
+    for (int row : rows) {
+        const auto r = filesModel_->rowAt(row);
+        if (row == current)
+            target.selection.focused = target.selection.objects.size();
+        if (r.node && catalogue::isLinkKind(r.node->kind())) {
+            target.selection.objects.push_back(linkObject(*r.node, catalogue_.numberOf(*r.node)));
+            ++target.selection.folders;
+            target.selection.files += r.node->info.FileCount;
+        } else if (r.file) {
+            SelectedObject object{*r.file, false};
+            // A copy's path lies below the disk's root, which a link's keeps.
+            if (catalogue::isFolderKind(node->kind()))
+                object.info.Path = "\\" + r.file->DiskId + "\\" + r.file->Path;
+            target.selection.objects.push_back(std::move(object));
+            ++target.selection.files;
+        }
+    }
+    return target;
+}
+
+bool ThemesPage::mayDeleteFocused() const
+{
+    const ThemesNode* node = selectedNode();
+    if (!node)
+        return false;
+    if (!listFocus_)
+        return catalogue::UserCatalogue::mayDelete(*node);
+    return catalogue::acceptsDrops(*node) && (!files_->selectedRows().isEmpty() || files_->currentRow() >= 0);
+}
+
+void ThemesPage::deleteFocused()
+{
+    if (!mayDeleteFocused())
+        return;
+    if (listFocus_) {
+        if (files_->selectedRows().isEmpty())
+            files_->setCurrentRow(files_->currentRow());
+        deleteSelectedFiles();
+    } else {
+        deleteSelectedNode();
+    }
 }
 
 bool ThemesPage::acceptsDrop(const QMimeData* mime, ThemesNode* target, bool before) const

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemView;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -31,6 +32,7 @@ struct TCDInfo;
 namespace verolith::ui {
 
 class DescriptionPanel;
+struct FileTarget;
 class DiskImages;
 class FileListPane;
 class FileTypeNames;
@@ -82,6 +84,13 @@ public:
     catalogue::ThemesNode* selectedNode() const;
     void selectNode(const catalogue::ThemesNode* node);
 
+    // What the file commands act on: the tree's link node, or the list's selected rows
+    // (the current row when none is). A link to a whole disk in the tree is that disk.
+    FileTarget fileTarget() const;
+    // "Удалить" of the file menu: the node in the tree, the files in the list.
+    bool mayDeleteFocused() const;
+    void deleteFocused();
+
     // Adds rows of the loaded disk to a catalogue folder (a drop or "Добавить файлы").
     bool addDiskRows(catalogue::ThemesNode* target, const DiskRows& rows);
     // Adds search results to a catalogue folder, always as copies: the results page
@@ -92,6 +101,10 @@ public:
 signals:
     // Any change of the catalogue: copies of the tree (the search dialog's) are stale.
     void catalogueChanged();
+    // Enter or a double click on a file row.
+    void fileRowActivated();
+    // A right click over a row, or over a link node, which is selected first.
+    void filesMenuRequested(const QPoint& globalPos);
 
 private:
     void buildActions();
@@ -108,6 +121,7 @@ private:
     void deleteSelectedFiles();
     void sortList(int column);
     void showContextMenu(const QPoint& pos);
+    void showListMenu(QAbstractItemView* view, const QPoint& pos);
     void refillDescription();
     bool acceptsDrop(const QMimeData* mime, catalogue::ThemesNode* target, bool before) const;
     bool drop(const QMimeData* mime, catalogue::ThemesNode* target, bool before);
@@ -124,6 +138,7 @@ private:
     std::map<std::string, std::unique_ptr<DiskImages>> images_;
     ListSort sort_{-1, false};
     bool descriptionShown_ = false;
+    bool listFocus_ = false; // the list had the focus last, not the tree
     QSet<const catalogue::ThemesNode*> expanded_;
 
     QToolBar* tools_ = nullptr;

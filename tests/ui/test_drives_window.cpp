@@ -42,6 +42,9 @@ struct ScriptedDrivePrompts : ui::DrivePrompts {
         asked << discs;
         return scan;
     }
+    int unknownAsked = 0;
+    bool scanUnknown = false;
+    bool scanUnknownDisc() override { return ++unknownAsked, scanUnknown; }
     std::optional<size_t> chooseDisc(const ui::DriveStates&, const std::function<bool(const std::string&)>&) override
     {
         ++choices;
@@ -281,6 +284,62 @@ private slots:
         change([&] { fake_.fakes[0].trayOpen = false; });
         QVERIFY(poll(*window));
         QCOMPARE(drivePrompts_.asked.size(), 1);
+    }
+
+    // "Показать текущий": the disc of the chosen drive is selected in the disk list;
+    // one the catalogue does not hold is offered for a scan of that drive.
+    void showCurrentSelectsTheDiscInTheDrive()
+    {
+        QT_REQUIRE_TOOL(makeDisc("music.iso", "MUSIC"), "xorriso");
+        std::filesystem::create_directories(home_->path() / "other");
+        QT_REQUIRE_TOOL(makeIsoImage(home_->path() / "other", image("other.iso"), "OTHER", false), "xorriso");
+        fake_.fakes.push_back({{"/dev/sr0", ""}, image("other.iso"), home_->path() / "other", {1 << 20, 0}});
+        fake_.fakes.push_back({{"/dev/sr1", ""}, image("music.iso"), tree(), {650 << 20, 0}});
+        auto window = openWindow();
+        QVERIFY(window);
+        QVERIFY(poll(*window));
+        const std::string id = serialId("music.iso");
+        drivePrompts_.row = 1;
+
+        action(*window, "ShowCurrentCD_MMenuIt")->trigger();
+        QCOMPARE(drivePrompts_.choices, 1);
+        QCOMPARE(drivePrompts_.unknownAsked, 1);
+        QVERIFY(!window->folderScan()->running());
+
+        // Yes scans the drive chosen, without asking for it again.
+        drivePrompts_.scanUnknown = true;
+        action(*window, "ShowCurrentCD_MenuIt")->trigger();
+        QCOMPARE(drivePrompts_.choices, 2);
+        QCOMPARE(drivePrompts_.unknownAsked, 2);
+        QVERIFY(window->folderScan()->running());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->folderScan()->running(), 10000);
+        QVERIFY(store::findDiskById(window->diskList(), id));
+        diskListView(*window)->setCurrentIndex({});
+
+        // Catalogued now: its row is selected and the disk shown.
+        action(*window, "ShowCurrentCD_MMenuIt")->trigger();
+        QCOMPARE(drivePrompts_.unknownAsked, 2);
+        QCOMPARE(diskListPanel(*window)->selectedDiskId(), id);
+        QVERIFY(window->loadedDisk());
+        QCOMPARE(window->loadedDisk()->DiskId, id);
+
+        // The chooser cancelled: nothing.
+        drivePrompts_.row = std::nullopt;
+        action(*window, "ShowCurrentCD_MMenuIt")->trigger();
+        QCOMPARE(drivePrompts_.choices, 4);
+        QCOMPARE(drivePrompts_.unknownAsked, 2);
+    }
+
+    // One drive: no chooser; an empty drive does nothing.
+    void showCurrentWithOneDrive()
+    {
+        fake_.fakes.push_back({{"/dev/sr0", ""}, std::nullopt, std::nullopt, {}});
+        auto window = openWindow();
+        QVERIFY(window);
+        QVERIFY(poll(*window));
+        action(*window, "ShowCurrentCD_MMenuIt")->trigger();
+        QCOMPARE(drivePrompts_.choices, 0);
+        QCOMPARE(drivePrompts_.unknownAsked, 0);
     }
 
     void aDiscScanStoresTheDiscUnderItsSerial()

@@ -13,7 +13,14 @@
 #include "support/writer_lock.h"
 #include "ui/file_action_prompts.h"
 #include "ui/file_actions.h"
+#include "ui/disk_rows_mime.h"
 #include "ui/file_opener.h"
+#include "ui/found_list_model.h"
+#include "ui/found_tree_model.h"
+#include "ui/search_results_page.h"
+#include "ui/themes_page.h"
+#include "ui/themes_tree_view.h"
+#include "modal_helpers.h"
 #include "qt_missing_tool.h"
 #include "window_parts.h"
 
@@ -26,6 +33,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 #include <map>
@@ -192,6 +200,58 @@ class FileActionsTest : public QObject {
             return false;
         window.selectFolder(fileListModel(window)->rowAt(row).node);
         return true;
+    }
+
+    // Results of a search shown on the results page, in tree or list mode.
+    static void showResults(ui::MainWindow& window, std::vector<store::TFileInfo> files, bool tree)
+    {
+        auto results = std::make_shared<ui::FoundResults>();
+        results->files = std::move(files);
+        results->tree = ui::buildFoundTree(results->files, window.diskList());
+        window.searchResults()->setResults(results, window.diskList());
+        auto* pages = window.findChild<QTabWidget*>();
+        pages->setTabVisible(pages->indexOf(window.searchResults()), true);
+        pages->setCurrentWidget(window.searchResults());
+        window.setResultsTreeMode(tree);
+    }
+
+    static store::TFileInfo result(const char* name, const char* path)
+    {
+        return {"FLD1", name, path, 0, 0, -2, 0};
+    }
+
+    // The results list's rows with these names selected, the first one current.
+    static void selectResultRows(ui::SearchResultsPage& page, const QStringList& names)
+    {
+        QAbstractItemView* list = page.list();
+        const int nameColumn = page.listMode() ? ui::FoundListModel::NameColumn : 0;
+        list->setFocus();
+        page.noteFocus(false);
+        list->selectionModel()->clearSelection();
+        for (const QString& name : names) {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QModelIndex index = list->model()->index(row, nameColumn);
+                if (index.data().toString() != name)
+                    continue;
+                list->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                if (name == names.front())
+                    list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            }
+        }
+    }
+
+    static QModelIndex treeNode(const ui::SearchResultsPage& page, const QStringList& names)
+    {
+        const QAbstractItemModel* model = page.tree()->model();
+        QModelIndex index;
+        for (const QString& name : names) {
+            QModelIndex found;
+            for (int row = 0; row < model->rowCount(index); ++row)
+                if (model->index(row, 0, index).data().toString() == name)
+                    found = model->index(row, 0, index);
+            index = found;
+        }
+        return index;
     }
 
 private slots:
@@ -442,6 +502,184 @@ private slots:
         QCOMPARE(urls[1].toLocalFile().toStdString(), (source() / "a.txt").native());
         QCOMPARE(readBytes(temporary() / "readme.txt"), std::string("inside the zip"));
         QVERIFY(mime->data(QStringLiteral("text/uri-list")).contains("readme.txt"));
+    }
+
+    // Results page: Enter on a result row opens it, the menu opens the focused row, a
+    // disk node of the tree allows only its properties.
+    void resultsAreOpenedFromTheResultsPage()
+    {
+        auto window = openDisk();
+        QVERIFY(window);
+        showResults(*window, {result("a.txt", ""), result("b.bin", "\\sub")}, false);
+        ui::SearchResultsPage* page = window->searchResults();
+        selectResultRows(*page, {"b.bin"});
+        QTest::keyClick(page->list(), Qt::Key_Return);
+        QCOMPARE(opener_.opened, std::vector<fs::path>{source() / "sub" / "b.bin"});
+        QVERIFY(window->resultsPageShown());
+        selectResultRows(*page, {"a.txt"});
+        action(*window, "Explorer_MenuIt")->trigger();
+        QCOMPARE(opener_.items, std::vector<fs::path>{source() / "a.txt"});
+
+        window->setResultsTreeMode(true);
+        page->tree()->setCurrentIndex(treeNode(*page, {page->tree()->model()->index(0, 0).data().toString()}));
+        page->tree()->setFocus();
+        page->noteFocus(true);
+        QMenu* fileMenu = window->menuBar()->actions().value(0)->menu();
+        emit fileMenu->aboutToShow();
+        QVERIFY(!action(*window, "Open_MenuIt")->isEnabled());
+        QVERIFY(!action(*window, "CopyTo_MenuIt")->isEnabled());
+        QVERIFY(!action(*window, "DelFiles_MenuIt")->isEnabled());
+        emit fileMenu->aboutToHide();
+        // A folder node can be opened and copied.
+        page->tree()->setCurrentIndex(treeNode(*page, {page->tree()->model()->index(0, 0).data().toString(), "sub"}));
+        emit fileMenu->aboutToShow();
+        QVERIFY(action(*window, "CopyTo_MenuIt")->isEnabled());
+        emit fileMenu->aboutToHide();
+        action(*window, "Explorer_MenuIt")->trigger();
+        QCOMPARE(opener_.folders, std::vector<fs::path>{source() / "sub"});
+        QVERIFY(prompts_.warnings.isEmpty());
+    }
+
+    // Tree mode: copies keep their places below the selected results folder; members of
+    // archives are left out (and said so), never unpacked.
+    void copyingResultsInTreeModeRecreatesTheirFolders()
+    {
+        auto window = openDisk();
+        QVERIFY(window);
+        showResults(*window,
+                    {result("a.txt", ""), result("b.bin", "\\sub"), result("c.txt", "\\sub\\deep"),
+                     result("readme.txt", "\\pack.zip|\\inner")},
+                    true);
+        ui::SearchResultsPage* page = window->searchResults();
+        const QString disk = page->tree()->model()->index(0, 0).data().toString();
+        page->tree()->setCurrentIndex(treeNode(*page, {disk, "sub"}));
+        selectResultRows(*page, {"deep", "b.bin"});
+        prompts_.folder = home_->path() / "copies";
+        QSignalSpy done(window->fileActions(), &ui::FileActions::copyFinished);
+        action(*window, "CopyTo_MenuIt")->trigger();
+        QVERIFY(done.count() > 0 || done.wait(10000));
+        QCOMPARE(prompts_.information, QStringList{QStringLiteral("Операция копирования завершена успешно!")});
+        QCOMPARE(treeOf(home_->path() / "copies"),
+                 (std::map<std::string, std::string>{{"b.bin", std::string(70000, '\x5a')},
+                                                     {"deep", "/"},
+                                                     {"deep/c.txt", "gamma"}}));
+
+        // The selected folder itself, from the tree, comes as a folder of its own name.
+        fs::remove_all(home_->path() / "copies");
+        page->tree()->setCurrentIndex(treeNode(*page, {disk, "sub", "deep"}));
+        page->tree()->setFocus();
+        page->noteFocus(true);
+        action(*window, "CopyTo_MenuIt")->trigger();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(readBytes(home_->path() / "copies" / "deep" / "c.txt"), std::string("gamma"));
+
+        if (haveZip_) {
+            page->tree()->setCurrentIndex(treeNode(*page, {disk, "pack.zip", "inner"}));
+            selectResultRows(*page, {"readme.txt"});
+            action(*window, "CopyTo_MenuIt")->trigger();
+            QCOMPARE(prompts_.warnings.size(), 1);
+            QVERIFY(prompts_.warnings[0].contains(QStringLiteral("readme.txt")));
+            QVERIFY(!fs::exists(home_->path() / "copies" / "readme.txt"));
+            QVERIFY(!window->findChild<QDialog*>(QStringLiteral("TUnpackDlg")));
+        }
+    }
+
+    // The user's catalogue: a link to a disk folder copies the files the link shows
+    // and the folder itself; a link to an archive reaches no medium; "Удалить" over a
+    // link removes it from the catalogue.
+    void copyingFromALinkedFolderReproducesTheFiles()
+    {
+        writeBytes(data() / "Tree.tre",
+                   "[Tree-0]F***Photos\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n"
+                   "[Tree-1]L*FLD1*root\\sub*sub\r\n[FileItem]-1\r\n[FolderSize]70000,0,0,2,-1,-1\r\n"
+                   "[Tree-1]A*FLD1*root\\pack.zip|*pack.zip\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n");
+        auto window = openDisk();
+        QVERIFY(window);
+        auto* pages = window->findChild<QTabWidget*>();
+        pages->setCurrentWidget(window->themesPage());
+        // The list or the tree in focus decides what the commands take (the copy's own
+        // window takes the focus while it runs).
+        auto focus = [&window](QWidget* widget) {
+            QApplication::setActiveWindow(window.get());
+            widget->setFocus();
+            QCOMPARE(QApplication::focusWidget(), widget);
+        };
+        ui::ThemesPage* themes = window->themesPage();
+        const catalogue::ThemesNode* top = window->userCatalogue().tree().roots.at(0).get();
+        QCOMPARE(top->children.size(), size_t(2));
+        themes->selectNode(top->children[0].get());
+        QAbstractItemView* list = part<QAbstractItemView>(*window, "ThemesFiles");
+        focus(list);
+        const int rows = list->model()->rowCount();
+        QVERIFY(rows >= 1);
+        for (int row = 0; row < rows; ++row)
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        prompts_.folder = home_->path() / "copies";
+        QSignalSpy done(window->fileActions(), &ui::FileActions::copyFinished);
+        action(*window, "CopyTo_MenuIt")->trigger();
+        QVERIFY(done.count() > 0 || done.wait(10000));
+        QCOMPARE(readBytes(home_->path() / "copies" / "b.bin"), std::string(70000, '\x5a'));
+        QVERIFY(fs::is_symlink(home_->path() / "copies" / "escape"));
+
+        // The link node in the tree: the whole folder.
+        auto* tree = part<ui::ThemesTreeView>(*window, "ThemesTree");
+        focus(tree);
+        action(*window, "CopyTo_MenuIt")->trigger();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(treeOf(home_->path() / "copies" / "sub"), treeOf(source() / "sub"));
+        QVERIFY(prompts_.warnings.isEmpty());
+
+        // The archive link: its record only.
+        themes->selectNode(top->children[1].get());
+        focus(tree);
+        QMenu* fileMenu = window->menuBar()->actions().value(0)->menu();
+        emit fileMenu->aboutToShow();
+        QVERIFY(!action(*window, "Open_MenuIt")->isEnabled());
+        QVERIFY(!action(*window, "CopyTo_MenuIt")->isEnabled());
+        QVERIFY(action(*window, "DelFiles_MenuIt")->isEnabled());
+        emit fileMenu->aboutToHide();
+        answerMessageBox(QMessageBox::Yes);
+        action(*window, "DelFiles_MenuIt")->trigger();
+        QCOMPARE(top->children.size(), size_t(1));
+        QVERIFY(readBytes(data() / "Tree.tre").find("pack.zip") == std::string::npos);
+    }
+
+    // A drag from the disk page carries the rows for the user's catalogue always, and
+    // the files for other programs only while the medium is at hand.
+    void aDragOffersFilesOnlyWithTheMediumAtHand()
+    {
+        auto window = openDisk();
+        QVERIFY(window);
+        const QString uris = QStringLiteral("text/uri-list");
+        QVERIFY(selectRows(*window, {"a.txt", "sub"}));
+        std::unique_ptr<QMimeData> mime = window->fileDragData(ui::PanelMode::DiskFiles);
+        QVERIFY(mime);
+        QVERIFY(mime->hasFormat(uris));
+        const std::optional<ui::DiskRows> rows = ui::decodeDiskRows(mime.get());
+        QVERIFY(rows);
+        QCOMPARE(rows->diskId, std::string("FLD1"));
+        QCOMPARE(rows->fileNumbers.size(), size_t(1));
+        QCOMPARE(rows->folderNumbers.size(), size_t(1));
+        QCOMPARE(mime->urls().size(), 2);
+
+        // The scanned folder moved away: only the rows.
+        fs::rename(source(), home_->path() / "moved");
+        mime = window->fileDragData(ui::PanelMode::DiskFiles);
+        QVERIFY(mime);
+        QVERIFY(!mime->hasFormat(uris));
+        QVERIFY(ui::decodeDiskRows(mime.get()));
+
+        // From the tree: the folder shown.
+        window->focusObject(ui::PanelMode::DiskTree);
+        mime = window->fileDragData(ui::PanelMode::DiskTree);
+        QVERIFY(mime);
+        QCOMPARE(ui::decodeDiskRows(mime.get())->folderNumbers.size(), size_t(1));
+        fs::rename(home_->path() / "moved", source());
+        mime = window->fileDragData(ui::PanelMode::DiskTree);
+        QCOMPARE(mime->urls().size(), 1);
+        QCOMPARE(mime->urls()[0].toLocalFile().toStdString(), source().native());
     }
 
     void commandsFollowTheMedium_data()

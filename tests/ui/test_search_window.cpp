@@ -432,26 +432,34 @@ private slots:
         QCOMPARE(QString::fromStdString(files[0].Path), QStringLiteral("\\docs"));
     }
 
+    // A double click on a folder of the results tree shows that folder on the disk
+    // page (Enter on a result row opens the file itself).
     void resultOpensOnTheDiskPage()
     {
         auto window = openWindow();
         QVERIFY(window);
         search(*window, QStringLiteral("readme"));
         ui::SearchResultsPage* page = results(*window);
-        window->setResultsTreeMode(false);
-        page->list()->setCurrentIndex(page->listModel()->index(0, 0));
-        QTest::keyClick(page->list(), Qt::Key_Return);
+        window->setResultsTreeMode(true);
+        const auto& tree = *page->treeModel();
+        const QModelIndex docs = tree.index(0, 0, tree.index(0, 0));
+        QCOMPARE(docs.data().toString(), QStringLiteral("docs"));
+        emit page->tree()->doubleClicked(docs);
         QVERIFY(!window->resultsPageShown());
         QCOMPARE(window->loadedDisk()->DiskId, std::string(kDemoId));
-        const int row = fileList(*window)->currentRow();
-        QCOMPARE(fileListModel(*window)->index(row, 0).data().toString(), QStringLiteral("readme.txt"));
+        const QModelIndex shown = part<QTreeView>(*window, "CDTree_Tv")->currentIndex();
+        QCOMPARE(shown.data().toString(), QStringLiteral("docs"));
+        QStringList names;
+        for (int row = 0; row < fileListModel(*window)->rowCount(); ++row)
+            names << fileListModel(*window)->index(row, 0).data().toString();
+        QVERIFY(names.contains(QStringLiteral("readme.txt")));
 
         // The listing went away after the search: the user is told, nothing breaks.
         window->findChild<QTabWidget*>()->setCurrentWidget(page);
         std::filesystem::remove(home_->path() / "data" / "CDFLD1" / "Files.Lst");
         QString told;
         answerMessageBox(QMessageBox::Ok, &told);
-        QTest::keyClick(page->list(), Qt::Key_Return);
+        emit page->tree()->doubleClicked(docs);
         QVERIFY(told.startsWith(QStringLiteral("Список файлов диска «Демо» не найден")));
         QVERIFY(window->resultsPageShown());
     }
