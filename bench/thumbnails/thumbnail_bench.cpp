@@ -35,7 +35,8 @@ int makeThumbnails(const std::filesystem::path& folder, int count, char** files)
     for (int i = 0; i < count; ++i) {
         const std::filesystem::path file = files[i];
         std::string stream;
-        if (!extract::makeThumbnail(file, params, stream) || !store::writeFileAtomically(folder / file.filename(), stream))
+        if (!extract::makeThumbnail(file, params, stream)
+            || !store::writeFileAtomically(folder / file.filename(), stream))
             ++failed;
     }
     return failed == 0 ? 0 : 1;

@@ -105,7 +105,8 @@ int main(int argc, char* argv[])
     const std::size_t heapAfter = heapInUse();
 
     const double perEntry = static_cast<double>(heapAfter - heapBefore) / static_cast<double>(lines);
-    std::printf("entries: %zu, root rows: %d\n", lines, window.findChild<QAbstractItemView*>(QStringLiteral("CDFiles"))->model()->rowCount());
+    std::printf("entries: %zu, root rows: %d\n", lines,
+                window.findChild<QAbstractItemView*>(QStringLiteral("CDFiles"))->model()->rowCount());
     std::printf("open disk: %.3f s (limit 2 s); reading the listing's lines alone: %.3f s; ratio %.1f\n", open,
                 reference, open / reference);
     std::printf("memory kept: %.1f bytes per entry (limit 120)\n", perEntry);

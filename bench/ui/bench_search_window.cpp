@@ -122,8 +122,9 @@ void searchBenchmark(ui::MainWindow& window)
     const double took = seconds(start);
     const double longest = watch.stopMs();
     const auto* results = window.searchResults()->results();
-    std::printf("search of %d disks x %d entries: %zu results in %.3f s; longest event-loop block %.1f ms (goal < 100 ms)\n",
-                kDisks, kEntriesPerDisk, results ? results->files.size() : 0, took, longest);
+    std::printf(
+        "search of %d disks x %d entries: %zu results in %.3f s; longest event-loop block %.1f ms (goal < 100 ms)\n",
+        kDisks, kEntriesPerDisk, results ? results->files.size() : 0, took, longest);
 }
 
 std::shared_ptr<ui::FoundResults> millionResults(const store::DiskList& disks)
@@ -189,8 +190,9 @@ void resultsBenchmark(ui::MainWindow& window)
                 listShow, treeSwitch, listSwitch);
     std::printf("  results tree built on the search thread: %.3f s\n", treeBuild);
     std::printf("  memory per result: records %.1f B, tree %.1f B, list model %.1f B, list view %.1f B\n",
-                static_cast<double>(heapRecords - heapStart) / count, static_cast<double>(heapTree - heapRecords) / count,
-                static_cast<double>(heapModel - heapTree) / count, static_cast<double>(heapList - heapModel) / count);
+                static_cast<double>(heapRecords - heapStart) / count,
+                static_cast<double>(heapTree - heapRecords) / count, static_cast<double>(heapModel - heapTree) / count,
+                static_cast<double>(heapList - heapModel) / count);
 }
 
 } // namespace

@@ -43,8 +43,7 @@ public:
     DiskAdder(UserCatalogue& catalogue, UserCatalogue::Change& change, const DiskSelection& rows,
               const AskFolderKind& ask)
         : c_(catalogue), change_(change), rows_(rows), ask_(ask)
-    {
-    }
+    {}
 
     // The folder as the parent's new last child, with its subtree.
     bool addFolder(ThemesNode& parent, const store::TDiskTreeNode& folder)
@@ -123,8 +122,8 @@ private:
     UserCatalogue::Change& change_;
 };
 
-ChangeResult UserCatalogue::addFromDisk(const store::CatalogueLock& lock, ThemesNode& target,
-                                        const DiskSelection& rows, const AskFolderKind& ask)
+ChangeResult UserCatalogue::addFromDisk(const store::CatalogueLock& lock, ThemesNode& target, const DiskSelection& rows,
+                                        const AskFolderKind& ask)
 {
     if (!acceptsDrops(target) || (rows.files.empty() && rows.folders.empty()))
         return {};

@@ -90,7 +90,9 @@ bool sortLinksByColumn(ThemesTree& tree, int column, bool descending)
         if (archiveA != archiveB)
             return archiveB;
         int c = column == 1 ? text::compareIgnoreCase(a->caption, b->caption)
-                            : (a->info.Size < b->info.Size ? -1 : b->info.Size < a->info.Size ? 1 : 0);
+                            : (a->info.Size < b->info.Size   ? -1
+                               : b->info.Size < a->info.Size ? 1
+                                                             : 0);
         return descending ? c > 0 : c < 0;
     };
     tree.forEach([&](ThemesNode& node) {

@@ -8,8 +8,7 @@ namespace verolith::catalogue {
 
 ThemesSearchSource::ThemesSearchSource(const ThemesTree& tree, std::filesystem::path dataFolder)
     : nodes_(tree.preorder()), dataFolder_(std::move(dataFolder))
-{
-}
+{}
 
 search::CatalogueNodeData ThemesSearchSource::node(std::size_t position) const
 {

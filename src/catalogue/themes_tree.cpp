@@ -121,10 +121,7 @@ bool mayEditCaption(const ThemesNode& node)
     return (!node.parent || node.parent->kind() == 'F') && !isInsideCopiedArchive(node);
 }
 
-bool acceptsDrops(const ThemesNode& node)
-{
-    return node.kind() == 'F' && !isInsideCopiedArchive(node);
-}
+bool acceptsDrops(const ThemesNode& node) { return node.kind() == 'F' && !isInsideCopiedArchive(node); }
 
 std::string pathBelowRoot(std::string_view nodePath)
 {

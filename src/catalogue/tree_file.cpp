@@ -177,7 +177,7 @@ ThemesTreeLoad loadThemesTree(const std::filesystem::path& dataFolder, TreeDetai
     if (!std::filesystem::exists(file, ec) && !ec) {
         // Creating an empty file is harmless to any other writer: it holds no nodes.
         load.status = createWhenMissing && store::writeFileAtomically(file, {}) ? TreeFileStatus::Created
-                                                                               : TreeFileStatus::Missing;
+                                                                                : TreeFileStatus::Missing;
         return load;
     }
     auto bytes = store::readWholeFile(file);

@@ -14,8 +14,7 @@ namespace fs = std::filesystem;
 
 UserCatalogue::UserCatalogue(fs::path dataFolder, DiskNameLookup diskName)
     : dataFolder_(std::move(dataFolder)), diskName_(std::move(diskName))
-{
-}
+{}
 
 ThemesTree UserCatalogue::parse(std::string_view bytes) const
 {
@@ -35,10 +34,7 @@ TreeFileStatus UserCatalogue::load()
     return loaded.status;
 }
 
-std::vector<TFileInfo> UserCatalogue::filesOf(ThemesNode& node) const
-{
-    return readNodeFiles(dataFolder_, node);
-}
+std::vector<TFileInfo> UserCatalogue::filesOf(ThemesNode& node) const { return readNodeFiles(dataFolder_, node); }
 
 std::int32_t UserCatalogue::numberOf(ThemesNode& node) const
 {
@@ -79,10 +75,7 @@ bool UserCatalogue::mayAddFolder(const ThemesNode* selected, bool asChild)
     return isMovable(*selected) && (!selected->parent || acceptsDrops(*selected->parent));
 }
 
-bool UserCatalogue::mayDelete(const ThemesNode& node)
-{
-    return isMovable(node) && !isInsideCopiedArchive(node);
-}
+bool UserCatalogue::mayDelete(const ThemesNode& node) { return isMovable(node) && !isInsideCopiedArchive(node); }
 
 ChangeResult UserCatalogue::addFolder(const store::CatalogueLock& lock, ThemesNode* selected, bool asChild,
                                       const std::string& caption)
@@ -91,7 +84,7 @@ ChangeResult UserCatalogue::addFolder(const store::CatalogueLock& lock, ThemesNo
         return {};
     Change change(*this, lock);
     auto node = makeNode('F', caption);
-    ThemesNode* placed = asChild   ? tree_.append(selected, std::move(node))
+    ThemesNode* placed = asChild    ? tree_.append(selected, std::move(node))
                          : selected ? tree_.insert(selected->parent, tree_.indexOf(*selected) + 1, std::move(node))
                                     : tree_.append(nullptr, std::move(node));
     return change.commit(placed);

@@ -42,9 +42,9 @@ using AskFolderKind = std::function<std::optional<FolderAddKind>()>;
 // Rows of the loaded disk that are dragged or added.
 struct DiskSelection {
     std::string diskId;
-    std::string diskName;                   // the caption of the disk's root folder
+    std::string diskName;                                       // the caption of the disk's root folder
     const std::vector<store::TCDFileInfo>* diskFiles = nullptr; // the loaded disk's file list
-    const store::TDiskTreeNode* folder = nullptr; // the folder the files lie in
+    const store::TDiskTreeNode* folder = nullptr;               // the folder the files lie in
     std::vector<const store::TCDFileInfo*> files;
     std::vector<const store::TDiskTreeNode*> folders;
 };

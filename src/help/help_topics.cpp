@@ -7,9 +7,8 @@ namespace verolith::help {
 namespace {
 // Index = topic number - 1.
 constexpr std::array<std::string_view, 12> kPages{
-    "scan.htm",    "browse.htm",          "Groups_editor.htm", "catalog.htm",
-    "find.htm",    "settings.htm",        "properties.htm",    "panel_of_change.htm",
-    "findfast.htm", "reports.htm",        "tip_of_day.htm",    "getting_start.htm",
+    "scan.htm",       "browse.htm",          "Groups_editor.htm", "catalog.htm", "find.htm",       "settings.htm",
+    "properties.htm", "panel_of_change.htm", "findfast.htm",      "reports.htm", "tip_of_day.htm", "getting_start.htm",
 };
 } // namespace
 

@@ -35,14 +35,10 @@ bool sameLocation(const fs::path& a, const fs::path& b)
 DiscErrorCode codeOf(MediumErrorCode code)
 {
     switch (code) {
-    case MediumErrorCode::None:
-        return DiscErrorCode::None;
-    case MediumErrorCode::NoMedium:
-        return DiscErrorCode::NoDisc;
-    case MediumErrorCode::Unreadable:
-        return DiscErrorCode::Unreadable;
-    case MediumErrorCode::UnknownFileSystem:
-        return DiscErrorCode::UnknownFileSystem;
+    case MediumErrorCode::None: return DiscErrorCode::None;
+    case MediumErrorCode::NoMedium: return DiscErrorCode::NoDisc;
+    case MediumErrorCode::Unreadable: return DiscErrorCode::Unreadable;
+    case MediumErrorCode::UnknownFileSystem: return DiscErrorCode::UnknownFileSystem;
     }
     return DiscErrorCode::Unreadable;
 }
@@ -109,17 +105,14 @@ std::string describeDiscError(const DiscError& error)
 {
     const std::string where = error.where.native();
     switch (error.code) {
-    case DiscErrorCode::None:
-        return {};
-    case DiscErrorCode::NotADrive:
-        return "Нет такого CD-привода: " + where;
+    case DiscErrorCode::None: return {};
+    case DiscErrorCode::NotADrive: return "Нет такого CD-привода: " + where;
     case DiscErrorCode::NoDisc:
         return "Отсутствует диск в устройстве " + where + "\nВставьте диск и повторите операцию";
     case DiscErrorCode::Unreadable:
         return "Не удалось прочитать диск в " + where
                + (error.systemError ? ": " + std::string(std::strerror(error.systemError)) : std::string());
-    case DiscErrorCode::UnknownFileSystem:
-        return "Неизвестная файловая система диска в " + where;
+    case DiscErrorCode::UnknownFileSystem: return "Неизвестная файловая система диска в " + where;
     case DiscErrorCode::NotMounted:
         return "Диск в " + where + " не подключён: подключите (смонтируйте) его и повторите операцию";
     }

@@ -18,11 +18,11 @@ struct DiscInfo {
 
 enum class DiscErrorCode {
     None,
-    NotADrive,         // the name is neither an optical drive nor a disc's mount point
+    NotADrive, // the name is neither an optical drive nor a disc's mount point
     NoDisc,
     Unreadable,
     UnknownFileSystem,
-    NotMounted,        // the disc is there but its files cannot be reached
+    NotMounted, // the disc is there but its files cannot be reached
 };
 
 struct DiscError {

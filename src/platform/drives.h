@@ -20,7 +20,7 @@ struct Drive {
 };
 
 enum class DriveStatus {
-    NoInfo,   // the drive cannot tell (the disc may still be readable)
+    NoInfo, // the drive cannot tell (the disc may still be readable)
     NoDisc,
     TrayOpen,
     NotReady, // spinning up

@@ -15,7 +15,7 @@ struct ParameterBlock {
     std::size_t signature; // 0x28 or 0x29 when the block holds serial and label
     std::size_t serial;
     std::size_t label;
-    std::size_t type;      // "FAT" starts the file-system type field
+    std::size_t type; // "FAT" starts the file-system type field
 };
 constexpr ParameterBlock kFat1216{0x26, 0x27, 0x2B, 0x36};
 constexpr ParameterBlock kFat32{0x42, 0x43, 0x47, 0x52};

@@ -4,9 +4,6 @@
 
 namespace verolith::platform {
 
-std::filesystem::path helpFolder()
-{
-    return executableFolder() / "help";
-}
+std::filesystem::path helpFolder() { return executableFolder() / "help"; }
 
 } // namespace verolith::platform

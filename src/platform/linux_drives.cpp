@@ -57,17 +57,13 @@ int deviceIoctl(const Drive& drive, unsigned long request, unsigned long argumen
     return result;
 }
 
-int doorCommand(const Drive& drive, unsigned long request)
-{
-    return deviceIoctl(drive, request, 0) < 0 ? errno : 0;
-}
+int doorCommand(const Drive& drive, unsigned long request) { return deviceIoctl(drive, request, 0) < 0 ? errno : 0; }
 
 } // namespace
 
 LinuxDrives::LinuxDrives(fs::path sysBlock, fs::path devFolder)
     : sysBlock_(std::move(sysBlock)), devFolder_(std::move(devFolder))
-{
-}
+{}
 
 std::vector<Drive> LinuxDrives::opticalDrives()
 {
@@ -92,16 +88,11 @@ std::vector<Drive> LinuxDrives::opticalDrives()
 DriveStatus LinuxDrives::status(const Drive& drive)
 {
     switch (deviceIoctl(drive, CDROM_DRIVE_STATUS, CDSL_CURRENT)) {
-    case CDS_NO_DISC:
-        return DriveStatus::NoDisc;
-    case CDS_TRAY_OPEN:
-        return DriveStatus::TrayOpen;
-    case CDS_DRIVE_NOT_READY:
-        return DriveStatus::NotReady;
-    case CDS_DISC_OK:
-        return DriveStatus::DiscOk;
-    default:
-        return DriveStatus::NoInfo;
+    case CDS_NO_DISC: return DriveStatus::NoDisc;
+    case CDS_TRAY_OPEN: return DriveStatus::TrayOpen;
+    case CDS_DRIVE_NOT_READY: return DriveStatus::NotReady;
+    case CDS_DISC_OK: return DriveStatus::DiscOk;
+    default: return DriveStatus::NoInfo;
     }
 }
 

@@ -37,8 +37,8 @@ bool writeWindowPlacement(PlacementStore& store, const store::WindowGeometry& ge
     ok = store.setValue(nameOf(store::kWindowLeftName), QString::number(geometry.left)) && ok;
     ok = store.setValue(nameOf(store::kWindowTopName), QString::number(geometry.top)) && ok;
     ok = store.setValue(nameOf(store::kWindowMaxName), maximized ? QStringLiteral("1") : QStringLiteral("0")) && ok;
-    ok = store.setValue(nameOf(store::kComponentsSizeName),
-                        QString::fromStdString(store::formatComponentSizes(sizes))) && ok;
+    ok = store.setValue(nameOf(store::kComponentsSizeName), QString::fromStdString(store::formatComponentSizes(sizes)))
+         && ok;
     return ok;
 }
 

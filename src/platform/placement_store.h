@@ -24,6 +24,6 @@ store::StoredPlacement readWindowPlacement(const PlacementStore& store);
 // Stores the window's geometry, its maximized state and the panel sizes. Called on
 // closing only after the settings were saved. False when a value was not stored.
 [[nodiscard]] bool writeWindowPlacement(PlacementStore& store, const store::WindowGeometry& geometry, bool maximized,
-                          const store::ComponentSizes& sizes);
+                                        const store::ComponentSizes& sizes);
 
 } // namespace verolith::platform

@@ -7,13 +7,11 @@ namespace verolith::platform {
 QSettingsPlacementStore::QSettingsPlacementStore()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
                                             QStringLiteral("Tarnwell Software"), QStringLiteral("Verolith")))
-{
-}
+{}
 
 QSettingsPlacementStore::QSettingsPlacementStore(const QString& filePath)
     : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{
-}
+{}
 
 std::optional<QString> QSettingsPlacementStore::value(const QString& name) const
 {

@@ -14,7 +14,10 @@ class SerializedDrives : public Drives {
 public:
     explicit SerializedDrives(Drives& drives) : drives_(drives) {}
 
-    std::vector<Drive> opticalDrives() override { return locked([&] { return drives_.opticalDrives(); }); }
+    std::vector<Drive> opticalDrives() override
+    {
+        return locked([&] { return drives_.opticalDrives(); });
+    }
     [[nodiscard]] DriveStatus status(const Drive& drive) override
     {
         return locked([&] { return drives_.status(drive); });
@@ -35,8 +38,14 @@ public:
     {
         return locked([&] { return drives_.mountDisc(drive); });
     }
-    int openTray(const Drive& drive) override { return locked([&] { return drives_.openTray(drive); }); }
-    int closeTray(const Drive& drive) override { return locked([&] { return drives_.closeTray(drive); }); }
+    int openTray(const Drive& drive) override
+    {
+        return locked([&] { return drives_.openTray(drive); });
+    }
+    int closeTray(const Drive& drive) override
+    {
+        return locked([&] { return drives_.closeTray(drive); });
+    }
 
     // Runs `change` while no drive question is under way (tests swap discs so).
     template <typename Change>

@@ -35,7 +35,10 @@ struct [[nodiscard]] IoResult {
 [[nodiscard]] IoResult writeFully(int fd, const void* data, std::size_t count);
 IoResult pwriteFully(int fd, const void* data, std::size_t count, std::int64_t offset);
 
-[[nodiscard]] inline IoResult writeFully(int fd, std::string_view data) { return writeFully(fd, data.data(), data.size()); }
+[[nodiscard]] inline IoResult writeFully(int fd, std::string_view data)
+{
+    return writeFully(fd, data.data(), data.size());
+}
 inline IoResult pwriteFully(int fd, std::string_view data, std::int64_t offset)
 {
     return pwriteFully(fd, data.data(), data.size(), offset);

@@ -101,15 +101,10 @@ private:
             return true;
         const OverwriteAnswer answer = hooks_.overwrite ? hooks_.overwrite(out.path() / outName) : OverwriteAnswer::No;
         switch (answer) {
-        case OverwriteAnswer::YesToAll:
-            overwriteAll_ = true;
-            return true;
-        case OverwriteAnswer::Yes:
-            return true;
-        case OverwriteAnswer::No:
-            return false;
-        case OverwriteAnswer::Cancel:
-            break;
+        case OverwriteAnswer::YesToAll: overwriteAll_ = true; return true;
+        case OverwriteAnswer::Yes: return true;
+        case OverwriteAnswer::No: return false;
+        case OverwriteAnswer::Cancel: break;
         }
         result_.cancelled = true;
         return std::nullopt;

@@ -36,10 +36,9 @@ class CatalogueWalk {
 public:
     CatalogueWalk(const SearchEnvironment& env, const SearchQuery& query, const SearchCallbacks& callbacks,
                   SearchRun& run)
-        : env_(env), query_(query), callbacks_(callbacks), run_(run), descriptions_(env.dataFolder),
-          state_{query, env.typeNames, descriptions_, -1}
-    {
-    }
+        : env_(env), query_(query), callbacks_(callbacks), run_(run),
+          descriptions_(env.dataFolder), state_{query, env.typeNames, descriptions_, -1}
+    {}
 
     void links(const std::vector<std::string>& lines)
     {
@@ -110,18 +109,20 @@ SearchRun searchCatalogue(const SearchEnvironment& env, const CatalogueTreeSourc
 {
     SearchRun run;
     CatalogueWalk walk(env, query, callbacks, run);
-    walkCheckedPositions(run, tree.nodeCount(), checked, callbacks, [] {}, [&](size_t k, bool isChecked) {
-        const CatalogueNodeData node = tree.node(k);
-        walk.trackArchive(node);
-        if (!isChecked)
-            return;
-        if (node.kind == 'F' || node.kind == 'P') {
-            if (auto lines = tree.linkLines(k))
-                walk.links(*lines);
-        } else {
-            walk.folder(tree.folderFiles(k));
-        }
-    });
+    walkCheckedPositions(
+        run, tree.nodeCount(), checked, callbacks, [] {},
+        [&](size_t k, bool isChecked) {
+            const CatalogueNodeData node = tree.node(k);
+            walk.trackArchive(node);
+            if (!isChecked)
+                return;
+            if (node.kind == 'F' || node.kind == 'P') {
+                if (auto lines = tree.linkLines(k))
+                    walk.links(*lines);
+            } else {
+                walk.folder(tree.folderFiles(k));
+            }
+        });
     finishRun(run, env.disks, mode);
     return run;
 }

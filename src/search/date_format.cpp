@@ -10,21 +10,31 @@ namespace verolith::search {
 namespace {
 
 // Windows-1251.
-constexpr std::array<const char*, 12> kShortMonths = {
-    "\xFF\xED\xE2", "\xF4\xE5\xE2", "\xEC\xE0\xF0", "\xE0\xEF\xF0", "\xEC\xE0\xE9", "\xE8\xFE\xED",
-    "\xE8\xFE\xEB", "\xE0\xE2\xE3", "\xF1\xE5\xED", "\xEE\xEA\xF2", "\xED\xEE\xFF", "\xE4\xE5\xEA"};
-constexpr std::array<const char*, 12> kLongMonths = {
-    "\xDF\xED\xE2\xE0\xF0\xFC", "\xD4\xE5\xE2\xF0\xE0\xEB\xFC", "\xCC\xE0\xF0\xF2",
-    "\xC0\xEF\xF0\xE5\xEB\xFC", "\xCC\xE0\xE9", "\xC8\xFE\xED\xFC", "\xC8\xFE\xEB\xFC",
-    "\xC0\xE2\xE3\xF3\xF1\xF2", "\xD1\xE5\xED\xF2\xFF\xE1\xF0\xFC", "\xCE\xEA\xF2\xFF\xE1\xF0\xFC",
-    "\xCD\xEE\xFF\xE1\xF0\xFC", "\xC4\xE5\xEA\xE0\xE1\xF0\xFC"};
+constexpr std::array<const char*, 12> kShortMonths = {"\xFF\xED\xE2", "\xF4\xE5\xE2", "\xEC\xE0\xF0", "\xE0\xEF\xF0",
+                                                      "\xEC\xE0\xE9", "\xE8\xFE\xED", "\xE8\xFE\xEB", "\xE0\xE2\xE3",
+                                                      "\xF1\xE5\xED", "\xEE\xEA\xF2", "\xED\xEE\xFF", "\xE4\xE5\xEA"};
+constexpr std::array<const char*, 12> kLongMonths = {"\xDF\xED\xE2\xE0\xF0\xFC",
+                                                     "\xD4\xE5\xE2\xF0\xE0\xEB\xFC",
+                                                     "\xCC\xE0\xF0\xF2",
+                                                     "\xC0\xEF\xF0\xE5\xEB\xFC",
+                                                     "\xCC\xE0\xE9",
+                                                     "\xC8\xFE\xED\xFC",
+                                                     "\xC8\xFE\xEB\xFC",
+                                                     "\xC0\xE2\xE3\xF3\xF1\xF2",
+                                                     "\xD1\xE5\xED\xF2\xFF\xE1\xF0\xFC",
+                                                     "\xCE\xEA\xF2\xFF\xE1\xF0\xFC",
+                                                     "\xCD\xEE\xFF\xE1\xF0\xFC",
+                                                     "\xC4\xE5\xEA\xE0\xE1\xF0\xFC"};
 // Sunday first.
 constexpr std::array<const char*, 7> kShortDays = {"\xC2\xF1", "\xCF\xED", "\xC2\xF2", "\xD1\xF0",
                                                    "\xD7\xF2", "\xCF\xF2", "\xD1\xE1"};
-constexpr std::array<const char*, 7> kLongDays = {
-    "\xE2\xEE\xF1\xEA\xF0\xE5\xF1\xE5\xED\xFC\xE5", "\xEF\xEE\xED\xE5\xE4\xE5\xEB\xFC\xED\xE8\xEA",
-    "\xE2\xF2\xEE\xF0\xED\xE8\xEA", "\xF1\xF0\xE5\xE4\xE0", "\xF7\xE5\xF2\xE2\xE5\xF0\xE3",
-    "\xEF\xFF\xF2\xED\xE8\xF6\xE0", "\xF1\xF3\xE1\xE1\xEE\xF2\xE0"};
+constexpr std::array<const char*, 7> kLongDays = {"\xE2\xEE\xF1\xEA\xF0\xE5\xF1\xE5\xED\xFC\xE5",
+                                                  "\xEF\xEE\xED\xE5\xE4\xE5\xEB\xFC\xED\xE8\xEA",
+                                                  "\xE2\xF2\xEE\xF0\xED\xE8\xEA",
+                                                  "\xF1\xF0\xE5\xE4\xE0",
+                                                  "\xF7\xE5\xF2\xE2\xE5\xF0\xE3",
+                                                  "\xEF\xFF\xF2\xED\xE8\xF6\xE0",
+                                                  "\xF1\xF3\xE1\xE1\xEE\xF2\xE0"};
 
 constexpr std::string_view kShortDate = "dd.mm.yyyy";
 constexpr std::string_view kShortTime = "h:nn";
@@ -97,21 +107,11 @@ void append(std::string& out, std::string_view format, double value, const text:
             else
                 appendNumber(out, t.year, 4);
             break;
-        case 'H':
-            appendNumber(out, t.hour, count >= 2 ? 2 : 1);
-            break;
-        case 'N':
-            appendNumber(out, t.minute, count >= 2 ? 2 : 1);
-            break;
-        case 'S':
-            appendNumber(out, t.second, count >= 2 ? 2 : 1);
-            break;
-        case 'Z':
-            appendNumber(out, t.millisecond, count >= 3 ? 3 : 1);
-            break;
-        case 'T':
-            append(out, count == 1 ? kShortTime : kLongTime, value, t);
-            break;
+        case 'H': appendNumber(out, t.hour, count >= 2 ? 2 : 1); break;
+        case 'N': appendNumber(out, t.minute, count >= 2 ? 2 : 1); break;
+        case 'S': appendNumber(out, t.second, count >= 2 ? 2 : 1); break;
+        case 'Z': appendNumber(out, t.millisecond, count >= 3 ? 3 : 1); break;
+        case 'T': append(out, count == 1 ? kShortTime : kLongTime, value, t); break;
         case 'C':
             append(out, kShortDate, value, t);
             if (t.hour != 0 || t.minute != 0 || t.second != 0) {
@@ -119,9 +119,7 @@ void append(std::string& out, std::string_view format, double value, const text:
                 append(out, kLongTime, value, t);
             }
             break;
-        default:
-            out.append(count, c);
-            break;
+        default: out.append(count, c); break;
         }
     }
 }

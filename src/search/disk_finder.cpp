@@ -32,9 +32,9 @@ std::optional<std::size_t> findInName(const std::vector<const store::TCDInfo*>& 
     return std::nullopt;
 }
 
-DescriptionFind findInCDDescription(const std::vector<const store::TCDInfo*>& rows,
-                                    std::optional<std::size_t> selected, std::string_view memo, std::size_t caret,
-                                    std::string_view text, const DescriptionReader& readDescription)
+DescriptionFind findInCDDescription(const std::vector<const store::TCDInfo*>& rows, std::optional<std::size_t> selected,
+                                    std::string_view memo, std::size_t caret, std::string_view text,
+                                    const DescriptionReader& readDescription)
 {
     const std::string lowerMemo = text::toLowerCp1251(memo);
     const std::string wanted = text::toLowerCp1251(text);

@@ -20,7 +20,7 @@ std::vector<std::size_t> diskTrialOrder(std::size_t count, std::optional<std::si
 
 // findInName: the first disk whose name holds the text, letters folded (Windows-1251).
 [[nodiscard]] std::optional<std::size_t> findInName(const std::vector<const store::TCDInfo*>& rows,
-                                      std::optional<std::size_t> selected, std::string_view text);
+                                                    std::optional<std::size_t> selected, std::string_view text);
 
 // The stored description of a disk ("disks.fld" entry).
 using DescriptionReader = std::function<std::string(const store::TCDInfo&)>;
@@ -41,8 +41,8 @@ struct DescriptionFind {
 // after the caret on, then in the other disks' descriptions (streamHasText), then in
 // the shown description before the caret (the character just before it left out),
 // where the first occurrence of the whole description is selected.
-DescriptionFind findInCDDescription(const std::vector<const store::TCDInfo*>& rows,
-                                    std::optional<std::size_t> selected, std::string_view memo, std::size_t caret,
-                                    std::string_view text, const DescriptionReader& readDescription);
+DescriptionFind findInCDDescription(const std::vector<const store::TCDInfo*>& rows, std::optional<std::size_t> selected,
+                                    std::string_view memo, std::size_t caret, std::string_view text,
+                                    const DescriptionReader& readDescription);
 
 } // namespace verolith::search

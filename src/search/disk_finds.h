@@ -37,8 +37,7 @@ struct DiskFinds {
         const std::string_view name = std::string_view(record.Name).substr(0, kLongestName);
         constexpr size_t kLastStart = (size_t{1} << 40) - 1; // a terabyte of names: never reached
         finds.push_back({names.size() & kLastStart, name.size() & kLongestName,
-                         static_cast<std::uint32_t>(paths.size() - 1), record.Number,
-                         record.Size, record.Date});
+                         static_cast<std::uint32_t>(paths.size() - 1), record.Number, record.Size, record.Date});
         names += name;
     }
 

@@ -24,12 +24,9 @@ std::string groupDigits(std::int64_t value)
 std::string formatSize(std::int64_t size, std::int32_t unit)
 {
     switch (unit) {
-    case kKilobytes:
-        return groupDigits(size / 1024 + (size >= 2 ? 1 : 0)) + " \xCA\xE1"; // " Кб"
-    case kMegabytes:
-        return groupDigits(size / 1048576 + (size >= 2048 ? 1 : 0)) + " \xCC\xE1"; // " Мб"
-    default:
-        return groupDigits(size) + " \xE1"; // " б"
+    case kKilobytes: return groupDigits(size / 1024 + (size >= 2 ? 1 : 0)) + " \xCA\xE1";       // " Кб"
+    case kMegabytes: return groupDigits(size / 1048576 + (size >= 2048 ? 1 : 0)) + " \xCC\xE1"; // " Мб"
+    default: return groupDigits(size) + " \xE1";                                                // " б"
     }
 }
 

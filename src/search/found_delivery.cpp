@@ -8,8 +8,8 @@
 
 namespace verolith::search::disk_walk {
 
-std::vector<std::vector<std::size_t>> deliveryGroups(const std::vector<const store::TCDInfo*>& disks,
-                                                     SearchMode mode, const FoundDiskOrder& order)
+std::vector<std::vector<std::size_t>> deliveryGroups(const std::vector<const store::TCDInfo*>& disks, SearchMode mode,
+                                                     const FoundDiskOrder& order)
 {
     std::vector<std::vector<std::size_t>> groups;
     std::vector<std::size_t> byRank(disks.size());

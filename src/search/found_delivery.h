@@ -16,16 +16,15 @@ namespace verolith::search::disk_walk {
 
 // The disks in the order their results go out, those of one rank together: in search
 // mode by rank (a disk named twice makes a group of two), in report mode as given.
-std::vector<std::vector<std::size_t>> deliveryGroups(const std::vector<const store::TCDInfo*>& disks,
-                                                     SearchMode mode, const FoundDiskOrder& order);
+std::vector<std::vector<std::size_t>> deliveryGroups(const std::vector<const store::TCDInfo*>& disks, SearchMode mode,
+                                                     const FoundDiskOrder& order);
 
 // Hands results over one at a time in one reused record, a group of disks at a time.
 class Delivery {
 public:
     Delivery(std::vector<DiskFinds>& finds, SearchMode mode, const FoundFileSink& sink)
         : finds_(finds), mode_(mode), sink_(sink)
-    {
-    }
+    {}
 
     // Hands over the results of the disks, then lets their memory go: later disks
     // reuse it.

@@ -1,7 +1,7 @@
 #include "search/found_order.h"
 
-#include "store/name_order.h"
 #include "store/disk_order.h"
+#include "store/name_order.h"
 #include "text/catalogue_name.h"
 
 #include <algorithm>
@@ -104,8 +104,8 @@ private:
 
 } // namespace
 
-std::vector<size_t> orderByPathAndName(std::span<const std::string_view> paths,
-                                       std::span<const std::string_view> names, const QCollator& collator)
+std::vector<size_t> orderByPathAndName(std::span<const std::string_view> paths, std::span<const std::string_view> names,
+                                       const QCollator& collator)
 {
     const size_t count = names.size();
     std::vector<size_t> order;

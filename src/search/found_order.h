@@ -39,8 +39,8 @@ int compareFoundFiles(const store::TFileInfo& a, const store::TFileInfo& b, cons
 // orders the results of one disk: the positions of the items in that order. Items
 // come folder by folder, so each stretch of one path is converted once, and a stretch
 // already in order costs one comparison per item.
-std::vector<size_t> orderByPathAndName(std::span<const std::string_view> paths,
-                                       std::span<const std::string_view> names, const QCollator& collator);
+std::vector<size_t> orderByPathAndName(std::span<const std::string_view> paths, std::span<const std::string_view> names,
+                                       const QCollator& collator);
 
 // Sorts the results by compareFoundFiles.
 void sortFoundFiles(std::vector<store::TFileInfo>& files, const FoundDiskOrder& order);

@@ -64,9 +64,8 @@ void appendSectionHeader(std::string& out, const std::vector<ReportSection>& sec
         std::string next = static_cast<size_t>(at) + 1 < diskSections.size()
                                ? htmlAnchor(sections[diskSections[at + 1]].diskId)
                                : std::string();
-        appendLine(out, std::string(kTableOpen)
-                            + "<tr><td align = center width = 85%><font size =+1><a name = CD" + htmlAnchor(s.diskId)
-                            + ">" + "\xC4\xE8\xF1\xEA: " + htmlCatalogueText(s.text)
+        appendLine(out, std::string(kTableOpen) + "<tr><td align = center width = 85%><font size =+1><a name = CD"
+                            + htmlAnchor(s.diskId) + ">" + "\xC4\xE8\xF1\xEA: " + htmlCatalogueText(s.text)
                             + "</a></td><td width = 5%><a href = #CD" + previous
                             + "><<</a></td><td width = 5%><a href = #CD" + next
                             + ">>></a><td width = 5%><a href = #root><font size = +1>..</a></td></tr></table>"
@@ -105,14 +104,14 @@ void appendSectionTable(std::string& out, const ReportSection& s, const store::T
         if (columns.size)
             line += "<TD width = 15%>" + formatSize(row->Size, p.sizeUnit) + "</TD>";
         if (columns.date)
-            line += "<td width = 20%>" + htmlText(text::fromCp1251(formatDateTimeAs(p.dateFormat, row->Date)))
-                    + "</td>";
+            line +=
+                "<td width = 20%>" + htmlText(text::fromCp1251(formatDateTimeAs(p.dateFormat, row->Date))) + "</td>";
         appendLine(out, line + "</tr>");
     }
     if (!s.rows.empty())
         appendLine(out, "<TR><TD width = 70% >\xCA\xE0\xF2\xE0\xEB\xEE\xE3\xEE\xE2: " + std::to_string(s.links.size())
-                            + " \xD4\xE0\xE9\xEB\xEE\xE2: " + std::to_string(s.rows.size()) + " \xCE\xE1\xFA\xB8\xEC: "
-                            + formatSize(s.total, kKilobytes) + "</TD></TR>");
+                            + " \xD4\xE0\xE9\xEB\xEE\xE2: " + std::to_string(s.rows.size())
+                            + " \xCE\xE1\xFA\xB8\xEC: " + formatSize(s.total, kKilobytes) + "</TD></TR>");
 }
 
 } // namespace

@@ -30,6 +30,7 @@ std::string buildHtmlReport(std::vector<store::TFileInfo>& list, const store::TR
 
 // Writes the document; false when the file could not be written.
 [[nodiscard]] bool writeHtmlReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
-                     const store::TReportParam& param, const ReportTexts& texts, const store::DiskList& disks);
+                                   const store::TReportParam& param, const ReportTexts& texts,
+                                   const store::DiskList& disks);
 
 } // namespace verolith::search

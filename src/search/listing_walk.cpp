@@ -44,10 +44,9 @@ void placeFolder(std::string& path, int level, int lastLevel, std::string_view n
 } // namespace
 
 ListingWalk::ListingWalk(SharedRun& shared, TypeNameLookup& typeNames, const SearchCallbacks* callbacks)
-    : shared_(shared), callbacks_(callbacks), descriptions_(shared.env.dataFolder),
-      state_{shared.query, typeNames, descriptions_, -1}
-{
-}
+    : shared_(shared), callbacks_(callbacks),
+      descriptions_(shared.env.dataFolder), state_{shared.query, typeNames, descriptions_, -1}
+{}
 
 ListingWalk::Take ListingWalk::takeOne()
 {
@@ -160,8 +159,7 @@ void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, sto
     lastLevel = level;
 }
 
-void ListingWalk::fileLine(std::string_view line, std::string_view name, store::TFileInfo& record,
-                           DiskFinds& results)
+void ListingWalk::fileLine(std::string_view line, std::string_view name, store::TFileInfo& record, DiskFinds& results)
 {
     bool takeAll = state_.matchedLevel > 0;
     const SearchQuery& query = shared_.query;

@@ -20,7 +20,7 @@ struct ReportSection {
     std::string text;               // the disk's name, or the folder's path (stored text)
     std::vector<std::string> links; // paths of the folders linked from here
     std::vector<const store::TFileInfo*> rows;
-    std::int64_t total = 0;         // bytes of the rows
+    std::int64_t total = 0; // bytes of the rows
 };
 
 // Takes the first "|" out of every record's Path (in the list itself) and builds the

@@ -102,7 +102,7 @@ bool folderFitsConditions(const store::TFileInfo& folder, MatchState& state)
     // The size and date criteria leave the result as it is: false unless a mask fit.
     for (CriterionIndex i : {kMinSizeCriterion, kMaxSizeCriterion, kFirstDateCriterion, kLastDateCriterion})
         if (q.used(i)) {
-                if (!result)
+            if (!result)
                 return false;
         }
     if (q.used(kTypeCriterion)) {

@@ -19,8 +19,8 @@ namespace verolith::search {
 
 enum CriterionIndex : size_t {
     kMaskCriterion,
-    kMinSizeCriterion,  // kilobytes
-    kMaxSizeCriterion,  // kilobytes
+    kMinSizeCriterion, // kilobytes
+    kMaxSizeCriterion, // kilobytes
     kFirstDateCriterion,
     kLastDateCriterion,
     kTypeCriterion,

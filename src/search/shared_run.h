@@ -17,8 +17,7 @@ struct SharedRun {
     SharedRun(const SearchEnvironment& e, const std::vector<const store::TCDInfo*>& d, const SearchQuery& q,
               SearchMode m)
         : env(e), disks(d), query(q), mode(m), finds(d.size()), walked(d.size(), 0)
-    {
-    }
+    {}
 
     void markWalked(std::size_t index)
     {

@@ -37,9 +37,8 @@ std::string buildTextReport(std::vector<store::TFileInfo>& list, const TextRepor
                             const store::DiskList& disks)
 {
     const std::string rule(static_cast<size_t>(std::max(layout.width, 0)), layout.separator ? layout.separator : '~');
-    const long nameWidth = layout.dateFormat.empty()
-                               ? layout.width
-                               : layout.width - static_cast<long>(layout.dateFormat.size()) - 2;
+    const long nameWidth =
+        layout.dateFormat.empty() ? layout.width : layout.width - static_cast<long>(layout.dateFormat.size()) - 2;
     std::string out;
     for (const ReportSection& s : buildReportSections(list, disks)) {
         appendLine(out, "");
@@ -62,10 +61,10 @@ std::string buildTextReport(std::vector<store::TFileInfo>& list, const TextRepor
                                  + " \xD4\xE0\xE9\xEB\xEE\xE2: " + std::to_string(s.rows.size());
             std::string total = formatSize(s.total, kKilobytes);
             appendLine(out, "");
-            appendLine(out, counts
-                                + blanks(kCountLineWidth - static_cast<long>(counts.size())
-                                         - static_cast<long>(total.size()))
-                                + total);
+            appendLine(
+                out, counts
+                         + blanks(kCountLineWidth - static_cast<long>(counts.size()) - static_cast<long>(total.size()))
+                         + total);
         }
     }
     return out;

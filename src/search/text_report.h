@@ -14,8 +14,8 @@
 namespace verolith::search {
 
 struct TextReportLayout {
-    char separator = '~';   // 0 means "~"
-    std::string dateFormat; // empty: no date column
+    char separator = '~';      // 0 means "~"
+    std::string dateFormat;    // empty: no date column
     std::int32_t sizeUnit = 1; // negative: no size column
     int width = 80;
 };
@@ -26,6 +26,6 @@ std::string buildTextReport(std::vector<store::TFileInfo>& list, const TextRepor
 
 // False when the file could not be written.
 [[nodiscard]] bool writeTextReport(const std::filesystem::path& file, std::vector<store::TFileInfo>& list,
-                     const TextReportLayout& layout, const store::DiskList& disks);
+                                   const TextReportLayout& layout, const store::DiskList& disks);
 
 } // namespace verolith::search

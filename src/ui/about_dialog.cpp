@@ -49,7 +49,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     QString rows;
     for (const Library& library : kLibraries)
         rows += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td><td>%3</td></tr>")
-                    .arg(QString::fromUtf8(library.name), QString::fromUtf8(library.use), QString::fromUtf8(library.licence));
+                    .arg(QString::fromUtf8(library.name), QString::fromUtf8(library.use),
+                         QString::fromUtf8(library.licence));
     auto* libraries = new QTextBrowser(this);
     libraries->setObjectName(QStringLiteral("Libraries_Text"));
     libraries->setHtml(QStringLiteral("<p>Программа использует библиотеки:</p>"

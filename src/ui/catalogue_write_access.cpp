@@ -15,8 +15,7 @@ constexpr int kRetryMs = 50;
 
 CatalogueWriteAccess::CatalogueWriteAccess(std::filesystem::path dataFolder, QWidget* window)
     : dataFolder_(std::move(dataFolder)), window_(window)
-{
-}
+{}
 
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::attempt(store::LockAttempt& result)
 {

@@ -67,11 +67,13 @@ void CopyJob::start()
             if (now - lastShown < kProgressPace)
                 return;
             lastShown = now;
-            QMetaObject::invokeMethod(this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
         };
         posix::CopyResult result = posix::copyItems(items_, destination_, hooks);
-        QMetaObject::invokeMethod(this, [this, result = std::move(result)]() mutable { workerDone(std::move(result)); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result = std::move(result)]() mutable { workerDone(std::move(result)); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -81,12 +83,15 @@ posix::OverwriteAnswer CopyJob::askOnWindowThread(const std::filesystem::path& t
 {
     std::unique_lock lock(answerMutex_);
     answer_.reset();
-    QMetaObject::invokeMethod(this, [this, target] {
-        const posix::OverwriteAnswer answer = prompts_.askOverwrite(target);
-        std::lock_guard guard(answerMutex_);
-        answer_ = answer;
-        answered_.notify_all();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, target] {
+            const posix::OverwriteAnswer answer = prompts_.askOverwrite(target);
+            std::lock_guard guard(answerMutex_);
+            answer_ = answer;
+            answered_.notify_all();
+        },
+        Qt::QueuedConnection);
     answered_.wait(lock, [this] { return answer_.has_value() || cancelled_.load(); });
     return answer_.value_or(posix::OverwriteAnswer::Cancel);
 }

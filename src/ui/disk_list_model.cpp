@@ -7,9 +7,7 @@
 
 namespace verolith::ui {
 
-DiskListModel::DiskListModel(const IconLibrary& icons, QObject* parent) : QAbstractListModel(parent), icons_(icons)
-{
-}
+DiskListModel::DiskListModel(const IconLibrary& icons, QObject* parent) : QAbstractListModel(parent), icons_(icons) {}
 
 void DiskListModel::setDiskList(const store::DiskList* list)
 {
@@ -101,22 +99,16 @@ QVariant DiskListModel::data(const QModelIndex& index, int role) const
     const Row& row = rows_[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return row.caption;
-    case Qt::ToolTipRole:
-        return row.toolTip;
-    case Qt::DecorationRole:
-        return icons_.icon(row.kind == store::kFolderKind ? kClosedFolderIcon : kDiscIcon);
+    case Qt::EditRole: return row.caption;
+    case Qt::ToolTipRole: return row.toolTip;
+    case Qt::DecorationRole: return icons_.icon(row.kind == store::kFolderKind ? kClosedFolderIcon : kDiscIcon);
     case Qt::CheckStateRole:
         if (checkable_)
             return isChecked(row.diskId) ? Qt::Checked : Qt::Unchecked;
         return {};
-    case DiskIdRole:
-        return QByteArray::fromStdString(row.diskId);
-    case KindRole:
-        return row.kind;
-    default:
-        return {};
+    case DiskIdRole: return QByteArray::fromStdString(row.diskId);
+    case KindRole: return row.kind;
+    default: return {};
     }
 }
 

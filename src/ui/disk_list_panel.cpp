@@ -54,8 +54,8 @@ DiskListPanel::DiskListPanel(const IconLibrary& icons, QWidget* parent) : QWidge
     connect(model_, &DiskListModel::renameRequested, this, [this](const std::string& diskId, const QString& newName) {
         // The window stores the name and fills the list again: not while the editor
         // is still handing its text over.
-        QMetaObject::invokeMethod(this, [this, diskId, newName] { emit renameRequested(diskId, newName); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, diskId, newName] { emit renameRequested(diskId, newName); }, Qt::QueuedConnection);
     });
     connect(view_->header(), &QHeaderView::sectionClicked, this, [this] {
         if (disks_)
@@ -139,10 +139,7 @@ void DiskListPanel::selectRow(int row)
     view_->scrollTo(index);
 }
 
-int DiskListPanel::currentRow() const
-{
-    return view_->currentIndex().isValid() ? view_->currentIndex().row() : -1;
-}
+int DiskListPanel::currentRow() const { return view_->currentIndex().isValid() ? view_->currentIndex().row() : -1; }
 
 int DiskListPanel::rowOf(const std::string& diskId) const
 {
@@ -150,10 +147,7 @@ int DiskListPanel::rowOf(const std::string& diskId) const
     return sourceRow < 0 ? -1 : sorted_->mapFromSource(model_->index(sourceRow)).row();
 }
 
-int DiskListPanel::rowCount() const
-{
-    return sorted_->rowCount();
-}
+int DiskListPanel::rowCount() const { return sorted_->rowCount(); }
 
 QStringList DiskListPanel::captions() const
 {

@@ -5,9 +5,7 @@
 
 namespace verolith::ui {
 
-DiskListSortModel::DiskListSortModel(QObject* parent) : QSortFilterProxyModel(parent), names_(store::nameCollator())
-{
-}
+DiskListSortModel::DiskListSortModel(QObject* parent) : QSortFilterProxyModel(parent), names_(store::nameCollator()) {}
 
 bool DiskListSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {

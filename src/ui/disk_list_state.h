@@ -11,9 +11,9 @@ namespace verolith::ui {
 struct DiskListState {
     enum Mark : std::int32_t {
         NothingCopied = 0,
-        ListChanged = 1,      // the list was refilled or a scan stored a disk
+        ListChanged = 1, // the list was refilled or a scan stored a disk
         SearchCopiesCurrent = 2,
-        GroupsChanged = 3,    // groups or memberships changed, a disk was deleted
+        GroupsChanged = 3, // groups or memberships changed, a disk was deleted
     };
     // Atomic because the scan engine sets it through a plain reference when it stores.
     std::atomic<std::int32_t> mark{NothingCopied};

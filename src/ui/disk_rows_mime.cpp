@@ -32,8 +32,8 @@ std::vector<std::int32_t> splitNumbers(const QString& text)
 QMimeData* encodeDiskRows(const DiskRows& rows)
 {
     auto* data = new QMimeData;
-    const QString text = QString::fromStdString(rows.diskId) + u'\n' + joinNumbers(rows.fileNumbers) + u'\n' +
-                         joinNumbers(rows.folderNumbers);
+    const QString text = QString::fromStdString(rows.diskId) + u'\n' + joinNumbers(rows.fileNumbers) + u'\n'
+                         + joinNumbers(rows.folderNumbers);
     data->setData(QString::fromLatin1(kDiskRowsMimeType), text.toUtf8());
     return data;
 }
@@ -61,7 +61,8 @@ catalogue::DiskSelection resolveDiskRows(const DiskRows& rows, const store::TDis
         const store::TDiskTreeNode* node = nodes[i];
         for (const auto& child : node->children)
             nodes.push_back(child.get());
-        if (std::find(rows.folderNumbers.begin(), rows.folderNumbers.end(), node->info.Number) != rows.folderNumbers.end())
+        if (std::find(rows.folderNumbers.begin(), rows.folderNumbers.end(), node->info.Number)
+            != rows.folderNumbers.end())
             selection.folders.push_back(node);
         const auto& range = node->info.FileRange;
         for (std::int32_t f = range.first; f <= range.last; ++f) {
@@ -78,7 +79,8 @@ catalogue::DiskSelection resolveDiskRows(const DiskRows& rows, const store::TDis
     // Folders in the order the rows came.
     std::sort(selection.folders.begin(), selection.folders.end(), [&](auto* a, auto* b) {
         auto pos = [&](const store::TDiskTreeNode* n) {
-            return std::find(rows.folderNumbers.begin(), rows.folderNumbers.end(), n->info.Number) - rows.folderNumbers.begin();
+            return std::find(rows.folderNumbers.begin(), rows.folderNumbers.end(), n->info.Number)
+                   - rows.folderNumbers.begin();
         };
         return pos(a) < pos(b);
     });

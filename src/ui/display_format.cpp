@@ -21,12 +21,9 @@ QString formatSize(SizeUnit unit, std::int64_t bytes)
     // Negative sizes only come from damaged listings; show them as nothing stored.
     const std::uint64_t size = bytes < 0 ? 0 : static_cast<std::uint64_t>(bytes);
     switch (unit) {
-    case SizeUnit::Bytes:
-        return groupDigits(size) + QStringLiteral(" б");
-    case SizeUnit::Kilobytes:
-        return groupDigits(size / 1024 + (size >= 2 ? 1 : 0)) + QStringLiteral(" Кб");
-    case SizeUnit::Megabytes:
-        return groupDigits(size / 1048576 + (size >= 2048 ? 1 : 0)) + QStringLiteral(" Мб");
+    case SizeUnit::Bytes: return groupDigits(size) + QStringLiteral(" б");
+    case SizeUnit::Kilobytes: return groupDigits(size / 1024 + (size >= 2 ? 1 : 0)) + QStringLiteral(" Кб");
+    case SizeUnit::Megabytes: return groupDigits(size / 1048576 + (size >= 2048 ? 1 : 0)) + QStringLiteral(" Мб");
     }
     return {};
 }

@@ -23,15 +23,16 @@ DriveChoiceDialog::DriveChoiceDialog(const DriveStates& discs,
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("ListCDInDrive"));
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({QStringLiteral("*"), QStringLiteral("Метка"), QStringLiteral("Сер. №"),
-                            QStringLiteral("Занято")});
+    list_->setHeaderLabels(
+        {QStringLiteral("*"), QStringLiteral("Метка"), QStringLiteral("Сер. №"), QStringLiteral("Занято")});
     const QIcon unknown = style()->standardIcon(QStyle::SP_MessageBoxInformation);
     for (const DriveState& state : discs) {
         const platform::DiscInfo& disc = *state.disc;
         const std::string id = store::diskIdFromSerial(disc.volume.serial);
         auto* row = new QTreeWidgetItem(list_);
         row->setText(0, driveCaption(state.drive, state.disc));
-        row->setText(1, disc.volume.label.empty() ? QStringLiteral("(отсутствует)") : text::displayText(disc.volume.label));
+        row->setText(1, disc.volume.label.empty() ? QStringLiteral("(отсутствует)")
+                                                  : text::displayText(disc.volume.label));
         row->setText(2, QString::fromStdString(id));
         row->setText(3, text::displayText(search::formatSize(disc.sizes.totalBytes, search::kMegabytes)));
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);

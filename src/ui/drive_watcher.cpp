@@ -54,30 +54,36 @@ void DriveWatcher::pollNow()
     if (reading_ || drives_.empty())
         return;
     reading_ = true;
-    QMetaObject::invokeMethod(worker_, [this, list = drives_] {
-        DriveStates states = readDriveStates(access_, list);
-        QMetaObject::invokeMethod(this, [this, states = std::move(states)]() mutable {
-            states_ = std::move(states);
-            reading_ = false;
-            emit polled();
-        }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_,
+        [this, list = drives_] {
+            DriveStates states = readDriveStates(access_, list);
+            QMetaObject::invokeMethod(
+                this,
+                [this, states = std::move(states)]() mutable {
+                    states_ = std::move(states);
+                    reading_ = false;
+                    emit polled();
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void DriveWatcher::openTray(const platform::Drive& drive)
 {
     if (!worker_)
         return;
-    QMetaObject::invokeMethod(worker_, [this, drive] { static_cast<void>(access_.openTray(drive)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [this, drive] { static_cast<void>(access_.openTray(drive)); }, Qt::QueuedConnection);
 }
 
 void DriveWatcher::closeTray(const platform::Drive& drive)
 {
     if (!worker_)
         return;
-    QMetaObject::invokeMethod(worker_, [this, drive] { static_cast<void>(access_.closeTray(drive)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [this, drive] { static_cast<void>(access_.closeTray(drive)); }, Qt::QueuedConnection);
 }
 
 } // namespace verolith::ui

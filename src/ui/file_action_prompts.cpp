@@ -27,7 +27,10 @@ std::optional<std::filesystem::path> chooseFolder(QWidget* parent, const QString
 
 } // namespace
 
-QString displayPath(const std::filesystem::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
+QString displayPath(const std::filesystem::path& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
 
 std::optional<std::filesystem::path> MessageBoxFileActionPrompts::chooseCopyFolder(const std::filesystem::path& start)
 {
@@ -43,19 +46,15 @@ posix::OverwriteAnswer MessageBoxFileActionPrompts::askOverwrite(const std::file
     box.button(QMessageBox::YesToAll)->setText(QStringLiteral("Да для всех"));
     box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
-    case QMessageBox::Yes:
-        return posix::OverwriteAnswer::Yes;
-    case QMessageBox::YesToAll:
-        return posix::OverwriteAnswer::YesToAll;
-    case QMessageBox::No:
-        return posix::OverwriteAnswer::No;
-    default:
-        return posix::OverwriteAnswer::Cancel;
+    case QMessageBox::Yes: return posix::OverwriteAnswer::Yes;
+    case QMessageBox::YesToAll: return posix::OverwriteAnswer::YesToAll;
+    case QMessageBox::No: return posix::OverwriteAnswer::No;
+    default: return posix::OverwriteAnswer::Cancel;
     }
 }
 
-std::optional<std::filesystem::path> MessageBoxFileActionPrompts::chooseThumbnailFile(
-    const std::filesystem::path& proposed)
+std::optional<std::filesystem::path>
+MessageBoxFileActionPrompts::chooseThumbnailFile(const std::filesystem::path& proposed)
 {
     // The dialog asks before overwriting a file itself.
     const QString chosen = QFileDialog::getSaveFileName(parent_, QString(), displayPath(proposed),
@@ -65,8 +64,8 @@ std::optional<std::filesystem::path> MessageBoxFileActionPrompts::chooseThumbnai
     return toPath(chosen);
 }
 
-std::optional<std::filesystem::path> MessageBoxFileActionPrompts::chooseThumbnailFolder(
-    const std::filesystem::path& start)
+std::optional<std::filesystem::path>
+MessageBoxFileActionPrompts::chooseThumbnailFolder(const std::filesystem::path& start)
 {
     return chooseFolder(parent_, QStringLiteral("Выберите папку для сохранения эскизов"), start);
 }
@@ -78,12 +77,9 @@ ThumbnailOverwrite MessageBoxFileActionPrompts::askOverwriteThumbnail(const std:
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent_);
     box.setDefaultButton(QMessageBox::Cancel);
     switch (box.exec()) {
-    case QMessageBox::Yes:
-        return ThumbnailOverwrite::Yes;
-    case QMessageBox::No:
-        return ThumbnailOverwrite::No;
-    default:
-        return ThumbnailOverwrite::Cancel;
+    case QMessageBox::Yes: return ThumbnailOverwrite::Yes;
+    case QMessageBox::No: return ThumbnailOverwrite::No;
+    default: return ThumbnailOverwrite::Cancel;
     }
 }
 

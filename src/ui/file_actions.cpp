@@ -32,7 +32,8 @@ std::string lowerExtension(const std::filesystem::path& file)
 bool extractableArchive(const std::filesystem::path& archiveFile)
 {
     const std::string extension = lowerExtension(archiveFile);
-    return extension == ".exe" || extension == ".zip" || archive::matchesArchiveExtension(archive::kRarArchive, extension);
+    return extension == ".exe" || extension == ".zip"
+           || archive::matchesArchiveExtension(archive::kRarArchive, extension);
 }
 
 std::string ownName(const store::TFileInfo& record)
@@ -113,9 +114,9 @@ private:
 
 } // namespace
 
-std::vector<archive::UnpackItem> unpackItemsOf(
-    const FileSelection& selection,
-    const std::function<std::optional<store::EntryLocation>(const store::TFileInfo&)>& locate)
+std::vector<archive::UnpackItem>
+unpackItemsOf(const FileSelection& selection,
+              const std::function<std::optional<store::EntryLocation>(const store::TFileInfo&)>& locate)
 {
     std::vector<archive::UnpackItem> items;
     for (const SelectedObject& object : selection.objects) {
@@ -131,12 +132,10 @@ std::vector<archive::UnpackItem> unpackItemsOf(
 }
 
 FileActions::FileActions(FileActionContext context, QWidget* window)
-    : QObject(window), context_(std::move(context)), window_(window),
-      desktop_(std::make_unique<DesktopFileOpener>()),
+    : QObject(window), context_(std::move(context)), window_(window), desktop_(std::make_unique<DesktopFileOpener>()),
       messageBoxes_(std::make_unique<MessageBoxFileActionPrompts>(window)), opener_(desktop_.get()),
       prompts_(messageBoxes_.get())
-{
-}
+{}
 
 void FileActions::setOpener(FileOpener* opener) { opener_ = opener ? opener : desktop_.get(); }
 
@@ -216,18 +215,18 @@ bool FileActions::checkMedium(const store::EntryLocation& location)
     const QString shown = displayPath(location.path);
     if (!std::filesystem::exists(status)) {
         prompts_->showWarning((wantFolder ? QStringLiteral("Путь не найден\n") : QStringLiteral("Файл не найден\n"))
-                             + shown);
+                              + shown);
         return false;
     }
     // The medium changed since the scan: never open something else in its place.
     if (wantFolder && !std::filesystem::is_directory(status)) {
         prompts_->showWarning(QStringLiteral("Папка ") + shown
-                             + QStringLiteral(" стала файлом: носитель изменился после сканирования"));
+                              + QStringLiteral(" стала файлом: носитель изменился после сканирования"));
         return false;
     }
     if (!wantFolder && std::filesystem::is_directory(status)) {
         prompts_->showWarning(QStringLiteral("Файл ") + shown
-                             + QStringLiteral(" стал папкой: носитель изменился после сканирования"));
+                              + QStringLiteral(" стал папкой: носитель изменился после сканирования"));
         return false;
     }
     return true;
@@ -327,8 +326,7 @@ void FileActions::copy(const FileSelection& selection, const std::optional<store
     std::optional<std::filesystem::path> keepBelow;
     if (below) {
         const Located place = locate(*below);
-        keepBelow = place.location && !place.location->insideArchive() ? place.location->path
-                                                                         : std::filesystem::path();
+        keepBelow = place.location && !place.location->insideArchive() ? place.location->path : std::filesystem::path();
     }
 
     std::vector<posix::CopyItem> items;
@@ -366,9 +364,8 @@ void FileActions::copy(const FileSelection& selection, const std::optional<store
 
     if (!items.empty()) {
         auto* job = new CopyJob(std::move(items), *folder, *prompts_, window_);
-        connect(job, &CopyJob::finished, this, [this, job, problems](const posix::CopyResult& result) {
-            copyFinishedWith(job, result, problems);
-        });
+        connect(job, &CopyJob::finished, this,
+                [this, job, problems](const posix::CopyResult& result) { copyFinishedWith(job, result, problems); });
         jobs_.emplace_back(job);
         job->start();
     } else if (!problems.isEmpty()) {
@@ -397,8 +394,9 @@ void FileActions::copyFinishedWith(CopyJob* job, const posix::CopyResult& result
         problems << displayPath(failure.file) + QStringLiteral(": ") + systemError(failure.error);
     if (result.cancelled)
         problems << QStringLiteral("Копирование прервано");
-    jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), [job](const QPointer<CopyJob>& j) { return !j || j == job; }),
-                jobs_.end());
+    jobs_.erase(
+        std::remove_if(jobs_.begin(), jobs_.end(), [job](const QPointer<CopyJob>& j) { return !j || j == job; }),
+        jobs_.end());
     job->deleteLater();
     if (problems.isEmpty())
         prompts_->showInformation(QStringLiteral("Операция копирования завершена успешно!"));
@@ -417,13 +415,9 @@ bool FileActions::saveThumbnail(const store::TCDInfo& disk, const store::TFileIn
     std::error_code error;
     if (askOverwrite && std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
         switch (prompts_->askOverwriteThumbnail(file)) {
-        case ThumbnailOverwrite::Yes:
-            break;
-        case ThumbnailOverwrite::No:
-            return false;
-        case ThumbnailOverwrite::Cancel:
-            cancelled = true;
-            return false;
+        case ThumbnailOverwrite::Yes: break;
+        case ThumbnailOverwrite::No: return false;
+        case ThumbnailOverwrite::Cancel: cancelled = true; return false;
         }
     }
     if (!store::writeFileAtomically(file, bytes)) {

@@ -43,8 +43,8 @@ struct FileActionContext {
 
 // Which commands the focused object allows.
 struct FileCommands {
-    bool open = false;    // "Открыть" and "Проводник"
-    bool copy = false;    // "Копировать..."
+    bool open = false;      // "Открыть" and "Проводник"
+    bool copy = false;      // "Копировать..."
     bool thumbnail = false; // "Сохранить эскизы..."
     bool properties = false;
 };
@@ -116,8 +116,8 @@ private:
     // warning otherwise.
     bool checkMedium(const store::EntryLocation& location);
     void copyFinishedWith(CopyJob* job, const posix::CopyResult& result, QStringList problems);
-    bool saveThumbnail(const store::TCDInfo& disk, const store::TFileInfo& record,
-                       const std::filesystem::path& file, bool askOverwrite, bool& cancelled);
+    bool saveThumbnail(const store::TCDInfo& disk, const store::TFileInfo& record, const std::filesystem::path& file,
+                       bool askOverwrite, bool& cancelled);
 
     FileActionContext context_;
     QWidget* window_;
@@ -133,8 +133,8 @@ private:
 };
 
 // The unpack items of the selection's archive members on reachable media.
-std::vector<archive::UnpackItem> unpackItemsOf(const FileSelection& selection,
-                                               const std::function<std::optional<store::EntryLocation>(
-                                                   const store::TFileInfo&)>& locate);
+std::vector<archive::UnpackItem>
+unpackItemsOf(const FileSelection& selection,
+              const std::function<std::optional<store::EntryLocation>(const store::TFileInfo&)>& locate);
 
 } // namespace verolith::ui

@@ -52,8 +52,7 @@ void FileItemDelegate::paintTile(QPainter* painter, const QStyleOptionViewItem& 
         painter->fillRect(area, opt.palette.brush(QPalette::Highlight));
     if (!tile.isNull())
         painter->drawPixmap(tileRect, tile);
-    const QRect textRect(area.x() + 2, tileRect.bottom() + 3, area.width() - 4,
-                         area.bottom() - tileRect.bottom() - 3);
+    const QRect textRect(area.x() + 2, tileRect.bottom() + 3, area.width() - 4, area.bottom() - tileRect.bottom() - 3);
     painter->save();
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(textRect, Qt::AlignHCenter | Qt::AlignTop,

@@ -30,10 +30,7 @@ bool isExecutableExtension(std::string_view lowerExtension)
     return lowerExtension.size() > 1 && kExecutables.find(lowerExtension) != std::string_view::npos;
 }
 
-std::int32_t numberOf(const FolderListing::Row& row)
-{
-    return row.node ? row.node->info.Number : row.file->Number;
-}
+std::int32_t numberOf(const FolderListing::Row& row) { return row.node ? row.node->info.Number : row.file->Number; }
 
 } // namespace
 
@@ -47,8 +44,7 @@ bool isInsideArchive(const store::TDiskTreeNode* folder)
 
 FileListModel::FileListModel(IconLibrary& icons, FileTypeNames& types, TileCache& tiles, QObject* parent)
     : FileRowsModel(parent), icons_(icons), types_(types), tiles_(tiles)
-{
-}
+{}
 
 void FileListModel::showFolder(const store::TDiskTreeNode* folder, store::TDiskTree* tree, const DiskImages* images,
                                ListSort sort)
@@ -88,15 +84,9 @@ void FileListModel::setThumbnailSide(int side, bool interpolate)
     tiles_.reset();
 }
 
-int FileListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : listing_.rowCount();
-}
+int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : listing_.rowCount(); }
 
-int FileListModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
 {
@@ -104,10 +94,7 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
                            : Qt::NoItemFlags;
 }
 
-QStringList FileListModel::mimeTypes() const
-{
-    return {QString::fromLatin1(kDiskRowsMimeType)};
-}
+QStringList FileListModel::mimeTypes() const { return {QString::fromLatin1(kDiskRowsMimeType)}; }
 
 QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const
 {
@@ -152,20 +139,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     if (!row.node && !row.file)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return text(row, index.column());
-    case Qt::DecorationRole:
-        return index.column() == NameColumn ? QVariant(icon(row)) : QVariant();
+    case Qt::DisplayRole: return text(row, index.column());
+    case Qt::DecorationRole: return index.column() == NameColumn ? QVariant(icon(row)) : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() == SizeColumn ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    case FileNumberRole:
-        return numberOf(row);
-    case IsFolderRowRole:
-        return row.node != nullptr;
-    case ThumbnailTileRole:
-        return tile(row);
-    default:
-        return {};
+    case FileNumberRole: return numberOf(row);
+    case IsFolderRowRole: return row.node != nullptr;
+    case ThumbnailTileRole: return tile(row);
+    default: return {};
     }
 }
 
@@ -175,16 +156,14 @@ QString FileListModel::text(const FolderListing::Row& row, int column) const
     switch (column) {
     case NameColumn:
         return text::displayText(row.node ? std::string_view(row.node->name) : std::string_view(row.file->Name));
-    case SizeColumn:
-        return formatSize(SizeUnit::Kilobytes, row.node ? row.node->info.Size : row.file->Size);
+    case SizeColumn: return formatSize(SizeUnit::Kilobytes, row.node ? row.node->info.Size : row.file->Size);
     case TypeColumn:
         if (plainFolder)
             return QStringLiteral("Папка с файлами");
-        return types_.typeName(extensionOf(row.node ? std::string_view(row.node->name) : std::string_view(row.file->Name)));
-    case DateColumn:
-        return formatListDate(row.node ? row.node->info.Date : row.file->Date);
-    default:
-        return {};
+        return types_.typeName(
+            extensionOf(row.node ? std::string_view(row.node->name) : std::string_view(row.file->Name)));
+    case DateColumn: return formatListDate(row.node ? row.node->info.Date : row.file->Date);
+    default: return {};
     }
 }
 

@@ -5,8 +5,8 @@
 #include "ui/tile_cache.h"
 
 #include <QHeaderView>
-#include <QSet>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -71,7 +71,8 @@ FileListPane::FileListPane(FileRowsModel& model, TileCache& tiles, QWidget* pare
             userSizedColumns_.insert(column);
     });
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(table_), static_cast<QAbstractItemView*>(icons_)})
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
+        connect(view, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { activateRow(index.row()); });
     auto* selection = table_->selectionModel();
     connect(selection, &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { emit currentRowChanged(current.isValid() ? current.row() : -1); });
@@ -93,10 +94,7 @@ void FileListPane::setViewNames(const QString& table, const QString& icons)
     icons_->setObjectName(icons);
 }
 
-void FileListPane::setCaptionColumn(int column)
-{
-    icons_->setModelColumn(column);
-}
+void FileListPane::setCaptionColumn(int column) { icons_->setModelColumn(column); }
 
 void FileListPane::setDragSource(bool on)
 {
@@ -106,15 +104,9 @@ void FileListPane::setDragSource(bool on)
     }
 }
 
-QAbstractItemView* FileListPane::tableView() const
-{
-    return table_;
-}
+QAbstractItemView* FileListPane::tableView() const { return table_; }
 
-QAbstractItemView* FileListPane::iconView() const
-{
-    return icons_;
-}
+QAbstractItemView* FileListPane::iconView() const { return icons_; }
 
 QList<int> FileListPane::selectedRows() const
 {
@@ -172,8 +164,7 @@ void FileListPane::setViewStyle(ViewStyle style)
         icons_->setGridSize(iconDelegate_->sizeHint(QStyleOptionViewItem(), {}) + QSize(4, 4));
         updateTileCapacity();
         break;
-    case ViewStyle::Table:
-        break;
+    case ViewStyle::Table: break;
     }
     icons_->setMovement(QListView::Static);
     // Rows are dragged out to other programs, never moved inside the view.
@@ -265,13 +256,11 @@ int FileListPane::selectedCount() const
 
 QAbstractItemView* FileListPane::activeView() const
 {
-    return style_ == ViewStyle::Table ? static_cast<QAbstractItemView*>(table_) : static_cast<QAbstractItemView*>(icons_);
+    return style_ == ViewStyle::Table ? static_cast<QAbstractItemView*>(table_)
+                                      : static_cast<QAbstractItemView*>(icons_);
 }
 
-bool FileListPane::owns(const QWidget* widget) const
-{
-    return widget == table_ || widget == icons_;
-}
+bool FileListPane::owns(const QWidget* widget) const { return widget == table_ || widget == icons_; }
 
 void FileListPane::scrollToTop()
 {
@@ -287,10 +276,7 @@ void FileListPane::searchTyped(const QString& text)
         setCurrentRow(found);
 }
 
-void FileListPane::activateCurrent()
-{
-    activateRow(currentRow());
-}
+void FileListPane::activateCurrent() { activateRow(currentRow()); }
 
 void FileListPane::activateRow(int row)
 {

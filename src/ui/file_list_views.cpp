@@ -36,8 +36,7 @@ bool handleFileViewKey(QKeyEvent* event, const FileViewHooks& hooks)
         if (hooks.enter)
             hooks.enter();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

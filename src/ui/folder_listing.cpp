@@ -55,7 +55,8 @@ void FolderListing::show(const store::TDiskTreeNode* folder, store::TDiskTree* t
     const std::int32_t fileCount = static_cast<std::int32_t>(tree->files.size());
     const std::int32_t first = std::max(range.first, 0);
     const std::int32_t last = std::min(range.last, fileCount - 1);
-    sorted_.reserve(static_cast<size_t>(childCount - folderBoundary_) + static_cast<size_t>(std::max(last - first + 1, 0)));
+    sorted_.reserve(static_cast<size_t>(childCount - folderBoundary_)
+                    + static_cast<size_t>(std::max(last - first + 1, 0)));
     for (int i = folderBoundary_; i < childCount; ++i)
         sorted_.push_back({kChildRow, i});
     for (std::int32_t j = first; j <= last; ++j)
@@ -112,20 +113,14 @@ void FolderListing::sortRows(ListSort sort, FileTypeNames& types)
         const Row found = pair.key == kChildRow ? Row{children_[pair.value], nullptr}
                                                 : Row{nullptr, &tree_->files[static_cast<size_t>(pair.value)]};
         switch (sort.column) {
-        case 0:
-            keyed.name = rowName(found);
-            break;
-        case 1:
-            keyed.size = found.node ? found.node->info.Size : found.file->Size;
-            break;
+        case 0: keyed.name = rowName(found); break;
+        case 1: keyed.size = found.node ? found.node->info.Size : found.file->Size; break;
         case 2:
             // Archive nodes keep their name without the marker, so both kinds give
             // the extension of the archive or file name.
             keyed.type = types.typeName(extensionOf(rowName(found)));
             break;
-        default:
-            keyed.date = found.node ? found.node->info.Date : found.file->Date;
-            break;
+        default: keyed.date = found.node ? found.node->info.Date : found.file->Date; break;
         }
         rows.push_back(std::move(keyed));
     }
@@ -134,14 +129,10 @@ void FolderListing::sortRows(ListSort sort, FileTypeNames& types)
     const store::NameOrder names(collator);
     auto ascending = [&](const Keyed& a, const Keyed& b) {
         switch (sort.column) {
-        case 0:
-            return names.compare(a.name, b.name) < 0;
-        case 2:
-            return collator.compare(a.type, b.type) < 0;
-        case 1:
-            return a.size < b.size;
-        default:
-            return a.date < b.date;
+        case 0: return names.compare(a.name, b.name) < 0;
+        case 2: return collator.compare(a.type, b.type) < 0;
+        case 1: return a.size < b.size;
+        default: return a.date < b.date;
         }
     };
     if (sort.descending)

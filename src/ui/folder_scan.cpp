@@ -114,10 +114,7 @@ void FolderScan::run(scan::ScanRequest request, scan::ScanServices services, con
     dialog_->open();
 }
 
-void FolderScan::showProgress()
-{
-    dialog_->open();
-}
+void FolderScan::showProgress() { dialog_->open(); }
 
 bool FolderScan::askStop()
 {
@@ -231,10 +228,9 @@ void FolderScan::threadDone()
     if (stored)
         prompts_->showProperties(outcome.diskId);
     if (outcome.result == scan::ScanResult::Failed)
-        prompts_->showError(
-            (outcome.writeError ? QString::fromStdString(store::describeWriteError(outcome.writeError))
-                                : QStringLiteral("Не удалось записать список файлов диска"))
-            + QStringLiteral("\r\nСканирование остановлено, каталог не изменён."));
+        prompts_->showError((outcome.writeError ? QString::fromStdString(store::describeWriteError(outcome.writeError))
+                                                : QStringLiteral("Не удалось записать список файлов диска"))
+                            + QStringLiteral("\r\nСканирование остановлено, каталог не изменён."));
 }
 
 void FolderScan::toggleSwitch(store::SettingIndex setting, bool on)

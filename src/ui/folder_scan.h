@@ -26,7 +26,7 @@ namespace verolith::scan {
 class ScanSession;
 struct ScanRequest;
 struct ScanServices;
-}
+} // namespace verolith::scan
 
 namespace verolith::ui {
 

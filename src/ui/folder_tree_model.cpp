@@ -114,10 +114,7 @@ int FolderTreeModel::rowCount(const QModelIndex& parent) const
     return static_cast<int>(childrenOf(node(parent)).size());
 }
 
-int FolderTreeModel::columnCount(const QModelIndex&) const
-{
-    return 1;
-}
+int FolderTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant FolderTreeModel::data(const QModelIndex& index, int role) const
 {
@@ -150,10 +147,7 @@ Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const
     return QAbstractItemModel::flags(index) | (index.isValid() ? Qt::ItemIsDragEnabled : Qt::NoItemFlags);
 }
 
-QStringList FolderTreeModel::mimeTypes() const
-{
-    return {QString::fromLatin1(kDiskRowsMimeType)};
-}
+QStringList FolderTreeModel::mimeTypes() const { return {QString::fromLatin1(kDiskRowsMimeType)}; }
 
 QMimeData* FolderTreeModel::mimeData(const QModelIndexList& indexes) const
 {

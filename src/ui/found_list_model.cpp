@@ -49,8 +49,7 @@ void sortPositions(std::vector<std::int32_t>& order, bool descending, Less less)
 
 FoundListModel::FoundListModel(IconLibrary& icons, FileTypeNames& types, QObject* parent)
     : QAbstractTableModel(parent), icons_(icons), types_(types)
-{
-}
+{}
 
 void FoundListModel::setResults(FoundResults* results, const store::DiskList& disks)
 {
@@ -128,8 +127,7 @@ void FoundListModel::sortList(int column, bool descending, bool reverse)
         case DateColumn:
             sortPositions(order_, descending, [&](std::int32_t a, std::int32_t b) { return at(a).Date < at(b).Date; });
             break;
-        default:
-            break;
+        default: break;
         }
     }
     endResetModel();
@@ -310,11 +308,11 @@ QVariant FoundListModel::headerData(int section, Qt::Orientation orientation, in
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
-    static const QStringList listCaptions{QStringLiteral("Диск"), QStringLiteral("Имя файла"),
+    static const QStringList listCaptions{QStringLiteral("Диск"),    QStringLiteral("Имя файла"),
                                           QStringLiteral("Каталог"), QStringLiteral("Тип"),
-                                          QStringLiteral("Размер"), QStringLiteral("Время")};
-    static const QStringList treeCaptions{QStringLiteral("Имя файла"), QStringLiteral("Размер"),
-                                          QStringLiteral("Тип"), QStringLiteral("Время")};
+                                          QStringLiteral("Размер"),  QStringLiteral("Время")};
+    static const QStringList treeCaptions{QStringLiteral("Имя файла"), QStringLiteral("Размер"), QStringLiteral("Тип"),
+                                          QStringLiteral("Время")};
     return (list ? listCaptions : treeCaptions).value(section);
 }
 
@@ -327,18 +325,13 @@ QVariant FoundListModel::data(const QModelIndex& index, int role) const
     const int nameColumn = list ? int(DiskColumn) : TreeNameColumn;
     const int sizeColumn = list ? int(SizeColumn) : TreeSizeColumn;
     switch (role) {
-    case Qt::DisplayRole:
-        return text(row, index.column());
-    case Qt::DecorationRole:
-        return index.column() == nameColumn ? QVariant(icon(row)) : QVariant();
+    case Qt::DisplayRole: return text(row, index.column());
+    case Qt::DecorationRole: return index.column() == nameColumn ? QVariant(icon(row)) : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() == sizeColumn ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    case FileNumberRole:
-        return row.file ? row.file->Number : -1;
-    case IsFolderRowRole:
-        return row.node != nullptr;
-    default:
-        return {};
+    case FileNumberRole: return row.file ? row.file->Number : -1;
+    case IsFolderRowRole: return row.node != nullptr;
+    default: return {};
     }
 }
 
@@ -357,18 +350,15 @@ QString FoundListModel::text(const Row& row, int column) const
         }
     }
     switch (column) {
-    case TreeNameColumn:
-        return caption(row);
-    case TreeSizeColumn:
-        return row.file ? formatSize(SizeUnit::Kilobytes, row.file->Size) : QString();
+    case TreeNameColumn: return caption(row);
+    case TreeSizeColumn: return row.file ? formatSize(SizeUnit::Kilobytes, row.file->Size) : QString();
     case TreeTypeColumn:
         if (row.node && row.node->plainFolder())
             return QStringLiteral("Папка с файлами");
-        return types_.typeName(extensionOf(row.node ? std::string_view(row.node->name) : std::string_view(row.file->Name)));
-    case TreeDateColumn:
-        return row.file ? formatListDate(row.file->Date) : QString();
-    default:
-        return {};
+        return types_.typeName(
+            extensionOf(row.node ? std::string_view(row.node->name) : std::string_view(row.file->Name)));
+    case TreeDateColumn: return row.file ? formatListDate(row.file->Date) : QString();
+    default: return {};
     }
 }
 

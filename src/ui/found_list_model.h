@@ -29,7 +29,7 @@ public:
     enum ListColumn { DiskColumn, NameColumn, FolderColumn, TypeColumn, SizeColumn, DateColumn, ListColumnCount };
 
     struct Row {
-        const FoundNode* node = nullptr; // a child folder or archive (tree mode)
+        const FoundNode* node = nullptr;  // a child folder or archive (tree mode)
         store::TFileInfo* file = nullptr; // or a result
     };
 

@@ -61,7 +61,8 @@ std::vector<const FoundNode*> foundTreeOrder(const FoundTree& tree)
 QMimeData* encodeFoundRows(const FoundRows& rows)
 {
     auto* data = new QMimeData;
-    const QString text = QString::number(rows.results) + u'\n' + joinNumbers(rows.positions) + u'\n' + joinNumbers(rows.nodes);
+    const QString text =
+        QString::number(rows.results) + u'\n' + joinNumbers(rows.positions) + u'\n' + joinNumbers(rows.nodes);
     data->setData(QString::fromLatin1(kFoundRowsMimeType), text.toLatin1());
     return data;
 }

@@ -20,8 +20,8 @@ struct DiskList;
 namespace verolith::ui {
 
 struct FoundNode {
-    std::string name; // a disk's name; a folder's component, archive marker removed
-    std::string diskId;   // disk nodes only
+    std::string name;   // a disk's name; a folder's component, archive marker removed
+    std::string diskId; // disk nodes only
     bool diskNode = false;
     bool disc = false;    // a disk node of a disc (not a scanned folder)
     bool archive = false; // a folder node that is an archive

@@ -41,7 +41,8 @@ void FoundTreeModel::sort(int column, bool descending)
     sortFoundTree(*tree_, column, descending);
     QModelIndexList after;
     for (size_t i = 0; i < nodes.size(); ++i)
-        after.push_back(nodes[i] ? createIndex(nodes[i]->row, before[static_cast<int>(i)].column(), nodes[i]) : QModelIndex());
+        after.push_back(nodes[i] ? createIndex(nodes[i]->row, before[static_cast<int>(i)].column(), nodes[i])
+                                 : QModelIndex());
     changePersistentIndexList(before, after);
     emit layoutChanged();
 }
@@ -92,12 +93,9 @@ QVariant FoundTreeModel::data(const QModelIndex& index, int role) const
     if (!n)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return text::displayText(n->name);
-    case Qt::DecorationRole:
-        return icons_.icon(foundNodeIcon(icons_, *n));
-    default:
-        return {};
+    case Qt::DisplayRole: return text::displayText(n->name);
+    case Qt::DecorationRole: return icons_.icon(foundNodeIcon(icons_, *n));
+    default: return {};
     }
 }
 

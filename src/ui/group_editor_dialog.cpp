@@ -159,8 +159,8 @@ void GroupEditorDialog::loadGroup(const store::DiskList& list, std::int32_t grou
         groups_.push_back({entry.name, entry.number});
         groupList_->addItem(text::displayText(entry.name));
     }
-    const auto selected = std::find_if(groups_.begin(), groups_.end(),
-                                       [group](const Group& g) { return g.number == group; });
+    const auto selected =
+        std::find_if(groups_.begin(), groups_.end(), [group](const Group& g) { return g.number == group; });
     groupList_->setCurrentRow(selected == groups_.end() ? -1 : static_cast<int>(selected - groups_.begin()));
     showing_ = false;
     showGroup();
@@ -317,14 +317,8 @@ GroupEditResult GroupEditorDialog::result() const
     return out;
 }
 
-void GroupEditorDialog::setGridLines(bool on)
-{
-    delegate_->setGridLines(on);
-}
+void GroupEditorDialog::setGridLines(bool on) { delegate_->setGridLines(on); }
 
-void GroupEditorDialog::setTwoColorMode(bool on)
-{
-    delegate_->setTwoColorMode(on);
-}
+void GroupEditorDialog::setTwoColorMode(bool on) { delegate_->setTwoColorMode(on); }
 
 } // namespace verolith::ui

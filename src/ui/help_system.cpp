@@ -22,10 +22,7 @@ HelpSystem::HelpSystem(std::filesystem::path helpFolder, QObject* parent)
     setObjectName(QStringLiteral("HelpSystem"));
 }
 
-HelpSystem::~HelpSystem()
-{
-    delete window_;
-}
+HelpSystem::~HelpSystem() { delete window_; }
 
 void HelpSystem::showTopic(std::int32_t topic)
 {
@@ -35,9 +32,10 @@ void HelpSystem::showTopic(std::int32_t topic)
     const QString path = QString::fromStdString((folder_ / std::string(*page)).string());
     QWidget* owner = QApplication::activeModalWidget();
     if (!QFileInfo(path).isFile()) {
-        QMessageBox::critical(owner, QString::fromLatin1(kApplicationTitle),
-                              QStringLiteral("Справочная система недоступна!\r\nНе найдены страницы справки в папке\r\n%1")
-                                  .arg(QString::fromStdString(folder_.string())));
+        QMessageBox::critical(
+            owner, QString::fromLatin1(kApplicationTitle),
+            QStringLiteral("Справочная система недоступна!\r\nНе найдены страницы справки в папке\r\n%1")
+                .arg(QString::fromStdString(folder_.string())));
         return;
     }
     // A window opened from a modal dialog belongs to it, or the dialog would block it.
@@ -63,10 +61,7 @@ void HelpSystem::showContextHelp(const QWidget* focused)
         showTopic(topic);
 }
 
-void setHelpTopic(QWidget* widget, std::int32_t topic)
-{
-    widget->setProperty(kTopicProperty, topic);
-}
+void setHelpTopic(QWidget* widget, std::int32_t topic) { widget->setProperty(kTopicProperty, topic); }
 
 std::int32_t resolveHelpTopic(const QWidget* widget)
 {

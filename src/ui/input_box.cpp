@@ -26,7 +26,8 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
     QPushButton* ok = buttons->addButton(QStringLiteral("Готово"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("Ok_Btn"));
     ok->setDefault(true);
-    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Cancel_Btn"));
+    buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("Cancel_Btn"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -36,10 +37,7 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
     setFixedHeight(sizeHint().height());
 }
 
-QString InputBox::value() const
-{
-    return edit_->text();
-}
+QString InputBox::value() const { return edit_->text(); }
 
 std::optional<QString> InputBox::ask(QWidget* parent, const QString& caption, const QString& prompt,
                                      const QString& value)

@@ -4,9 +4,9 @@
 #include "platform/serialized_drives.h"
 #include "text/catalogue_name.h"
 #include "ui/description_panel.h"
+#include "ui/disk_list_panel.h"
 #include "ui/drive_prompts.h"
 #include "ui/drive_watcher.h"
-#include "ui/disk_list_panel.h"
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
@@ -61,8 +61,7 @@ platform::Drives& noDrives()
 
 MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, QWidget* parent)
     : MainWindow(std::move(paths), placement, noDrives(), parent)
-{
-}
+{}
 
 MainWindow::MainWindow(StartupPaths paths, platform::PlacementStore& placement, platform::Drives& drives,
                        QWidget* parent)
@@ -206,8 +205,8 @@ void MainWindow::buildActions()
     auto* viewMenu = menuBar()->addMenu(QStringLiteral("Вид"));
     auto* styles = new QActionGroup(this);
     auto* styleMenu = new QMenu(this);
-    for (ViewStyle style : {ViewStyle::LargeIcons, ViewStyle::SmallIcons, ViewStyle::List, ViewStyle::Table,
-                            ViewStyle::Thumbnails}) {
+    for (ViewStyle style :
+         {ViewStyle::LargeIcons, ViewStyle::SmallIcons, ViewStyle::List, ViewStyle::Table, ViewStyle::Thumbnails}) {
         QAction* action = viewMenu->addAction(viewStyleName(style), this, [this, style] { setViewStyle(style); });
         action->setObjectName(viewStyleActionName(style));
         action->setCheckable(true);
@@ -232,25 +231,28 @@ void MainWindow::buildActions()
     showAddPanelAction_ = panels->addAction(QStringLiteral("Просмотр дисков"));
     showAddPanelAction_->setObjectName(QStringLiteral("ShowAddPanel_TBtn"));
     showAddPanelAction_->setCheckable(true);
-    showAddPanelAction_->setIcon(QIcon::fromTheme(QStringLiteral("drive-optical"), style()->standardIcon(QStyle::SP_DriveCDIcon)));
+    showAddPanelAction_->setIcon(
+        QIcon::fromTheme(QStringLiteral("drive-optical"), style()->standardIcon(QStyle::SP_DriveCDIcon)));
     connect(showAddPanelAction_, &QAction::toggled, this, &MainWindow::setDiskBrowserInCatalogue);
     showFoundPanelAction_ = panels->addAction(QStringLiteral("Результаты поиска"));
     showFoundPanelAction_->setObjectName(QStringLiteral("ShowAddFromFindPanel_TBtn"));
     showFoundPanelAction_->setCheckable(true);
-    showFoundPanelAction_->setIcon(QIcon::fromTheme(QStringLiteral("system-search"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    showFoundPanelAction_->setIcon(
+        QIcon::fromTheme(QStringLiteral("system-search"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     connect(showFoundPanelAction_, &QAction::toggled, this, &MainWindow::setResultsInCatalogue);
 
     auto* diskMenu = menuBar()->addMenu(QStringLiteral("Диск"));
     scanFolderAction_ = diskMenu->addAction(QStringLiteral("Сканировать папку"), folderScan_.get(), &FolderScan::start);
     scanFolderAction_->setObjectName(QStringLiteral("Update_TBtn"));
-    scanFolderAction_->setIcon(QIcon::fromTheme(QStringLiteral("folder-new"), style()->standardIcon(QStyle::SP_DirIcon)));
+    scanFolderAction_->setIcon(
+        QIcon::fromTheme(QStringLiteral("folder-new"), style()->standardIcon(QStyle::SP_DirIcon)));
     scanFolderAction_->setToolTip(QStringLiteral("Сканирование каталога жёсткого диска"));
     themesPage_->addMenuTo(menuBar());
     auto* searchMenu = menuBar()->addMenu(QStringLiteral("Поиск"));
     searchMenu->setObjectName(QStringLiteral("FindMenu_MMenuIt"));
     auto* serviceMenu = menuBar()->addMenu(QStringLiteral("Сервис"));
-    scanStateAction_ = serviceMenu->addAction(QStringLiteral("Состояние сканирования"), folderScan_.get(),
-                                              &FolderScan::showProgress);
+    scanStateAction_ =
+        serviceMenu->addAction(QStringLiteral("Состояние сканирования"), folderScan_.get(), &FolderScan::showProgress);
     scanStateAction_->setObjectName(QStringLiteral("ScanState_MenuIt"));
 
     auto* helpMenu = menuBar()->addMenu(QStringLiteral("Помощь"));
@@ -263,8 +265,9 @@ void MainWindow::buildActions()
     showDiskListAction_->setToolTip(QStringLiteral("Список дисков"));
     tools->addAction(scanFolderAction_);
     tools->addAction(showDiskListAction_);
-    upAction_ = tools->addAction(QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_FileDialogToParent)),
-                                 QStringLiteral("Перейти к родительской папке"), this, &MainWindow::goToParent);
+    upAction_ = tools->addAction(
+        QIcon::fromTheme(QStringLiteral("go-up"), style()->standardIcon(QStyle::SP_FileDialogToParent)),
+        QStringLiteral("Перейти к родительской папке"), this, &MainWindow::goToParent);
     upAction_->setObjectName(QStringLiteral("UpLevel_TBtn"));
     viewStyleButton_ = new QToolButton(tools);
     viewStyleButton_->setObjectName(QStringLiteral("vs_Icon_TBtn"));

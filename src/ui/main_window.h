@@ -44,7 +44,7 @@ class Drives;
 class PlacementStore;
 class SerializedDrives;
 struct Drive;
-}
+} // namespace verolith::platform
 
 namespace verolith::ui {
 
@@ -325,8 +325,8 @@ private:
     QAction* findAction_ = nullptr;
     QAction* findDiskAction_ = nullptr;
     QAction* reportAction_ = nullptr;
-    QAction* treeModeAction_ = nullptr;   // the menu item
-    QAction* treeModeButton_ = nullptr;   // the tool button, pressed in tree mode
+    QAction* treeModeAction_ = nullptr; // the menu item
+    QAction* treeModeButton_ = nullptr; // the tool button, pressed in tree mode
     bool descriptionShown_ = false;
     std::int32_t diskDescriptionHeight_ = 140;
     store::ComponentSizes sizes_{232, 232, 150, 232, 200, 200, 232};
@@ -356,7 +356,7 @@ private:
     QAction* dosAction_ = nullptr;
     QAction* showDiskListAction_ = nullptr;
     QAction* showDescriptionAction_ = nullptr;
-    QAction* showAddPanelAction_ = nullptr;  // the disk browser in the catalogue page
+    QAction* showAddPanelAction_ = nullptr;   // the disk browser in the catalogue page
     QAction* showFoundPanelAction_ = nullptr; // the search results in the catalogue page
     QAction* deleteDiskAction_ = nullptr;
     QAction* upAction_ = nullptr;

@@ -17,8 +17,6 @@
 #include "ui/tool_icons.h"
 
 #include <QAction>
-#include <algorithm>
-#include <climits>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -28,6 +26,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
+#include <climits>
 
 namespace verolith::ui {
 
@@ -253,9 +253,10 @@ void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
     if (disk) {
         const auto status = store::renameDisk(*lock, disks_, *disk, newName);
         if (status == store::RenameStatus::NotSaved)
-            QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
-                                  QStringLiteral("Не удалось записать список дисков %1")
-                                      .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
+            QMessageBox::critical(
+                this, QString::fromLatin1(kApplicationTitle),
+                QStringLiteral("Не удалось записать список дисков %1")
+                    .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
         if (status == store::RenameStatus::Renamed)
             themesPage_->disksChanged();
         if (status == store::RenameStatus::Renamed && diskId == loadedDiskId_)

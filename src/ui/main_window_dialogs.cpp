@@ -82,8 +82,9 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
     setHelpTopic(pages_->widget(0), help::kBrowseTopic);
     setHelpTopic(diskListPanel_->findChild<QComboBox*>(QStringLiteral("CDGroups_Cb")), help::kGroupsEditorTopic);
 
-    auto* properties = new QAction(QIcon::fromTheme(QStringLiteral("document-properties"), style()->standardIcon(QStyle::SP_FileDialogInfoView)),
-                                   QStringLiteral("Свойства"), this);
+    auto* properties = new QAction(
+        QIcon::fromTheme(QStringLiteral("document-properties"), style()->standardIcon(QStyle::SP_FileDialogInfoView)),
+        QStringLiteral("Свойства"), this);
     properties->setObjectName(QStringLiteral("Property_TBtn"));
     properties->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
     properties->setToolTip(QStringLiteral("Свойства объекта"));
@@ -91,13 +92,15 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
     fileMenu->insertAction(fileMenu->actions().value(0), properties);
     propertiesAction_ = properties;
 
-    auto* options = serviceMenu->addAction(QIcon::fromTheme(QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_ComputerIcon)),
-                                           QStringLiteral("Настройка"), this, &MainWindow::showOptions);
+    auto* options = serviceMenu->addAction(
+        QIcon::fromTheme(QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_ComputerIcon)),
+        QStringLiteral("Настройка"), this, &MainWindow::showOptions);
     options->setObjectName(QStringLiteral("Options_TBtn"));
     options->setShortcut(QKeySequence(Qt::ALT | Qt::Key_S));
     options->setToolTip(QStringLiteral("Настройки"));
-    auto* groups = serviceMenu->addAction(QIcon::fromTheme(QStringLiteral("view-list-tree"), style()->standardIcon(QStyle::SP_FileDialogListView)),
-                                          QStringLiteral("Редактор групп"), this, &MainWindow::editGroups);
+    auto* groups = serviceMenu->addAction(
+        QIcon::fromTheme(QStringLiteral("view-list-tree"), style()->standardIcon(QStyle::SP_FileDialogListView)),
+        QStringLiteral("Редактор групп"), this, &MainWindow::editGroups);
     groups->setObjectName(QStringLiteral("EditCDGroups_TBtn"));
     groups->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     groups->setToolTip(QStringLiteral("Вызов диалога редактирования групп дисков"));
@@ -218,8 +221,8 @@ void MainWindow::showProperties()
     const FileSelection& selection = target.selection;
     if (selection.objects.empty())
         return;
-    PropertiesDialog dialog({paths_.dataFolder, &disks_, [this] { return lockCatalogue(); }, &icons_, &types_, &settings_, help_},
-                            this);
+    PropertiesDialog dialog(
+        {paths_.dataFolder, &disks_, [this] { return lockCatalogue(); }, &icons_, &types_, &settings_, help_}, this);
     dialog.showFiles(selection);
     dialog.exec();
     refillDescription();
@@ -227,8 +230,8 @@ void MainWindow::showProperties()
 
 void MainWindow::showDiskProperties(const std::string& diskId)
 {
-    PropertiesDialog dialog({paths_.dataFolder, &disks_, [this] { return lockCatalogue(); }, &icons_, &types_, &settings_, help_},
-                            this);
+    PropertiesDialog dialog(
+        {paths_.dataFolder, &disks_, [this] { return lockCatalogue(); }, &icons_, &types_, &settings_, help_}, this);
     dialog.showDisk(diskId);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     store::TCDInfo* disk = store::findDiskById(disks_, diskId);
@@ -264,9 +267,10 @@ void MainWindow::editGroups()
         return;
     applyGroupEdit(disks_, result);
     if (store::saveDiskList(*lock, disks_) == store::SaveStatus::WriteFailed)
-        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
-                              QStringLiteral("Не удалось записать список дисков %1")
-                                  .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
+        QMessageBox::critical(
+            this, QString::fromLatin1(kApplicationTitle),
+            QStringLiteral("Не удалось записать список дисков %1")
+                .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
     // The edit is taken over: the list filled again marks it changed, nothing pending.
     diskListState_.mark = DiskListState::ListChanged;
     // The group shown before stays shown when it still exists ("Все" otherwise).
@@ -277,7 +281,8 @@ void MainWindow::editGroups()
 void MainWindow::showOptions()
 {
     if (!options_)
-        options_ = new OptionsDialog(settings_, [this] { optionsApplied(); }, help_, this);
+        options_ = new OptionsDialog(
+            settings_, [this] { optionsApplied(); }, help_, this);
     options_->exec();
 }
 
@@ -286,8 +291,10 @@ void MainWindow::optionsApplied()
     settings_[store::kBrowseViewStyle] = viewStyleSetting(fileList_->viewStyle());
     const auto saved = store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder);
     if (!saved.settingsFileWritten)
-        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
-                              QStringLiteral("Ошибка сохранения настроек программы\r\nНельзя записать на защищённое от записи устройство"));
+        QMessageBox::critical(
+            this, QString::fromLatin1(kApplicationTitle),
+            QStringLiteral(
+                "Ошибка сохранения настроек программы\r\nНельзя записать на защищённое от записи устройство"));
     applySettings(false);
     if (shownFolder_)
         showFolder(shownFolder_);

@@ -14,8 +14,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
-#include <QTabWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -60,8 +60,9 @@ void MainWindow::buildDriveActions(QMenu* diskMenu, QToolBar* tools)
     connect(folderScan_.get(), &FolderScan::ejectRequested, this,
             [this](const platform::Drive& drive) { watcher_->openTray(drive); });
 
-    scanDiscAction_ = new QAction(QIcon::fromTheme(QStringLiteral("media-optical"), style()->standardIcon(QStyle::SP_DriveCDIcon)),
-                                  QStringLiteral("Сканировать"), this);
+    scanDiscAction_ =
+        new QAction(QIcon::fromTheme(QStringLiteral("media-optical"), style()->standardIcon(QStyle::SP_DriveCDIcon)),
+                    QStringLiteral("Сканировать"), this);
     scanDiscAction_->setObjectName(QStringLiteral("Scan_TBtn"));
     scanDiscAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     scanDiscAction_->setToolTip(QStringLiteral("Сканировать диск"));
@@ -70,8 +71,9 @@ void MainWindow::buildDriveActions(QMenu* diskMenu, QToolBar* tools)
     diskMenu->insertAction(diskMenu->actions().value(0), scanDiscAction_);
 
     const std::vector<platform::Drive>& drives = watcher_->drives();
-    auto* openTray = new QAction(QIcon::fromTheme(QStringLiteral("media-eject"), style()->standardIcon(QStyle::SP_ArrowUp)),
-                                 QStringLiteral("Открыть CD-ROM"), this);
+    auto* openTray =
+        new QAction(QIcon::fromTheme(QStringLiteral("media-eject"), style()->standardIcon(QStyle::SP_ArrowUp)),
+                    QStringLiteral("Открыть CD-ROM"), this);
     openTray->setObjectName(QStringLiteral("Eject_MMenuIt"));
     auto* closeTray = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Закрыть CD-ROM"), this);
     closeTray->setObjectName(QStringLiteral("Inject_MMenuIt"));
@@ -178,10 +180,9 @@ void MainWindow::scanDisc()
 {
     if (folderScan_->running() || !scanDiscAction_->isEnabled())
         return;
-    const auto drive =
-        chooseDrive(watcher_->drives(), watcher_->states(), [this](const DriveStates& discs) {
-            return drivePrompts_->chooseDisc(discs, [this](const std::string& id) { return isCatalogued(id); });
-        });
+    const auto drive = chooseDrive(watcher_->drives(), watcher_->states(), [this](const DriveStates& discs) {
+        return drivePrompts_->chooseDisc(discs, [this](const std::string& id) { return isCatalogued(id); });
+    });
     if (drive)
         scanDiscIn(*drive);
 }
@@ -199,10 +200,9 @@ void MainWindow::scanDiscIn(const platform::Drive& drive)
 void MainWindow::showCurrentDisk()
 {
     // The watcher's last reading: asking the drives here would hold the window.
-    const auto drive =
-        chooseDrive(watcher_->drives(), watcher_->states(), [this](const DriveStates& discs) {
-            return drivePrompts_->chooseDisc(discs, [this](const std::string& id) { return isCatalogued(id); });
-        });
+    const auto drive = chooseDrive(watcher_->drives(), watcher_->states(), [this](const DriveStates& discs) {
+        return drivePrompts_->chooseDisc(discs, [this](const std::string& id) { return isCatalogued(id); });
+    });
     if (!drive)
         return;
     std::uint32_t serial = 0;

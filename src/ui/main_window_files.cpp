@@ -5,8 +5,8 @@
 #include "ui/main_window.h"
 
 #include "store/disk_id.h"
-#include "ui/disk_rows_mime.h"
 #include "ui/disk_list_panel.h"
+#include "ui/disk_rows_mime.h"
 #include "ui/drive_watcher.h"
 #include "ui/file_actions.h"
 #include "ui/file_list_pane.h"
@@ -16,10 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QDrag>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTreeView>
 
 namespace verolith::ui {
@@ -37,9 +37,8 @@ std::optional<std::filesystem::path> MainWindow::discRoot(const std::string& dis
 
 void MainWindow::buildFileActions(QMenu* fileMenu)
 {
-    fileActions_ = new FileActions({paths_.dataFolder, {}, &disks_,
-                                    [this](const std::string& id) { return discRoot(id); }},
-                                   this);
+    fileActions_ =
+        new FileActions({paths_.dataFolder, {}, &disks_, [this](const std::string& id) { return discRoot(id); }}, this);
     connect(fileActions_, &FileActions::thumbnailProgress, this,
             [this](const QString& text) { setStatus(StatusPanel::Activity, text); });
 
@@ -179,8 +178,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return QMainWindow::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-        treePressedAt_ = folderTree_->indexAt(mouse->position().toPoint()).isValid() ? mouse->position().toPoint()
-                                                                                     : QPoint(-1, -1);
+        treePressedAt_ =
+            folderTree_->indexAt(mouse->position().toPoint()).isValid() ? mouse->position().toPoint() : QPoint(-1, -1);
     } else if (event->type() == QEvent::MouseButtonRelease) {
         treePressedAt_ = {-1, -1};
     } else if (event->type() == QEvent::MouseMove && (mouse->buttons() & Qt::LeftButton) && treePressedAt_.x() >= 0

@@ -73,8 +73,8 @@ void MainWindow::placeDescriptionPanel()
     // The disk description keeps room for the lists above it.
     const int groupHeight = std::min(diskDescriptionHeight_, std::max(total - 64, 40));
     const int panelHeight = std::min(sizes_[store::kDescriptionHeight], std::max(total - 64, 40));
-    rightSplitter_->setSizes({total, diskDescrGroup_->isVisible() ? groupHeight : 0,
-                              descriptionPanel_->isVisible() ? panelHeight : 0});
+    rightSplitter_->setSizes(
+        {total, diskDescrGroup_->isVisible() ? groupHeight : 0, descriptionPanel_->isVisible() ? panelHeight : 0});
 }
 
 void MainWindow::refillDescription()
@@ -115,9 +115,7 @@ void MainWindow::focusObject(PanelMode mode)
     const bool moved = (mode == PanelMode::DiskList) != (diskPage_.panelMode == PanelMode::DiskList);
     diskPage_.panelMode = mode;
     switch (mode) {
-    case PanelMode::DiskList:
-        diskPage_.number = -1;
-        break;
+    case PanelMode::DiskList: diskPage_.number = -1; break;
     case PanelMode::DiskTree: {
         const auto* node = shownFolder_;
         diskPage_.number = node ? node->info.Number : -1;
@@ -193,8 +191,8 @@ void MainWindow::setResultsInCatalogue(bool on)
 void MainWindow::storeCataloguePanelBits()
 {
     std::int32_t& bits = settings_[store::kShowAddPanel];
-    bits = (bits & ~(kDiskBrowserBit | kFoundPanelBit)) | (showAddPanelAction_->isChecked() ? kDiskBrowserBit : 0) |
-           (showFoundPanelAction_->isChecked() ? kFoundPanelBit : 0);
+    bits = (bits & ~(kDiskBrowserBit | kFoundPanelBit)) | (showAddPanelAction_->isChecked() ? kDiskBrowserBit : 0)
+           | (showFoundPanelAction_->isChecked() ? kFoundPanelBit : 0);
 }
 
 void MainWindow::placeCataloguePanels()
@@ -232,9 +230,7 @@ void MainWindow::placeCataloguePanels()
         QList<int> heights;
         for (int i = 0; i < column->count(); ++i) {
             QWidget* w = column->widget(i);
-            heights << (w == filesSplitter_ || w == resultsPage_->panel() ? height
-                        : i == 0                                        ? total - height
-                                                                        : 0);
+            heights << (w == filesSplitter_ || w == resultsPage_->panel() ? height : i == 0 ? total - height : 0);
         }
         column->setSizes(heights);
     }

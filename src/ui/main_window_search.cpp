@@ -64,13 +64,15 @@ const store::TDiskTreeNode* folderAt(const store::TDiskTree& tree, std::string_v
 
 void MainWindow::buildSearchActions(QMenu* searchMenu, QToolBar* tools)
 {
-    findAction_ = searchMenu->addAction(QIcon::fromTheme(QStringLiteral("edit-find"), style()->standardIcon(QStyle::SP_FileDialogContentsView)),
-                                        QStringLiteral("Поиск"), this, &MainWindow::findFiles);
+    findAction_ = searchMenu->addAction(
+        QIcon::fromTheme(QStringLiteral("edit-find"), style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+        QStringLiteral("Поиск"), this, &MainWindow::findFiles);
     findAction_->setObjectName(QStringLiteral("Find_TBtn"));
     findAction_->setShortcut(Qt::Key_F3);
     findAction_->setToolTip(QStringLiteral("Поиск файлов"));
-    reportAction_ = searchMenu->addAction(QIcon::fromTheme(QStringLiteral("x-office-document"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
-                                          QStringLiteral("Отчёты"), this, &MainWindow::createReport);
+    reportAction_ = searchMenu->addAction(
+        QIcon::fromTheme(QStringLiteral("x-office-document"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+        QStringLiteral("Отчёты"), this, &MainWindow::createReport);
     reportAction_->setObjectName(QStringLiteral("Report_TBtn"));
     reportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     reportAction_->setToolTip(QStringLiteral("Создание отчётов"));
@@ -82,8 +84,9 @@ void MainWindow::buildSearchActions(QMenu* searchMenu, QToolBar* tools)
     treeModeAction_->setObjectName(QStringLiteral("ShowAsTree_MenuIt"));
     connect(searchMenu, &QMenu::aboutToShow, this, &MainWindow::updateSearchActions);
 
-    treeModeButton_ = new QAction(QIcon::fromTheme(QStringLiteral("view-list-tree"), style()->standardIcon(QStyle::SP_DirIcon)),
-                                  QStringLiteral("Показывать результат поиска в виде дерева"), this);
+    treeModeButton_ =
+        new QAction(QIcon::fromTheme(QStringLiteral("view-list-tree"), style()->standardIcon(QStyle::SP_DirIcon)),
+                    QStringLiteral("Показывать результат поиска в виде дерева"), this);
     treeModeButton_->setObjectName(QStringLiteral("ShowFindAsTree_TBtn"));
     treeModeButton_->setCheckable(true);
     treeModeButton_->setChecked(true);
@@ -140,15 +143,17 @@ void MainWindow::findFiles()
     }
     const SearchScopePage scope = scopeInFocus();
     const store::TCDInfo* disk = loadedDisk();
-    searchDialog_->prepare(scope, disk, disk ? &tree_ : nullptr, scope == SearchScopePage::Folders ? shownFolder_ : nullptr,
+    searchDialog_->prepare(scope, disk, disk ? &tree_ : nullptr,
+                           scope == SearchScopePage::Folders ? shownFolder_ : nullptr,
                            scope == SearchScopePage::Catalogue ? themesPage_->selectedNode() : nullptr);
     searchDialog_->exec();
 }
 
 SearchDialogContext MainWindow::placesContext()
 {
-    return {paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_, catalogue_.get(),
-            [this] { return diskListPanel_->selectedGroup(); }};
+    return {paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_, catalogue_.get(), [this] {
+                return diskListPanel_->selectedGroup();
+            }};
 }
 
 SearchScopePage MainWindow::scopeInFocus() const
@@ -194,15 +199,17 @@ void MainWindow::showSearchResults(std::shared_ptr<FoundResults> results)
     resultsPage_->setResults(std::move(results), disks_);
     pages_->setTabVisible(pages_->indexOf(resultsPage_), true);
     pages_->setCurrentWidget(resultsPage_);
-    setStatus(StatusPanel::Message,
-              QStringLiteral("Найдено файлов: %1").arg(resultsPage_->results() ? resultsPage_->results()->files.size() : 0));
+    setStatus(
+        StatusPanel::Message,
+        QStringLiteral("Найдено файлов: %1").arg(resultsPage_->results() ? resultsPage_->results()->files.size() : 0));
     resultsPage_->tree()->setFocus();
 }
 
 void MainWindow::setResultsTreeMode(bool tree)
 {
     treeModeButton_->setChecked(tree);
-    settings_[store::kShowAddPanel] = (settings_[store::kShowAddPanel] & ~kResultsAsTreeBit) | (tree ? kResultsAsTreeBit : 0);
+    settings_[store::kShowAddPanel] =
+        (settings_[store::kShowAddPanel] & ~kResultsAsTreeBit) | (tree ? kResultsAsTreeBit : 0);
     resultsPage_->setListMode(!tree);
     updateSearchActions();
 }
@@ -212,7 +219,8 @@ void MainWindow::openFoundOnDiskPage(const std::string& diskId, const std::strin
     const QString title = QString::fromLatin1(kApplicationTitle);
     store::TCDInfo* disk = store::findDiskById(disks_, diskId);
     if (!disk) {
-        QMessageBox::warning(this, title, QStringLiteral("Диска %1 больше нет в каталоге").arg(text::displayText(diskId)));
+        QMessageBox::warning(this, title,
+                             QStringLiteral("Диска %1 больше нет в каталоге").arg(text::displayText(diskId)));
         return;
     }
     if (!store::findListingFile(paths_.dataFolder, diskId)) {

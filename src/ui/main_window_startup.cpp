@@ -23,13 +23,13 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QTreeView>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeView>
 
 namespace verolith::ui {
 
@@ -76,9 +76,9 @@ void MainWindow::loadCatalogue()
     // clean-up and any conversion wait for a start that can take the lock.
     auto lock = writeAccess_.tryAcquire();
     bool converting = lock && store::needsConversion(settings_.baseVersion);
-    const store::LoadResult loaded = lock ? (store::removeInterruptedWriteLeftovers(*lock),
-                                             store::loadDiskList(*lock, disks_, converting))
-                                          : store::readDiskList(paths_.dataFolder, disks_);
+    const store::LoadResult loaded =
+        lock ? (store::removeInterruptedWriteLeftovers(*lock), store::loadDiskList(*lock, disks_, converting))
+             : store::readDiskList(paths_.dataFolder, disks_);
     if (loaded.status != store::LoadStatus::Loaded) {
         // Nothing is written over a list that could not be read (it stays unloaded).
         converting = false;
@@ -119,8 +119,8 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     // Disks another program stored while the window was in the background show when
     // the user comes back to it.
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !catalogueLoaded_
-        || folderScan_->running() || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !catalogueLoaded_ || folderScan_->running()
+        || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
         return;
     if (auto lock = writeAccess_.tryAcquire(); lock && store::reloadIfChanged(*lock, disks_))
         diskListReloaded();
@@ -179,8 +179,8 @@ void MainWindow::applySettings(bool applyViews)
 void MainWindow::readWindowPlacement()
 {
     const store::StoredPlacement stored = platform::readWindowPlacement(placement_);
-    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                       : QRect(0, 0, 1024, 768);
+    const QRect screen =
+        QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
     const store::WindowGeometry fitted = store::fitToScreen(stored.geometry, screen.width(), screen.height());
     setGeometry(screen.x() + fitted.left, screen.y() + fitted.top, fitted.width, fitted.height);
     if (stored.maximized == 1)
@@ -215,8 +215,10 @@ bool MainWindow::saveOnClose()
     settings_[store::kBrowseViewStyle] = viewStyleSetting(fileList_->viewStyle());
     const auto saved = store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder);
     if (!saved.settingsFileWritten) {
-        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
-                              QStringLiteral("Ошибка сохранения настроек программы\r\nНельзя записать на защищённое от записи устройство"));
+        QMessageBox::critical(
+            this, QString::fromLatin1(kApplicationTitle),
+            QStringLiteral(
+                "Ошибка сохранения настроек программы\r\nНельзя записать на защищённое от записи устройство"));
         return false;
     }
     const bool maximized = isMaximized();

@@ -89,8 +89,7 @@ OptionsDialog::OptionsDialog(store::Settings& settings, std::function<void()> ap
     loadControls();
 }
 
-QCheckBox* OptionsDialog::addCheck(QWidget* parent, const char* name, const QString& text,
-                                   store::SettingIndex setting)
+QCheckBox* OptionsDialog::addCheck(QWidget* parent, const char* name, const QString& text, store::SettingIndex setting)
 {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(QLatin1String(name));
@@ -113,12 +112,13 @@ QWidget* OptionsDialog::buildScanPage()
     // 1: general.
     QGroupBox* general = groupBox(QStringLiteral("Общие параметры сканирования"), "General_GrBox");
     auto* generalLayout = new QVBoxLayout(general);
-    generalLayout->addWidget(addCheck(general, "ScanUnknownCD_Chb", QStringLiteral("Предлагать сканировать незнакомые диски"),
+    generalLayout->addWidget(addCheck(general, "ScanUnknownCD_Chb",
+                                      QStringLiteral("Предлагать сканировать незнакомые диски"),
                                       store::kScanUnknownCD));
-    generalLayout->addWidget(addCheck(general, "SaveICOInBD_Chb", QStringLiteral("Сохранять иконки файлов в базе"),
-                                      store::kSaveIcoInBase));
-    generalLayout->addWidget(addCheck(general, "SaveDescription_Chb", QStringLiteral("Сохранять файлы описаний"),
-                                      store::kSaveDescription));
+    generalLayout->addWidget(
+        addCheck(general, "SaveICOInBD_Chb", QStringLiteral("Сохранять иконки файлов в базе"), store::kSaveIcoInBase));
+    generalLayout->addWidget(
+        addCheck(general, "SaveDescription_Chb", QStringLiteral("Сохранять файлы описаний"), store::kSaveDescription));
     generalLayout->addWidget(addCheck(general, "ScanExe_Chb",
                                       QStringLiteral("Сохранять описания для исполняемых файлов (*.exe, *.dll)"),
                                       store::kScanExe));
@@ -134,8 +134,10 @@ QWidget* OptionsDialog::buildScanPage()
     // 2: multimedia.
     QGroupBox* media = groupBox(QStringLiteral("Мультимедиа"), "Media_GrBox");
     auto* mediaLayout = new QVBoxLayout(media);
-    mediaLayout->addWidget(addCheck(media, "ScanID3Tag_Chb", QStringLiteral("Сканировать ID3-теги из MP3"), store::kScanId3Tag));
-    mediaLayout->addWidget(addCheck(media, "ScanAVI_Chb", QStringLiteral("Сканировать информацию из AVI файлов"), store::kScanAvi));
+    mediaLayout->addWidget(
+        addCheck(media, "ScanID3Tag_Chb", QStringLiteral("Сканировать ID3-теги из MP3"), store::kScanId3Tag));
+    mediaLayout->addWidget(
+        addCheck(media, "ScanAVI_Chb", QStringLiteral("Сканировать информацию из AVI файлов"), store::kScanAvi));
     mediaLayout->addStretch(1);
 
     // 3: pictures.
@@ -147,7 +149,8 @@ QWidget* OptionsDialog::buildScanPage()
         store::kScanPict);
     picturesLayout->addWidget(scanPict);
     picturesLayout->addWidget(addCheck(pictures, "ScanAdvancedJpegInfo_Chb",
-                                       QStringLiteral("Сканировать подробную информацию о фотографиях JPEG"), store::kScanJpeg));
+                                       QStringLiteral("Сканировать подробную информацию о фотографиях JPEG"),
+                                       store::kScanJpeg));
     picturesLayout->addStretch(1);
 
     // 4: documents; the HTML box is kept but never shown, as before.
@@ -156,7 +159,8 @@ QWidget* OptionsDialog::buildScanPage()
     documentsLayout->addWidget(addCheck(documents, "SaveAllTxtDescr_Chb",
                                         QStringLiteral("Сохранять все текстовые файлы в качестве описаний"),
                                         store::kSaveAllTxtDescr));
-    QCheckBox* html = addCheck(documents, "ScanHTML_Chb", QStringLiteral("Сохранять описание для файлов HTML"), store::kScanHtml);
+    QCheckBox* html =
+        addCheck(documents, "ScanHTML_Chb", QStringLiteral("Сохранять описание для файлов HTML"), store::kScanHtml);
     html->hide();
     documentsLayout->addStretch(1);
 
@@ -182,7 +186,8 @@ QWidget* OptionsDialog::buildScanPage()
         widest = std::max(widest, archiveKinds_->fontMetrics().horizontalAdvance(archiveKinds_->item(i)->text()));
     archiveKinds_->setGridSize(QSize(widest + 40, archiveKinds_->fontMetrics().height() + 10));
     archiveKinds_->setMinimumWidth(4 * (widest + 40) + 2 * archiveKinds_->frameWidth() + 4);
-    archiveKinds_->setFixedHeight(2 * (archiveKinds_->fontMetrics().height() + 10) + 2 * archiveKinds_->frameWidth() + 4);
+    archiveKinds_->setFixedHeight(2 * (archiveKinds_->fontMetrics().height() + 10) + 2 * archiveKinds_->frameWidth()
+                                  + 4);
     archivesLayout->addWidget(scanArchive_);
     archivesLayout->addWidget(archiveKinds_);
     archivesLayout->addStretch(1);
@@ -261,8 +266,8 @@ QWidget* OptionsDialog::buildViewPage()
                                store::kFilePanelRowSelect));
     layout->addWidget(addCheck(page, "FileTreeGrid_Chb", QStringLiteral("Показывать сетку в структуре каталогов"),
                                store::kFileTreeGrid));
-    layout->addWidget(addCheck(page, "TwoColorMode_Chb", QStringLiteral("Использовать два цвета при отображении списков"),
-                               store::kTwoColorMode));
+    layout->addWidget(addCheck(page, "TwoColorMode_Chb",
+                               QStringLiteral("Использовать два цвета при отображении списков"), store::kTwoColorMode));
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(new QLabel(QStringLiteral("Размер эскизов при отображении"), page));
     viewSize_ = spin(page, "ThumViewSize_spin", 32, 256, 16);

@@ -1,8 +1,8 @@
 #include "ui/properties_dialog.h"
 
 #include "help/help_topics.h"
-#include "store/disk_id.h"
 #include "store/disk_details.h"
+#include "store/disk_id.h"
 #include "store/disk_info.h"
 #include "store/indexed_container.h"
 #include "text/catalogue_name.h"
@@ -48,10 +48,11 @@ namespace verolith::ui {
 
 namespace {
 
-const char* const kMakers[] = {"Digitex", "Emtec (BASF)", "Fuji",    "Memorex", "MiREX", "Philips", "Rikoh",
-                               "Samsung", "SKC",          "SmartBuy", "Sony",   "TDK",   "Verbatim", "[неизвестный/другой]"};
+const char* const kMakers[] = {
+    "Digitex", "Emtec (BASF)", "Fuji",     "Memorex", "MiREX", "Philips",  "Rikoh",
+    "Samsung", "SKC",          "SmartBuy", "Sony",    "TDK",   "Verbatim", "[неизвестный/другой]"};
 // Name, "$" and the colour as blue, green, red; the last item means no colour.
-const char* const kColours[] = {"Красный$0000FF", "Оранжевый$0088FF", "Жёлтый$00FFFF", "Зелёный$00FF00",
+const char* const kColours[] = {"Красный$0000FF", "Оранжевый$0088FF", "Жёлтый$00FFFF",     "Зелёный$00FF00",
                                 "Голубой$FF9955", "Синий$FF0000",     "Фиолетовый$AA00FF", "Серый$808080",
                                 "Белый$FFFFFF",   "Черный$00000",     "[Недоступен]$"};
 // The disc types a disc is offered; a scanned folder's type is "Папка".
@@ -59,10 +60,7 @@ constexpr int kDiscTypeChoices = 8;
 
 const QString kNameExists = QStringLiteral("Описание с данным именем существует, введите другое имя!");
 
-QString namePart(const QString& colourItem)
-{
-    return colourItem.section(QLatin1Char('$'), 0, 0);
-}
+QString namePart(const QString& colourItem) { return colourItem.section(QLatin1Char('$'), 0, 0); }
 
 QPixmap colourSwatch(const QString& colourItem)
 {
@@ -113,10 +111,7 @@ QLineEdit* readOnlyLine(const char* name, QWidget* parent)
     return edit;
 }
 
-QPixmap iconPixmap(const QIcon& icon)
-{
-    return icon.pixmap(32, 32);
-}
+QPixmap iconPixmap(const QIcon& icon) { return icon.pixmap(32, 32); }
 
 } // namespace
 
@@ -317,7 +312,8 @@ QWidget* PropertiesDialog::buildFilePage()
     tools->setIconSize({20, 20});
     auto addTool = [&](const char* name, const char* themeIcon, QStyle::StandardPixmap fallback, const QString& hint,
                        void (PropertiesDialog::*slot)()) {
-        QAction* action = tools->addAction(QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(fallback)), hint);
+        QAction* action =
+            tools->addAction(QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(fallback)), hint);
         action->setObjectName(QLatin1String(name));
         action->setToolTip(hint);
         connect(action, &QAction::triggered, this, slot);
@@ -392,7 +388,8 @@ void PropertiesDialog::showDisk(const std::string& diskId)
     discType_->clear();
     capacity_->clear();
     if (disc) {
-        serial_->setText(QString::fromStdString(disk->DiskId.substr(0, 4) + "-" + disk->DiskId.substr(std::min<size_t>(4, disk->DiskId.size()), 4)));
+        serial_->setText(QString::fromStdString(disk->DiskId.substr(0, 4) + "-"
+                                                + disk->DiskId.substr(std::min<size_t>(4, disk->DiskId.size()), 4)));
         discType_->setEditable(false);
         for (int i = 0; i < kDiscTypeChoices; ++i)
             discType_->addItem(QString::fromLatin1(store::kDiscTypes[static_cast<size_t>(i)]));
@@ -448,15 +445,14 @@ void PropertiesDialog::acceptDisk()
     store::TCDInfo* disk = store::findDiskById(*context_.disks, diskId_);
     if (!disk)
         return;
-    const store::DiskProperties properties{text::toCp1251(producer_->currentText()),
-                                           text::toCp1251(colour_->currentData().toString()),
-                                           text::toCp1251(capacity_->currentText()),
-                                           text::toCp1251(discType_->currentText())};
+    const store::DiskProperties properties{
+        text::toCp1251(producer_->currentText()), text::toCp1251(colour_->currentData().toString()),
+        text::toCp1251(capacity_->currentText()), text::toCp1251(discType_->currentText())};
     store::DiskDetails details;
     details.properties = properties;
     // Unchanged text keeps the stored bytes, even where the display could not show them.
-    details.name = discName_->text() == text::displayText(disk->Name) ? disk->Name
-                                                                       : text::toCatalogueText(discName_->text());
+    details.name =
+        discName_->text() == text::displayText(disk->Name) ? disk->Name : text::toCatalogueText(discName_->text());
     for (int i = 0; i < groups_->count(); ++i)
         if (groups_->item(i)->checkState() == Qt::Checked)
             details.groups.push_back(groups_->item(i)->data(Qt::UserRole).toInt());
@@ -500,7 +496,8 @@ void PropertiesDialog::showFiles(const FileSelection& selection)
 
     if (sameDisk && disk) {
         fileDisc_->setText(text::displayText(disk->Name));
-        fileDiscIcon_->setPixmap(iconPixmap(context_.icons->icon(disk->Kind == store::kFolderKind ? kClosedFolderIcon : kDiscIcon)));
+        fileDiscIcon_->setPixmap(
+            iconPixmap(context_.icons->icon(disk->Kind == store::kFolderKind ? kClosedFolderIcon : kDiscIcon)));
     } else {
         fileDisc_->setText(QStringLiteral("Разные CD"));
         fileDiscIcon_->clear();
@@ -552,7 +549,8 @@ void PropertiesDialog::showFiles(const FileSelection& selection)
     if (single && !firstIsFolder) {
         const QImage picture = images.thumbnail(first.Number);
         if (!picture.isNull()) {
-            thumbnail_->setPixmap(renderTile(picture, {}, kThumbSide, true, QApplication::palette().color(QPalette::Base)));
+            thumbnail_->setPixmap(
+                renderTile(picture, {}, kThumbSide, true, QApplication::palette().color(QPalette::Base)));
             thumbnail_->show();
         }
         const QIcon own = images.ownIcon(first.Number, true);
@@ -629,7 +627,8 @@ void PropertiesDialog::showDescription(int row)
         std::string stream;
         store::TCDInfo* disk = store::findDiskById(*context_.disks, diskId_);
         const auto folder = store::diskFolderPath(context_.dataFolder, diskId_);
-        if (disk && folder && store::readEntry(disk->DescrIndex, *folder / "descr.fld", entryName(currentName_), stream))
+        if (disk && folder
+            && store::readEntry(disk->DescrIndex, *folder / "descr.fld", entryName(currentName_), stream))
             descrText_->setPlainText(memoFromStored(stream));
         descrText_->setEnabled(true);
     }
@@ -655,8 +654,8 @@ bool PropertiesDialog::offerSave()
     if (!modified_ || currentName_.isEmpty())
         return false;
     modified_ = false;
-    if (QMessageBox::question(this, QString::fromLatin1(kApplicationTitle), QStringLiteral("Сохранить изменения в описании?"),
-                              QMessageBox::Yes | QMessageBox::No)
+    if (QMessageBox::question(this, QString::fromLatin1(kApplicationTitle),
+                              QStringLiteral("Сохранить изменения в описании?"), QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return false;
     const std::string name = entryName(currentName_);
@@ -684,7 +683,8 @@ void PropertiesDialog::newDescription()
     if (number_ < 0)
         return;
     offerSave();
-    const auto typed = InputBox::ask(this, QStringLiteral("Ввод имени описания"), QStringLiteral("Введите имя описания"));
+    const auto typed =
+        InputBox::ask(this, QStringLiteral("Ввод имени описания"), QStringLiteral("Введите имя описания"));
     // Entry names are stored trimmed; an empty name would name no description.
     const QString name = typed ? typed->trimmed() : QString();
     if (name.isEmpty())
@@ -695,7 +695,8 @@ void PropertiesDialog::newDescription()
     }
     const std::string entry = entryName(name);
     if (!changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-            return store::addEntry(index, container, entry, {}) && store::saveIndex(index, store::indexPathOf(container));
+            return store::addEntry(index, container, entry, {})
+                   && store::saveIndex(index, store::indexPathOf(container));
         }))
         return;
     descrNames_->addItem(name);
@@ -735,7 +736,8 @@ void PropertiesDialog::addDescription()
     if (!changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
             if (replacing && !store::deleteEntry(index, container, replaced))
                 return false; // never a second entry of the same name
-            return store::addEntry(index, container, entry, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
+            return store::addEntry(index, container, entry,
+                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
                    && store::saveIndex(index, store::indexPathOf(container));
         }))
         return;
@@ -769,7 +771,8 @@ void PropertiesDialog::renameDescription()
     if (row < 0)
         return;
     const QString old = descrNames_->item(row)->text();
-    const auto typed = InputBox::ask(this, QStringLiteral("Ввод имени описания"), QStringLiteral("Введите имя описания"), old);
+    const auto typed =
+        InputBox::ask(this, QStringLiteral("Ввод имени описания"), QStringLiteral("Введите имя описания"), old);
     const QString name = typed ? typed->trimmed() : QString();
     if (name.isEmpty() || name == old)
         return;

@@ -47,9 +47,9 @@ namespace {
 
 enum Step { FirstStep = 0, PlacesStep = 1, LookStep = 2 };
 
-constexpr std::array<const char*, 10> kDateFormats{"mm.dd.yy",       "mm.dd.yyyy", "mm.dd.yy hh:nn", "mmm.dd.yy",
-                                                   "mmm.dd.yyyy",    "dd.mm.yy",   "dd.mm.yyyy",     "dd.mm.yy hh:nn",
-                                                   "dd.mmm.yy",      "dd.mmm.yyyy"};
+constexpr std::array<const char*, 10> kDateFormats{"mm.dd.yy",    "mm.dd.yyyy", "mm.dd.yy hh:nn", "mmm.dd.yy",
+                                                   "mmm.dd.yyyy", "dd.mm.yy",   "dd.mm.yyyy",     "dd.mm.yy hh:nn",
+                                                   "dd.mmm.yy",   "dd.mmm.yyyy"};
 
 QString title() { return QString::fromLatin1(kApplicationTitle); }
 
@@ -79,10 +79,7 @@ QColor colourOf(std::int32_t stored)
     return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
 }
 
-std::int32_t storedColour(const QColor& colour)
-{
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
+std::int32_t storedColour(const QColor& colour) { return colour.red() | (colour.green() << 8) | (colour.blue() << 16); }
 
 ReportWizard::ReportWizard(const SearchDialogContext& context, store::Settings& settings, QWidget* parent)
     : QDialog(parent), context_(context), settings_(settings),
@@ -141,9 +138,10 @@ ReportWizard::ReportWizard(const SearchDialogContext& context, store::Settings& 
     connect(criteria_, &SearchCriteriaPage::enterPressed, this, &ReportWizard::buildReport);
     connect(places_, &SearchPlaces::checksChanged, this, &ReportWizard::updateButtons);
     connect(task_.get(), &SearchTask::itemsDone, this, [this](qulonglong done, qulonglong total, bool folders) {
-        status_->setText((folders ? QStringLiteral("Обработано папок %1 из %2") : QStringLiteral("Обработано дисков %1 из %2"))
-                             .arg(done)
-                             .arg(total));
+        status_->setText(
+            (folders ? QStringLiteral("Обработано папок %1 из %2") : QStringLiteral("Обработано дисков %1 из %2"))
+                .arg(done)
+                .arg(total));
         progress_->setRange(0, static_cast<int>(std::min<qulonglong>(total, INT_MAX)));
         progress_->setValue(static_cast<int>(std::min(done, total)));
     });
@@ -292,12 +290,13 @@ QWidget* ReportWizard::buildLookStep()
 
     connect(separator_, &QLineEdit::textChanged, this,
             [this](const QString& text) { separatorPreview_->setText(text.repeated(81)); });
-    connect(dateFormat_, &QComboBox::activated, this, [this] {
-        settings_.report.dateFormat = dateFormat_->currentData().toByteArray().toStdString();
-    });
+    connect(dateFormat_, &QComboBox::activated, this,
+            [this] { settings_.report.dateFormat = dateFormat_->currentData().toByteArray().toStdString(); });
     connect(sizeUnit_, &QComboBox::activated, this, [this](int unit) { settings_.report.sizeUnit = unit; });
-    connect(sizeColumn_, &QCheckBox::toggled, this, [this](bool on) { settings_[store::kReportColumnSize] = on ? 1 : 0; });
-    connect(dateColumn_, &QCheckBox::toggled, this, [this](bool on) { settings_[store::kReportColumnData] = on ? 1 : 0; });
+    connect(sizeColumn_, &QCheckBox::toggled, this,
+            [this](bool on) { settings_[store::kReportColumnSize] = on ? 1 : 0; });
+    connect(dateColumn_, &QCheckBox::toggled, this,
+            [this](bool on) { settings_[store::kReportColumnData] = on ? 1 : 0; });
     // Qt's font dialog has no colour box: the text colour is the button's second item.
     auto* fontMenu = new QMenu(font);
     fontMenu->setObjectName(QStringLiteral("Font_Menu"));
@@ -380,9 +379,9 @@ void ReportWizard::applyKind()
 void ReportWizard::chooseFile()
 {
     QString filter;
-    QString chosen = QFileDialog::getSaveFileName(this, QString(), fileName_->text(),
-                                                  QStringLiteral("Документ HTML (*.html *.htm);;Текстовый документ (*.txt)"),
-                                                  &filter);
+    QString chosen = QFileDialog::getSaveFileName(
+        this, QString(), fileName_->text(), QStringLiteral("Документ HTML (*.html *.htm);;Текстовый документ (*.txt)"),
+        &filter);
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())

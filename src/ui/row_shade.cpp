@@ -6,10 +6,7 @@ namespace verolith::ui {
 
 namespace {
 
-int scaled(int component, int percent)
-{
-    return static_cast<int>(std::nearbyint(component * percent / 100.0));
-}
+int scaled(int component, int percent) { return static_cast<int>(std::nearbyint(component * percent / 100.0)); }
 
 } // namespace
 

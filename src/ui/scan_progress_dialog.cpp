@@ -175,18 +175,18 @@ ScanProgressDialog::ScanProgressDialog(QWidget* parent) : QDialog(parent)
     top->addWidget(group_, 1);
 
     auto* buttons = new QHBoxLayout;
-    archiveSwitch_ = addSwitch("ScanArhive_Sbtn", QStringLiteral("Сканировать архивы"),
-                               QIcon::fromTheme(QStringLiteral("package-x-generic"),
-                                                style()->standardIcon(QStyle::SP_DriveHDIcon)),
-                               store::kScanArchive);
-    textSwitch_ = addSwitch("ScanText_SBtn", QStringLiteral("Сканировать все текстовые описания"),
-                            QIcon::fromTheme(QStringLiteral("text-x-generic"),
-                                             style()->standardIcon(QStyle::SP_FileIcon)),
-                            store::kSaveAllTxtDescr);
-    thumbnailSwitch_ = addSwitch("ScanThumb_SBtn", QStringLiteral("Сканировать эскизы для картинок и фотографий"),
-                                 QIcon::fromTheme(QStringLiteral("image-x-generic"),
-                                                  style()->standardIcon(QStyle::SP_FileDialogContentsView)),
-                                 store::kScanThumbnails);
+    archiveSwitch_ =
+        addSwitch("ScanArhive_Sbtn", QStringLiteral("Сканировать архивы"),
+                  QIcon::fromTheme(QStringLiteral("package-x-generic"), style()->standardIcon(QStyle::SP_DriveHDIcon)),
+                  store::kScanArchive);
+    textSwitch_ =
+        addSwitch("ScanText_SBtn", QStringLiteral("Сканировать все текстовые описания"),
+                  QIcon::fromTheme(QStringLiteral("text-x-generic"), style()->standardIcon(QStyle::SP_FileIcon)),
+                  store::kSaveAllTxtDescr);
+    thumbnailSwitch_ = addSwitch(
+        "ScanThumb_SBtn", QStringLiteral("Сканировать эскизы для картинок и фотографий"),
+        QIcon::fromTheme(QStringLiteral("image-x-generic"), style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+        store::kScanThumbnails);
     for (QToolButton* button : {archiveSwitch_, textSwitch_, thumbnailSwitch_})
         buttons->addWidget(button);
     buttons->addStretch(1);
@@ -303,10 +303,9 @@ void ScanProgressDialog::refresh()
     if (disc_) {
         const int percent = scannedPercent(info);
         bar_->setMaximum(std::max(bar_->width(), 1));
-        bar_->setValue(info.VolumeSize > 0
-                           ? static_cast<int>(std::min<std::int64_t>(info.ScannedBytes.load() * bar_->maximum() / info.VolumeSize,
-                                                                     bar_->maximum()))
-                           : 0);
+        bar_->setValue(info.VolumeSize > 0 ? static_cast<int>(std::min<std::int64_t>(
+                           info.ScannedBytes.load() * bar_->maximum() / info.VolumeSize, bar_->maximum()))
+                                           : 0);
         setWindowTitle(kCaption + QStringLiteral(" - %1%").arg(percent));
     } else {
         strip_->step();

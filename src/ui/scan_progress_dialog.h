@@ -20,7 +20,7 @@ class QToolButton;
 namespace verolith::scan {
 class ScanSession;
 struct TScanInfo;
-}
+} // namespace verolith::scan
 
 namespace verolith::ui {
 

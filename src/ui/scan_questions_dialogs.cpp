@@ -47,10 +47,7 @@ bool MessageBoxPrompts::confirmReplaceDisc()
                                             "Имеющиеся данные будут удалены\nПродолжить?"));
 }
 
-bool MessageBoxPrompts::confirmStop()
-{
-    return askYesNo(parent_, QStringLiteral("Вы хотите прервать сканирование?"));
-}
+bool MessageBoxPrompts::confirmStop() { return askYesNo(parent_, QStringLiteral("Вы хотите прервать сканирование?")); }
 
 bool MessageBoxPrompts::keepResults()
 {
@@ -98,10 +95,7 @@ bool MessageBoxPrompts::showDiscCompleted(const QString& elapsed, bool eject)
     return ejectBox->isChecked();
 }
 
-void MessageBoxPrompts::showError(const QString& message)
-{
-    QMessageBox::critical(parent_, title(), message);
-}
+void MessageBoxPrompts::showError(const QString& message) { QMessageBox::critical(parent_, title(), message); }
 
 template <typename Ask>
 auto WorkerScanQuestions::onWindowThread(Ask ask)
@@ -110,16 +104,16 @@ auto WorkerScanQuestions::onWindowThread(Ask ask)
     if (QThread::currentThread() == context_->thread())
         answer = ask();
     else
-        QMetaObject::invokeMethod(context_, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            context_, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
     return answer;
 }
 
 scan::StopAnswer WorkerScanQuestions::askInsertDisk(const scan::InsertDiskQuestion& question)
 {
     // Cancel stops; what was walked is kept, as the save flag was set when the scan began.
-    return onWindowThread([&] {
-        return prompts_.insertDiskReady(question) ? scan::StopAnswer::GoOn : scan::StopAnswer::StopKeep;
-    });
+    return onWindowThread(
+        [&] { return prompts_.insertDiskReady(question) ? scan::StopAnswer::GoOn : scan::StopAnswer::StopKeep; });
 }
 
 scan::StopAnswer WorkerScanQuestions::askSystemError(int)

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <optional>
+#include <string>
 
 class QObject;
 class QWidget;

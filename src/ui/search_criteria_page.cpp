@@ -72,7 +72,8 @@ double toCatalogueDate(const QDateTime& moment)
 {
     const QDate d = moment.date();
     const QTime t = moment.time();
-    return text::encodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()}).value_or(0.0);
+    return text::encodeDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()})
+        .value_or(0.0);
 }
 
 SearchCriteriaPage::SearchCriteriaPage(const QDateTime& now, QWidget* parent)
@@ -186,8 +187,8 @@ CriteriaCheck SearchCriteriaPage::criteria() const
     // Criteria that can never hold together are told before a search that could only
     // find nothing.
     if (input.maskText && !masks_->currentText().trimmed().isEmpty() && search::buildMaskList(*input.maskText).empty())
-        return {std::nullopt, QStringLiteral("Маски файлов не содержат ни одного образца имени: \"%1\"")
-                                  .arg(masks_->currentText())};
+        return {std::nullopt,
+                QStringLiteral("Маски файлов не содержат ни одного образца имени: \"%1\"").arg(masks_->currentText())};
     if (input.minKilobytes && input.maxKilobytes && *input.minKilobytes > *input.maxKilobytes)
         return {std::nullopt, QStringLiteral("Нижняя граница размера (%1 Кб) больше верхней (%2 Кб)")
                                   .arg(*input.minKilobytes)

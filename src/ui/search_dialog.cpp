@@ -148,7 +148,8 @@ void SearchDialog::startSearch()
     }
     search::SearchQuery query = search::convertCondition(*check.input);
     if (!search::anyCriterionUsed(query)) {
-        QMessageBox box(QMessageBox::NoIcon, title(), QStringLiteral("Не заданы критерии поиска!"), QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::NoIcon, title(), QStringLiteral("Не заданы критерии поиска!"), QMessageBox::Ok,
+                        this);
         box.exec();
         return;
     }
@@ -177,9 +178,10 @@ void SearchDialog::setRunning(bool on)
 
 void SearchDialog::showItemsDone(qulonglong done, qulonglong total, bool folders)
 {
-    status_->setText((folders ? QStringLiteral("Обработано папок %1 из %2") : QStringLiteral("Обработано дисков %1 из %2"))
-                         .arg(done)
-                         .arg(total));
+    status_->setText(
+        (folders ? QStringLiteral("Обработано папок %1 из %2") : QStringLiteral("Обработано дисков %1 из %2"))
+            .arg(done)
+            .arg(total));
     progress_->setRange(0, static_cast<int>(std::min<qulonglong>(total, INT_MAX)));
     progress_->setValue(static_cast<int>(std::min(done, total)));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog "Поиск файлов": where to search (checked disks of a group, checked
 // folders of the loaded disk, checked nodes of the user's catalogue), the criteria,
-// and the run with its progress. The run goes on a thread of its own; "Отмена" or Esc asks before stopping it, and a confirmed stop leaves no results.
+// and the run with its progress. The run goes on a thread of its own; "Отмена" or Esc asks before stopping it, and a
+// confirmed stop leaves no results.
 
 #include "ui/found_results.h"
 #include "ui/search_places.h"

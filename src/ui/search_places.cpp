@@ -32,16 +32,15 @@ bool sameShape(const catalogue::ThemesTree& a, const catalogue::ThemesTree& b)
     if (left.size() != right.size())
         return false;
     for (size_t i = 0; i < left.size(); ++i)
-        if (left[i]->kind() != right[i]->kind() || left[i]->level() != right[i]->level() ||
-            left[i]->caption != right[i]->caption || left[i]->info.Path != right[i]->info.Path)
+        if (left[i]->kind() != right[i]->kind() || left[i]->level() != right[i]->level()
+            || left[i]->caption != right[i]->caption || left[i]->info.Path != right[i]->info.Path)
             return false;
     return true;
 }
 
 } // namespace
 
-SearchPlaces::SearchPlaces(const SearchDialogContext& context, QWidget* parent)
-    : QTabWidget(parent), context_(context)
+SearchPlaces::SearchPlaces(const SearchDialogContext& context, QWidget* parent) : QTabWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("SelectData_PageControl"));
     addTab(buildDiskPage(), QStringLiteral("Диски"));
@@ -180,8 +179,8 @@ void SearchPlaces::copyCatalogue()
     if (copy && source && catalogueRevision_ == source->revision() && sameShape(*copy, source->tree()))
         return;
     catalogueRevision_ = source ? source->revision() : 0;
-    themesChecks_->setTree(source ? std::make_shared<const catalogue::ThemesTree>(catalogue::copyThemesTree(source->tree()))
-                                  : nullptr);
+    themesChecks_->setTree(
+        source ? std::make_shared<const catalogue::ThemesTree>(catalogue::copyThemesTree(source->tree())) : nullptr);
     themesView_->expandToDepth(0);
 }
 

@@ -19,7 +19,7 @@ class QTreeView;
 namespace verolith::catalogue {
 class UserCatalogue;
 struct ThemesNode;
-}
+} // namespace verolith::catalogue
 
 namespace verolith::ui {
 
@@ -36,7 +36,7 @@ struct SearchDialogContext {
     const store::DiskList& disks;
     DiskListState& diskListState;
     IconLibrary& icons;
-    FolderTreeModel& folders; // the loaded disk's tree, as the window shows it
+    FolderTreeModel& folders;                            // the loaded disk's tree, as the window shows it
     const catalogue::UserCatalogue* catalogue = nullptr; // the user's catalogue, when loaded
     // The group the window's disk list shows: a new copy shows the same.
     std::function<std::int32_t()> windowGroup;

@@ -93,7 +93,8 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
             [this] { emit selectionCountChanged(selectedCount()); });
     connect(listModel_.get(), &QAbstractItemModel::modelReset, this,
             [this] { emit selectionCountChanged(selectedCount()); });
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& pos) { showFilesMenu(view, pos); });
@@ -176,7 +177,8 @@ void SearchResultsPage::setListMode(bool list)
 
 void SearchResultsPage::setSortIndicator()
 {
-    listView_->horizontalHeader()->setSortIndicator(sort_.column, sort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    listView_->horizontalHeader()->setSortIndicator(sort_.column,
+                                                    sort_.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void SearchResultsPage::showNode(const QModelIndex& index)
@@ -209,13 +211,15 @@ void SearchResultsPage::searchTyped(const QString& text)
 {
     const int start = std::max(listView_->currentIndex().row(), 0);
     const int found = listModel_->find(text, start);
-    if (found == start && !listModel_->index(found, listMode_ ? FoundListModel::NameColumn : 0)
-                               .data()
-                               .toString()
-                               .startsWith(text, Qt::CaseInsensitive))
+    if (found == start
+        && !listModel_->index(found, listMode_ ? FoundListModel::NameColumn : 0)
+                .data()
+                .toString()
+                .startsWith(text, Qt::CaseInsensitive))
         return;
     const QModelIndex index = listModel_->index(found, 0);
-    listView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    listView_->selectionModel()->setCurrentIndex(index,
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     listView_->scrollTo(index);
 }
 
@@ -275,7 +279,8 @@ void SearchResultsPage::restorePanel()
 
 void SearchResultsPage::setDragSource(bool on)
 {
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
         view->setDragEnabled(on);
         view->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
     }

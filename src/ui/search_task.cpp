@@ -63,8 +63,7 @@ store::DiskList copyForSearch(const store::DiskList& list)
 
 SearchTask::SearchTask(std::filesystem::path dataFolder, const store::DiskList& disks, QObject* parent)
     : QObject(parent), dataFolder_(std::move(dataFolder)), disks_(disks)
-{
-}
+{}
 
 SearchTask::~SearchTask() { abandon(); }
 
@@ -97,16 +96,17 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
     for (const store::TCDInfo* disk : scope.disks)
         if (const store::TCDInfo* record = store::findDiskById(*disksCopy_, disk->DiskId))
             checked.push_back(record);
-    const store::TCDInfo* folderDisk = scope.tree ? store::findDiskById(*disksCopy_, scope.folderDisk->DiskId) : nullptr;
+    const store::TCDInfo* folderDisk =
+        scope.tree ? store::findDiskById(*disksCopy_, scope.folderDisk->DiskId) : nullptr;
     if (scope.tree && !folderDisk) {
         // The disk went from the list: nothing to search.
         post([this] { emit finished(std::make_shared<FoundResults>()); });
         return;
     }
     const int generation = generation_;
-    thread_ = QThread::create([this, checked, folderDisk, checkedFolders = scope.checkedFolders, query = std::move(query),
-                               mode, folders, tree = treeCopy_, disks = disksCopy_, themes = scope.catalogue,
-                               checkedNodes = scope.checkedNodes, generation] {
+    thread_ = QThread::create([this, checked, folderDisk, checkedFolders = scope.checkedFolders,
+                               query = std::move(query), mode, folders, tree = treeCopy_, disks = disksCopy_,
+                               themes = scope.catalogue, checkedNodes = scope.checkedNodes, generation] {
         search::TypeNameLookup typeNames;
         search::SearchEnvironment env{dataFolder_, *disks, typeNames};
         QElapsedTimer sincePost;

@@ -31,10 +31,7 @@ std::string withoutArchiveMarks(std::string_view text)
     return out;
 }
 
-int compareTexts(std::string_view a, std::string_view b)
-{
-    return text::compareIgnoreCase(a, b);
-}
+int compareTexts(std::string_view a, std::string_view b) { return text::compareIgnoreCase(a, b); }
 
 template <typename T>
 int compareValues(T a, T b)
@@ -58,8 +55,7 @@ std::pair<std::string, std::string> splitLinkPath(std::string_view path)
 ThemesFilesModel::ThemesFilesModel(IconLibrary& icons, FileTypeNames& types, TileCache& tiles,
                                    const ThemesTreeModel& tree, QObject* parent)
     : FileRowsModel(parent), icons_(icons), types_(types), tiles_(tiles), tree_(tree)
-{
-}
+{}
 
 void ThemesFilesModel::setDiskLookups(std::function<QString(const std::string&)> name,
                                       std::function<const DiskImages*(const std::string&)> images)
@@ -80,8 +76,8 @@ void ThemesFilesModel::show(ThemesNode* node, std::vector<store::TFileInfo> file
         const auto& children = node_->children;
         boundary_ = static_cast<int>(children.size());
         if (node_->kind() == 'D' || node_->kind() == 'L') {
-            auto firstArchive = std::find_if(children.begin(), children.end(),
-                                             [](const auto& c) { return c->kind() == 'A'; });
+            auto firstArchive =
+                std::find_if(children.begin(), children.end(), [](const auto& c) { return c->kind() == 'A'; });
             boundary_ = static_cast<int>(firstArchive - children.begin());
         }
         for (int i = boundary_; i < static_cast<int>(children.size()); ++i)
@@ -93,10 +89,7 @@ void ThemesFilesModel::show(ThemesNode* node, std::vector<store::TFileInfo> file
     endResetModel();
 }
 
-void ThemesFilesModel::clear()
-{
-    show(nullptr, {}, {});
-}
+void ThemesFilesModel::clear() { show(nullptr, {}, {}); }
 
 void ThemesFilesModel::sortRows(ListSort sort)
 {
@@ -118,7 +111,9 @@ void ThemesFilesModel::sortRows(ListSort sort)
             return compareTexts(folderOf(a), folderOf(b));
         }
         case TypeColumn: {
-            auto typeOf = [this](const Row& r) { return r.file ? types_.typeName(extensionOf(r.file->Name)) : QString(); };
+            auto typeOf = [this](const Row& r) {
+                return r.file ? types_.typeName(extensionOf(r.file->Name)) : QString();
+            };
             return QString::compare(typeOf(a), typeOf(b), Qt::CaseInsensitive);
         }
         case SizeColumn:
@@ -201,10 +196,7 @@ int ThemesFilesModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() || !node_ ? 0 : boundary_ + static_cast<int>(sorted_.size());
 }
 
-int ThemesFilesModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int ThemesFilesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 Qt::ItemFlags ThemesFilesModel::flags(const QModelIndex& index) const
 {
@@ -230,20 +222,14 @@ QVariant ThemesFilesModel::data(const QModelIndex& index, int role) const
     if (!row.node && !row.file)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return text(row, index.column());
-    case Qt::DecorationRole:
-        return index.column() == NameColumn ? QVariant(icon(row)) : QVariant();
+    case Qt::DisplayRole: return text(row, index.column());
+    case Qt::DecorationRole: return index.column() == NameColumn ? QVariant(icon(row)) : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() == SizeColumn ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    case FileNumberRole:
-        return row.file ? row.file->Number : row.node->info.Number;
-    case IsFolderRowRole:
-        return row.node != nullptr;
-    case ThumbnailTileRole:
-        return tile(index.row(), row);
-    default:
-        return {};
+    case FileNumberRole: return row.file ? row.file->Number : row.node->info.Number;
+    case IsFolderRowRole: return row.node != nullptr;
+    case ThumbnailTileRole: return tile(index.row(), row);
+    default: return {};
     }
 }
 
@@ -300,8 +286,8 @@ QPixmap ThemesFilesModel::tile(int rowIndex, const Row& row) const
     if (row.file) {
         const std::string extension = text::toLowerCp1251(extensionOf(row.file->Name));
         const DiskImages* images = images_ ? images_(row.file->DiskId) : nullptr;
-        if (images && std::string_view(".jpg.bmp.jpeg.png.gif").find(extension) != std::string_view::npos &&
-            extension.size() > 1)
+        if (images && std::string_view(".jpg.bmp.jpeg.png.gif").find(extension) != std::string_view::npos
+            && extension.size() > 1)
             picture = images->thumbnail(row.file->Number);
     }
     const QPixmap rendered = renderTile(picture, picture.isNull() ? icon(row) : QIcon(), thumbnailSide_, interpolate_,

@@ -25,7 +25,7 @@ public:
     enum Column { DiskColumn, NameColumn, FolderColumn, TypeColumn, SizeColumn, DateColumn, ColumnCount };
 
     struct Row {
-        catalogue::ThemesNode* node = nullptr; // a child node
+        catalogue::ThemesNode* node = nullptr;  // a child node
         const store::TFileInfo* file = nullptr; // or a file record
         int fileIndex = -1;                     // the record's index in files()
     };

@@ -46,8 +46,8 @@ bool toolsEnabledFor(const ThemesNode* node)
 {
     if (!node)
         return true;
-    return (node->kind() == 'F' || !node->parent || node->parent->kind() == 'F') &&
-           !catalogue::isInsideCopiedArchive(*node);
+    return (node->kind() == 'F' || !node->parent || node->parent->kind() == 'F')
+           && !catalogue::isInsideCopiedArchive(*node);
 }
 
 // Objects in an archive kept in the catalogue, as a copy or a link: their paths name
@@ -131,13 +131,11 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
         view->installEventFilter(this);
     }
 
-    tree_->setDropHandlers(
-        [this](const QMimeData* mime, const QModelIndex& target, bool before) {
-            return acceptsDrop(mime, treeModel_->node(target), before);
-        },
-        [this](const QMimeData* mime, const QModelIndex& target, bool before) {
-            return drop(mime, treeModel_->node(target), before);
-        });
+    tree_->setDropHandlers([this](const QMimeData* mime, const QModelIndex& target,
+                                  bool before) { return acceptsDrop(mime, treeModel_->node(target), before); },
+                           [this](const QMimeData* mime, const QModelIndex& target, bool before) {
+                               return drop(mime, treeModel_->node(target), before);
+                           });
     connect(tree_, &QWidget::customContextMenuRequested, this, &ThemesPage::showContextMenu);
     // Rebuilding the model after a change keeps the folders the user had open.
     connect(tree_, &QTreeView::expanded, this,
@@ -236,8 +234,8 @@ void ThemesPage::buildActions()
 
     for (QAction* a : {addNode_, addChild_, rename_, sortNode_, up_, down_, left_, right_, addFiles_, deleteFiles_})
         tools_->addAction(a);
-    for (QAction* a : {addNode_, addChild_, rename_, up_, down_, left_, right_, addFiles_, deleteFiles_, deleteNode_,
-                       sortNode_})
+    for (QAction* a :
+         {addNode_, addChild_, rename_, up_, down_, left_, right_, addFiles_, deleteFiles_, deleteNode_, sortNode_})
         a->setToolTip(a->toolTip().isEmpty() ? a->text() : a->toolTip());
 
     // Delete: the node in the tree, the files in the list.
@@ -283,10 +281,7 @@ void ThemesPage::disksChanged()
     showNode(selectedNode());
 }
 
-ThemesNode* ThemesPage::selectedNode() const
-{
-    return treeModel_->node(tree_->currentIndex());
-}
+ThemesNode* ThemesPage::selectedNode() const { return treeModel_->node(tree_->currentIndex()); }
 
 void ThemesPage::selectNode(const ThemesNode* node)
 {
@@ -344,14 +339,14 @@ bool ThemesPage::finish(const catalogue::ChangeResult& result, const ThemesNode*
         expanded_.clear();
         treeModel_->rebuild();
         showNode(nullptr);
-        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), kSaveError, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kApplicationTitle), kSaveError, QMessageBox::Ok,
+                        this);
         box.setDetailedText(QString::fromStdString(store::describeWriteError(result.error)));
         box.exec();
         return false;
     }
     case ChangeStatus::Unchanged:
-    case ChangeStatus::Cancelled:
-        return false;
+    case ChangeStatus::Cancelled: return false;
     }
     return false;
 }
@@ -381,7 +376,8 @@ void ThemesPage::renameNode(ThemesNode& node, const QString& caption)
     auto result = catalogue_.rename(*lock, node, stored);
     lock.reset();
     // The editor is still closing: the tree is rebuilt once it has.
-    QMetaObject::invokeMethod(this, [this, result] { finish(result, result.node); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, result] { finish(result, result.node); }, Qt::QueuedConnection);
 }
 
 void ThemesPage::deleteSelectedNode()
@@ -390,7 +386,8 @@ void ThemesPage::deleteSelectedNode()
     if (!node || !catalogue::UserCatalogue::mayDelete(*node))
         return;
     if (QMessageBox::question(this, QString::fromLatin1(kApplicationTitle), kDeleteQuestion,
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
         return;
     // The node shown next: the one after it, else the one before, else its parent.
     auto& siblings = catalogue_.tree().siblingsOf(*node);
@@ -496,7 +493,8 @@ void ThemesPage::deleteSelectedFiles()
     if (!node || rows.isEmpty() || !catalogue::acceptsDrops(*node))
         return;
     if (QMessageBox::question(this, QString::fromLatin1(kApplicationTitle), kDeleteQuestion,
-                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
         return;
     std::vector<ThemesNode*> children;
     std::vector<size_t> fileIndexes;
@@ -735,7 +733,8 @@ bool ThemesPage::acceptsDrop(const QMimeData* mime, ThemesNode* target, bool bef
         for (const ThemesNode* p = target; p; p = p->parent)
             if (p == source)
                 return false;
-        return catalogue::acceptsDrops(*target) && (!before || !target->parent || catalogue::acceptsDrops(*target->parent));
+        return catalogue::acceptsDrops(*target)
+               && (!before || !target->parent || catalogue::acceptsDrops(*target->parent));
     }
     // Disk rows and search results alike go into a catalogue folder.
     return (decodeDiskRows(mime) || decodeFoundRows(mime)) && catalogue::acceptsDrops(*target);
@@ -801,8 +800,7 @@ bool ThemesPage::eventFilter(QObject* watched, QEvent* event)
             e->ignore();
         return true;
     }
-    default:
-        return QWidget::eventFilter(watched, event);
+    default: return QWidget::eventFilter(watched, event);
     }
 }
 

@@ -5,8 +5,8 @@
 
 #include "catalogue/user_catalogue.h"
 #include "ui/disk_rows_mime.h"
-#include "ui/found_rows_mime.h"
 #include "ui/folder_listing.h"
+#include "ui/found_rows_mime.h"
 #include "ui/tile_cache.h"
 #include "ui/view_style.h"
 

@@ -80,10 +80,7 @@ int ThemesTreeModel::rowCount(const QModelIndex& parent) const
     return static_cast<int>(childrenOf(node(parent)).size());
 }
 
-int ThemesTreeModel::columnCount(const QModelIndex&) const
-{
-    return 1;
-}
+int ThemesTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
 QIcon ThemesTreeModel::withLinkArrow(std::int32_t image) const
 {
@@ -103,9 +100,7 @@ QIcon ThemesTreeModel::nodeIcon(const ThemesNode& n) const
 {
     std::int32_t image = kClosedFolderIcon;
     switch (n.kind()) {
-    case 'D':
-        image = n.info.DiskId.find("FLD") != std::string::npos ? kClosedFolderIcon : kDiscIcon;
-        break;
+    case 'D': image = n.info.DiskId.find("FLD") != std::string::npos ? kClosedFolderIcon : kDiscIcon; break;
     case 'A':
     case 'P': {
         std::string last = n.info.Path.substr(n.info.Path.rfind('\\') + 1);
@@ -116,8 +111,7 @@ QIcon ThemesTreeModel::nodeIcon(const ThemesNode& n) const
             image = kApplicationIcon;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return catalogue::isLinkKind(n.kind()) ? withLinkArrow(image) : icons_.icon(image);
 }
@@ -129,12 +123,9 @@ QVariant ThemesTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return text::displayText(n->caption);
-    case Qt::DecorationRole:
-        return nodeIcon(*n);
-    default:
-        return {};
+    case Qt::EditRole: return text::displayText(n->caption);
+    case Qt::DecorationRole: return nodeIcon(*n);
+    default: return {};
     }
 }
 
@@ -162,10 +153,7 @@ Qt::ItemFlags ThemesTreeModel::flags(const QModelIndex& index) const
     return f;
 }
 
-QStringList ThemesTreeModel::mimeTypes() const
-{
-    return {QString::fromLatin1(kThemesNodeMimeType)};
-}
+QStringList ThemesTreeModel::mimeTypes() const { return {QString::fromLatin1(kThemesNodeMimeType)}; }
 
 QMimeData* ThemesTreeModel::mimeData(const QModelIndexList& indexes) const
 {

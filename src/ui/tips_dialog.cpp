@@ -136,7 +136,8 @@ void TipsDialog::showTip(std::int32_t index)
 {
     current_ = index;
     // The hints keep a doubled ampersand, as menu texts do; it shows as one.
-    text_->setText(QString::fromUtf8(kTips[static_cast<size_t>(index)]).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    text_->setText(
+        QString::fromUtf8(kTips[static_cast<size_t>(index)]).replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
 void TipsDialog::showEvent(QShowEvent* event)

@@ -32,7 +32,8 @@ QString viewStyleName(ViewStyle style)
 
 std::int32_t viewStyleSetting(ViewStyle style)
 {
-    return style == ViewStyle::Thumbnails ? store::packViewStyle(0, true) : store::packViewStyle(static_cast<int>(style), false);
+    return style == ViewStyle::Thumbnails ? store::packViewStyle(0, true)
+                                          : store::packViewStyle(static_cast<int>(style), false);
 }
 
 ViewStyle viewStyleFromSetting(std::int32_t setting)

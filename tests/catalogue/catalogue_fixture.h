@@ -15,14 +15,13 @@
 namespace verolith::testsupport {
 
 // E: holds DOCS with readme.txt, DOCS\SUB with s.txt and DOCS\pack.zip with a.txt.
-inline const std::string kCatalogueDiskListing =
-    "0\\E:*30.12.1899*1750\r\n"                  // 1
-    "1\\DOCS*01.02.2004 10:15:00*1755\r\n"       // 2
-    "readme.txt*250*01.02.2004 10:15:00\r\n"     // 3
-    "2\\SUB*01.02.2004 10:15:00*5\r\n"           // 4
-    "s.txt*5*01.02.2004 10:15:00\r\n"            // 5
-    "2\\pack.zip|*01.02.2004 10:15:00*1500\r\n"  // 6
-    "a.txt*3000*15.01.2004 9:00:00\r\n";         // 7
+inline const std::string kCatalogueDiskListing = "0\\E:*30.12.1899*1750\r\n"                 // 1
+                                                 "1\\DOCS*01.02.2004 10:15:00*1755\r\n"      // 2
+                                                 "readme.txt*250*01.02.2004 10:15:00\r\n"    // 3
+                                                 "2\\SUB*01.02.2004 10:15:00*5\r\n"          // 4
+                                                 "s.txt*5*01.02.2004 10:15:00\r\n"           // 5
+                                                 "2\\pack.zip|*01.02.2004 10:15:00*1500\r\n" // 6
+                                                 "a.txt*3000*15.01.2004 9:00:00\r\n";        // 7
 
 inline constexpr char kCatalogueDiskId[] = "5a1f00c2";
 

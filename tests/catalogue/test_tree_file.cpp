@@ -22,10 +22,10 @@ std::string describe(const ThemesTree& tree)
     std::string out;
     tree.forEach([&](ThemesNode& n) {
         const TNodeInfo& i = n.info;
-        out += std::to_string(n.level()) + " " + i.Kind + " [" + i.DiskId + "] [" + i.Path + "] [" + n.caption +
-               "] " + std::to_string(i.ListId) + " " + std::to_string(i.Size) + "," + std::to_string(i.OwnSize) +
-               "," + std::to_string(i.OwnCount) + "," + std::to_string(i.FileCount) + "," +
-               std::to_string(i.ListOffset) + "," + std::to_string(i.Number) + "\n";
+        out += std::to_string(n.level()) + " " + i.Kind + " [" + i.DiskId + "] [" + i.Path + "] [" + n.caption + "] "
+               + std::to_string(i.ListId) + " " + std::to_string(i.Size) + "," + std::to_string(i.OwnSize) + ","
+               + std::to_string(i.OwnCount) + "," + std::to_string(i.FileCount) + "," + std::to_string(i.ListOffset)
+               + "," + std::to_string(i.Number) + "\n";
     });
     return out;
 }
@@ -75,13 +75,10 @@ TEST(TreeFile, LoadingDamagedAndUnusualFiles)
          "1 F [] [] [c] -1 0,0,0,0,-1,-1\n"
          "0 F [] [] [e] -1 0,0,0,0,-1,-1\n"},
         {"unparsable numbers read as 0, the file number as -1",
-         "[Tree-x]F***a\r\n[FileItem]abc\r\n[FolderSize]1k,,7,-3,?,?\r\n",
-         "0 F [] [] [a] 0 0,0,7,0,0,-1\n"},
-        {"a line over 255 characters is cut after the tag",
-         "  [Tree-0]F***" + longCaption + "  \r\n",
+         "[Tree-x]F***a\r\n[FileItem]abc\r\n[FolderSize]1k,,7,-3,?,?\r\n", "0 F [] [] [a] 0 0,0,7,0,0,-1\n"},
+        {"a line over 255 characters is cut after the tag", "  [Tree-0]F***" + longCaption + "  \r\n",
          "0 F [] [] [" + std::string(251, 'x') + "] -1 0,0,0,0,-1,-1\n"},
-        {"a caption keeps its stars; a node line without fields has only a kind",
-         "[Tree-0]F***a*b\r\n[Tree-0]P\r\n",
+        {"a caption keeps its stars; a node line without fields has only a kind", "[Tree-0]F***a*b\r\n[Tree-0]P\r\n",
          "0 F [] [] [a*b] -1 0,0,0,0,-1,-1\n"
          "0 P [] [] [] -1 0,0,0,0,-1,-1\n"},
     };

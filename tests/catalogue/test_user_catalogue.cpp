@@ -62,8 +62,7 @@ TEST(UserCatalogue, AFolderDroppedAsALinkBringsItsWholeSubtreeAsLinks)
     EXPECT_EQ(docs.info.Path, "E:\\DOCS");
     EXPECT_EQ(docs.children[1]->info.Path, "E:\\DOCS\\pack.zip|");
     EXPECT_EQ(names(f.catalogue.filesOf(docs)), std::vector<std::string>{"\\E:\\DOCS|readme.txt#3"});
-    EXPECT_EQ(names(f.catalogue.filesOf(*docs.children[1])),
-              std::vector<std::string>{"\\E:\\DOCS\\pack.zip||a.txt#7"});
+    EXPECT_EQ(names(f.catalogue.filesOf(*docs.children[1])), std::vector<std::string>{"\\E:\\DOCS\\pack.zip||a.txt#7"});
     EXPECT_EQ(docs.children[1]->info.Number, 6); // the position is cached once resolved
     // Links keep no stored list; the folder's totals are its links' sizes and counts.
     EXPECT_EQ(usedSlots(f), 0);
@@ -82,7 +81,8 @@ TEST(UserCatalogue, AFolderDroppedAsACopyStoresEveryRecordOfItsSubtree)
 {
     CatalogueFixture f;
     ThemesNode& top = f.topFolder("top");
-    ASSERT_TRUE(f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("DOCS")}), answer(FolderAddKind::Copy)).done());
+    ASSERT_TRUE(
+        f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("DOCS")}), answer(FolderAddKind::Copy)).done());
     EXPECT_EQ(shape(f.catalogue.tree()), "F top\n  F DOCS\n    F SUB\n    P pack.zip\n");
     ThemesNode& docs = *top.children[0];
     EXPECT_TRUE(docs.info.DiskId.empty());
@@ -148,7 +148,10 @@ TEST(UserCatalogue, MovesAtTheirBoundariesDoNothing)
         const std::string fileBefore = f.treeFile();
 
         ThemesNode* node = nullptr;
-        tree.forEach([&](ThemesNode& n) { if (n.caption == c.node) node = &n; });
+        tree.forEach([&](ThemesNode& n) {
+            if (n.caption == c.node)
+                node = &n;
+        });
         auto result = f.catalogue.move(f.lock, *node, c.direction);
         EXPECT_EQ(result.done(), c.moves);
         EXPECT_EQ(shape(tree), c.moves ? std::string(c.after) : before);
@@ -169,7 +172,7 @@ TEST(UserCatalogue, DraggingANodeInsideTheTree)
     EXPECT_FALSE(f.catalogue.dropNode(f.lock, a, c, false).done()); // not into itself
     ThemesNode* link = f.catalogue.tree().append(nullptr, makeNode('L', "link"));
     EXPECT_FALSE(f.catalogue.dropNode(f.lock, b, *link, false).done()); // only onto folders
-    EXPECT_EQ(f.treeFile().find("link"), std::string::npos); // refused drops write nothing
+    EXPECT_EQ(f.treeFile().find("link"), std::string::npos);            // refused drops write nothing
 }
 
 TEST(UserCatalogue, ResortingByAColumnOrdersOnlyTheLinksOfLinks)
@@ -179,7 +182,11 @@ TEST(UserCatalogue, ResortingByAColumnOrdersOnlyTheLinksOfLinks)
     for (const char* caption : {"b", "a"})
         tree.append(folder, makeNode('F', caption));
     ThemesNode* disk = tree.append(folder, makeNode('D', "disk"));
-    struct Child { char kind; const char* caption; std::int64_t size; };
+    struct Child {
+        char kind;
+        const char* caption;
+        std::int64_t size;
+    };
     for (Child c : {Child{'A', "a.zip", 5}, Child{'L', "zeta", 1}, Child{'L', "Alpha", 9}})
         tree.append(disk, makeNode(c.kind, c.caption))->info.Size = c.size;
 
@@ -196,7 +203,8 @@ TEST(UserCatalogue, NodesInsideACopiedArchiveAreReadOnly)
 {
     CatalogueFixture f;
     ThemesNode& top = f.topFolder("top");
-    ASSERT_TRUE(f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("pack.zip")}), answer(FolderAddKind::Copy)).done());
+    ASSERT_TRUE(
+        f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("pack.zip")}), answer(FolderAddKind::Copy)).done());
     ThemesNode& pack = *top.children[0];
     ASSERT_EQ(pack.kind(), 'P');
     ThemesNode& inside = *f.catalogue.tree().append(&pack, makeNode('F', "inner"));
@@ -260,7 +268,8 @@ TEST(UserCatalogue, AStaleLinkPositionIsResolvedAgain)
 {
     CatalogueFixture f;
     ThemesNode& top = f.topFolder("top");
-    ASSERT_TRUE(f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("SUB")}), answer(FolderAddKind::Link)).done());
+    ASSERT_TRUE(
+        f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("SUB")}), answer(FolderAddKind::Link)).done());
     ThemesNode& sub = *top.children[0];
     ASSERT_EQ(f.catalogue.numberOf(sub), 4);
     ASSERT_TRUE(f.catalogue.save(f.lock));
@@ -330,8 +339,8 @@ TEST(UserCatalogue, DeletingFilesAndNodesOfAFolder)
 {
     CatalogueFixture f;
     ThemesNode& top = f.topFolder("top");
-    std::vector<TFileInfo> rows = {{f.diskId, "a", "", 1, 0, -2, 1}, {f.diskId, "b", "", 2, 0, -2, 2},
-                                   {f.diskId, "c", "", 4, 0, -2, 3}};
+    std::vector<TFileInfo> rows = {
+        {f.diskId, "a", "", 1, 0, -2, 1}, {f.diskId, "b", "", 2, 0, -2, 2}, {f.diskId, "c", "", 4, 0, -2, 3}};
     ASSERT_TRUE(f.catalogue.addFound(f.lock, top, rows, {FoundFolder{"sub", false, rows, {}}}).done());
     ASSERT_EQ(usedSlots(f), 2);
     ThemesNode* sub = top.children[0].get();
@@ -350,8 +359,10 @@ TEST(UserCatalogue, TheSearchWalksLinksAndCopiesThroughTheTree)
 {
     CatalogueFixture f;
     ThemesNode& top = f.topFolder("top");
-    ASSERT_TRUE(f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("SUB")}), answer(FolderAddKind::Link)).done());
-    ASSERT_TRUE(f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("pack.zip")}), answer(FolderAddKind::Copy)).done());
+    ASSERT_TRUE(
+        f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("SUB")}), answer(FolderAddKind::Link)).done());
+    ASSERT_TRUE(
+        f.catalogue.addFromDisk(f.lock, top, f.folders({&f.folder("pack.zip")}), answer(FolderAddKind::Copy)).done());
 
     store::DiskList disks;
     auto disk = std::make_unique<store::TCDInfo>();

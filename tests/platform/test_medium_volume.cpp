@@ -19,8 +19,21 @@ namespace {
 constexpr int kNtIsoLanes[4] = {0, 1, 2, 3};
 constexpr int kUdfLanes[4] = {3, 2, 1, 0};
 
-bool isPrimary(const std::string& s) { return s.compare(0, 6, "\x01" "CD001") == 0; }
-bool isJoliet(const std::string& s) { return s.compare(0, 6, "\x02" "CD001") == 0 && s.compare(88, 2, "%/") == 0; }
+bool isPrimary(const std::string& s)
+{
+    return s.compare(0, 6,
+                     "\x01"
+                     "CD001")
+           == 0;
+}
+bool isJoliet(const std::string& s)
+{
+    return s.compare(0, 6,
+                     "\x02"
+                     "CD001")
+               == 0
+           && s.compare(88, 2, "%/") == 0;
+}
 // A File Set Descriptor tag: identifier 256, checksum over the other 15 tag bytes.
 bool isFileSet(const std::string& s)
 {
@@ -145,7 +158,10 @@ TEST(MediumVolume, DamagedOrForeignMediaGiveAnErrorNeverAGuess)
     // Descriptors without end: type 0 boot records all the way.
     std::string endless(2048 * 200, '\0');
     for (int s = 16; s < 200; ++s)
-        std::memcpy(endless.data() + s * 2048, "\x00" "CD001\x01", 7);
+        std::memcpy(endless.data() + s * 2048,
+                    "\x00"
+                    "CD001\x01",
+                    7);
     // A FAT boot sector that would divide by zero clusters.
     std::string fat(1440 * 1024, '\0');
     std::memcpy(fat.data() + 0x0B, "\x00\x02\x00\x01\x00\x02\xE0\x00\x40\x0B\xF0\x09\x00", 13);
@@ -180,8 +196,8 @@ TEST(MediumVolume, DamagedOrForeignMediaGiveAnErrorNeverAGuess)
         {"udf anchor far away", udf, MediumErrorCode::UnknownFileSystem},
     };
     if (!iso.empty())
-        cases.push_back({"iso cut inside its descriptors", iso.substr(0, 17 * 2048 + 100),
-                         MediumErrorCode::UnknownFileSystem});
+        cases.push_back(
+            {"iso cut inside its descriptors", iso.substr(0, 17 * 2048 + 100), MediumErrorCode::UnknownFileSystem});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto path = dir / "medium.img";

@@ -41,8 +41,7 @@ TEST(PlacementStore, HandEditedValues)
 {
     TempDir dir;
     // Unquoted commas make QSettings read a list; a word is not a number.
-    testsupport::writeBytes(dir / "placement.ini",
-                            "[General]\nWindowW=wide\nWindowH=600\nComponentsSize=210, 0, 90\n");
+    testsupport::writeBytes(dir / "placement.ini", "[General]\nWindowW=wide\nWindowH=600\nComponentsSize=210, 0, 90\n");
     QSettingsPlacementStore store(qpath(dir / "placement.ini"));
     store::StoredPlacement p = platform::readWindowPlacement(store);
     EXPECT_EQ(p.geometry.width, -1);

@@ -18,8 +18,8 @@ TEST(ProgramLayout, CatalogueFolderFollowsTheLayout)
     fs::create_directories(t / "usr" / "bin");
     fs::create_directories(t / "usr" / "share" / "verolith");
     fs::create_directories(t / "portable");
-    fs::create_directories(t / "opt" / "bin");           // no share/verolith beside it
-    fs::create_directories(t / "tools" / "programs");    // share/verolith, but not beside a bin/
+    fs::create_directories(t / "opt" / "bin");        // no share/verolith beside it
+    fs::create_directories(t / "tools" / "programs"); // share/verolith, but not beside a bin/
     fs::create_directories(t / "tools" / "share" / "verolith");
     fs::create_directories(t / "odd" / "bin");
     fs::create_directories(t / "odd" / "share");
@@ -42,16 +42,36 @@ TEST(ProgramLayout, CatalogueFolderFollowsTheLayout)
         {"own folder", t / "portable", {xdg, home}, HomeKind::OwnFolder, t / "portable", t / "portable"},
         {"installed, XDG_DATA_HOME", t / "usr" / "bin", {xdg, home}, HomeKind::Installed, xdg / "Verolith", shared},
         {"installed, trailing slash", t / "usr" / "bin/", {xdg, home}, HomeKind::Installed, xdg / "Verolith", shared},
-        {"installed, default", t / "usr" / "bin", {"", home}, HomeKind::Installed,
-         home / ".local" / "share" / "Verolith", shared},
-        {"installed, relative XDG_DATA_HOME ignored", t / "usr" / "bin", {"rel/xdg", home}, HomeKind::Installed,
-         home / ".local" / "share" / "Verolith", shared},
+        {"installed, default",
+         t / "usr" / "bin",
+         {"", home},
+         HomeKind::Installed,
+         home / ".local" / "share" / "Verolith",
+         shared},
+        {"installed, relative XDG_DATA_HOME ignored",
+         t / "usr" / "bin",
+         {"rel/xdg", home},
+         HomeKind::Installed,
+         home / ".local" / "share" / "Verolith",
+         shared},
         {"installed, no home folder", t / "usr" / "bin", {"", ""}, HomeKind::Installed, fs::path(), shared},
-        {"bin/ without share/verolith", t / "opt" / "bin", {xdg, home}, HomeKind::OwnFolder, t / "opt" / "bin",
+        {"bin/ without share/verolith",
+         t / "opt" / "bin",
+         {xdg, home},
+         HomeKind::OwnFolder,
+         t / "opt" / "bin",
          t / "opt" / "bin"},
-        {"share/verolith beside a folder not named bin", t / "tools" / "programs", {xdg, home}, HomeKind::OwnFolder,
-         t / "tools" / "programs", t / "tools" / "programs"},
-        {"share/verolith is a file", t / "odd" / "bin", {xdg, home}, HomeKind::OwnFolder, t / "odd" / "bin",
+        {"share/verolith beside a folder not named bin",
+         t / "tools" / "programs",
+         {xdg, home},
+         HomeKind::OwnFolder,
+         t / "tools" / "programs",
+         t / "tools" / "programs"},
+        {"share/verolith is a file",
+         t / "odd" / "bin",
+         {xdg, home},
+         HomeKind::OwnFolder,
+         t / "odd" / "bin",
          t / "odd" / "bin"},
         {"read-only own folder", t / "cdrom", {xdg, home}, HomeKind::OwnFolder, t / "cdrom", t / "cdrom"},
     };

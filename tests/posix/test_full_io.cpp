@@ -55,11 +55,8 @@ TEST(FullIo, ReadsOfRegularFilesAndDevices)
         std::string bytes; // what arrives; the read is complete when it is `count` long
     };
     const Case cases[] = {
-        {"inside", 1, 3, "bcd"},
-        {"up to the end", 0, 6, "abcdef"},
-        {"past the end: short, no error", 4, 10, "ef"},
-        {"at the end", 6, 4, ""},
-        {"beyond the end", 100, 4, ""},
+        {"inside", 1, 3, "bcd"},  {"up to the end", 0, 6, "abcdef"}, {"past the end: short, no error", 4, 10, "ef"},
+        {"at the end", 6, 4, ""}, {"beyond the end", 100, 4, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,7 +162,8 @@ TEST(FullIo, WritesEverythingAndReadsPiecesWholeFromAPipe)
 TEST(FullIo, ReadInterruptedBySignalGoesOn)
 {
     // Without SA_RESTART the blocked read returns EINTR; the layer must read on.
-    struct sigaction action {}, previous {};
+    struct sigaction action {
+    }, previous{};
     action.sa_handler = countInterruption;
     sigemptyset(&action.sa_mask);
     ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
@@ -240,17 +238,13 @@ TEST(ReadOnlyFile, OpensRegularFilesOnlyAndKeepsToWhatWasRead)
     struct Case {
         std::int64_t offset;
         std::size_t count;
-        bool upTo;      // readUpTo's answer
+        bool upTo;       // readUpTo's answer
         std::string out; // what it gives
-        bool exactly;   // readExactly's answer
+        bool exactly;    // readExactly's answer
     };
     const Case cases[] = {
-        {0, 4, true, "0123", true},
-        {8, 4, true, "89", false},
-        {10, 1, true, "", false},
-        {50, 1, true, "", false},
-        {-1, 1, false, "", false},
-        {3, 0, true, "", true},
+        {0, 4, true, "0123", true}, {8, 4, true, "89", false}, {10, 1, true, "", false},
+        {50, 1, true, "", false},   {-1, 1, false, "", false}, {3, 0, true, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << "+" << c.count);

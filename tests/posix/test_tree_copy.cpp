@@ -135,8 +135,8 @@ TEST_F(CopyFixture, TheOverwriteAnswersDecidePerFile)
             EXPECT_EQ(file.parent_path(), target());
             return c.answers.at(std::min(asked++, c.answers.size() - 1));
         };
-        const auto result = copy({{source() / "a.txt", {"a.txt"}}, {source() / "sub" / "deep" / "c.txt", {"c.txt"}}},
-                                 hooks);
+        const auto result =
+            copy({{source() / "a.txt", {"a.txt"}}, {source() / "sub" / "deep" / "c.txt", {"c.txt"}}}, hooks);
         EXPECT_EQ(int(asked), c.asked);
         EXPECT_EQ(readBytes(target() / "a.txt"), c.a);
         EXPECT_EQ(readBytes(target() / "c.txt"), c.c);

@@ -17,16 +17,12 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <string>
 
 namespace verolith::testsupport {
 
 inline std::string cp1251(const char* utf8) { return text::toCp1251(QString::fromUtf8(utf8)); }
 
-inline double day(int y, int m, int d, int h = 0, int n = 0)
-{
-    return *text::encodeDateTime({y, m, d, h, n, 0, 0});
-}
+inline double day(int y, int m, int d, int h = 0, int n = 0) { return *text::encodeDateTime({y, m, d, h, n, 0, 0}); }
 
 class SearchCatalogue {
 public:

@@ -23,14 +23,15 @@ CriteriaInput masks(const char* text)
 TEST(DiskSearch, KilobyteBoundsDropTheRemainder)
 {
     SearchCatalogue c;
-    c.addDisk("d1", "Disk", Listing()
-                                .folder(0, "E:")
-                                .file("b1023", 1023)
-                                .file("b1024", 1024)
-                                .file("b2047", 2047)
-                                .file("b2048", 2048)
-                                .file("huge", 5000000000LL)
-                                .bytes);
+    c.addDisk("d1", "Disk",
+              Listing()
+                  .folder(0, "E:")
+                  .file("b1023", 1023)
+                  .file("b1024", 1024)
+                  .file("b2047", 2047)
+                  .file("b2048", 2048)
+                  .file("huge", 5000000000LL)
+                  .bytes);
     CriteriaInput atLeast;
     atLeast.minKilobytes = 1;
     EXPECT_EQ(names(c.run(atLeast)), (std::vector<std::string>{"d1:\\b1024", "d1:\\b2047", "d1:\\b2048", "d1:\\huge"}));
@@ -48,12 +49,13 @@ TEST(DiskSearch, KilobyteBoundsDropTheRemainder)
 TEST(DiskSearch, DatesCompareWithTheTimeOfDay)
 {
     SearchCatalogue c;
-    c.addDisk("d1", "Disk", Listing()
-                                .folder(0, "E:")
-                                .file("early", 1, day(2004, 3, 1, 9, 0))
-                                .file("late", 1, day(2004, 3, 1, 18, 0))
-                                .file("next", 1, day(2004, 3, 2, 8, 0))
-                                .bytes);
+    c.addDisk("d1", "Disk",
+              Listing()
+                  .folder(0, "E:")
+                  .file("early", 1, day(2004, 3, 1, 9, 0))
+                  .file("late", 1, day(2004, 3, 1, 18, 0))
+                  .file("next", 1, day(2004, 3, 2, 8, 0))
+                  .bytes);
     CriteriaInput in;
     in.firstDate = day(2004, 3, 1, 12, 0);
     in.lastDate = day(2004, 3, 2, 8, 0);
@@ -63,18 +65,19 @@ TEST(DiskSearch, DatesCompareWithTheTimeOfDay)
 TEST(DiskSearch, AMatchingFolderBringsEveryFileBelowIt)
 {
     SearchCatalogue c;
-    c.addDisk("d1", "Disk", Listing()
-                                .folder(0, "E:")
-                                .file("root.mp3")
-                                .file("root.txt", 5000)
-                                .folder(1, "Music")
-                                .file("a.txt")
-                                .folder(2, "Rock")
-                                .file("b.doc")
-                                .folder(1, "docs")
-                                .file("my music.txt")
-                                .file("c.doc")
-                                .bytes);
+    c.addDisk("d1", "Disk",
+              Listing()
+                  .folder(0, "E:")
+                  .file("root.mp3")
+                  .file("root.txt", 5000)
+                  .folder(1, "Music")
+                  .file("a.txt")
+                  .folder(2, "Rock")
+                  .file("b.doc")
+                  .folder(1, "docs")
+                  .file("my music.txt")
+                  .file("c.doc")
+                  .bytes);
     // '*music*' fits the folder path '\Music' and everything under it.
     EXPECT_EQ(names(c.run(masks("music"))),
               (std::vector<std::string>{"d1:\\docs\\my music.txt", "d1:\\Music\\a.txt", "d1:\\Music\\Rock\\b.doc"}));
@@ -82,9 +85,9 @@ TEST(DiskSearch, AMatchingFolderBringsEveryFileBelowIt)
     // files meet the size criterion.
     CriteriaInput in = masks("*.*");
     in.minKilobytes = 2;
-    EXPECT_EQ(names(c.run(in)), (std::vector<std::string>{"d1:\\root.txt", "d1:\\docs\\c.doc",
-                                                          "d1:\\docs\\my music.txt", "d1:\\Music\\a.txt",
-                                                          "d1:\\Music\\Rock\\b.doc"}));
+    EXPECT_EQ(names(c.run(in)),
+              (std::vector<std::string>{"d1:\\root.txt", "d1:\\docs\\c.doc", "d1:\\docs\\my music.txt",
+                                        "d1:\\Music\\a.txt", "d1:\\Music\\Rock\\b.doc"}));
     // Size criteria alone never make a folder fit.
     CriteriaInput sizeOnly;
     sizeOnly.minKilobytes = 2;
@@ -104,17 +107,18 @@ TEST(DiskSearch, TypeTextInAFolderPathTakesItsFiles)
 TEST(DiskSearch, DescriptionsOfFilesAndFolders)
 {
     SearchCatalogue c;
-    auto& disk = c.addDisk("d1", "Disk", Listing()
-                                              .folder(0, "E:")           // 1
-                                              .file("top.txt")           // 2
-                                              .folder(1, "games")        // 3
-                                              .file("setup.exe")         // 4
-                                              .folder(2, "extra")        // 5
-                                              .file("more.dat")          // 6
-                                              .folder(1, "other")        // 7
-                                              .file("song.mp3")          // 8
-                                              .file("plain.txt")         // 9
-                                              .bytes);
+    auto& disk = c.addDisk("d1", "Disk",
+                           Listing()
+                               .folder(0, "E:")    // 1
+                               .file("top.txt")    // 2
+                               .folder(1, "games") // 3
+                               .file("setup.exe")  // 4
+                               .folder(2, "extra") // 5
+                               .file("more.dat")   // 6
+                               .folder(1, "other") // 7
+                               .file("song.mp3")   // 8
+                               .file("plain.txt")  // 9
+                               .bytes);
     c.describe(disk, 3, "FILE_ID.DIZ", std::string("Best\0Arcade games", 17));
     c.describe(disk, 8, "id3", "Title: Arcade Fire");
     CriteriaInput in;
@@ -134,17 +138,18 @@ TEST(DiskSearch, MalformedLinesAndMissingListingsNeverStopTheWalk)
 {
     SearchCatalogue c;
     c.addDisk("gone", "Gone", "");
-    c.addDisk("d1", "Disk", Listing()
-                                .folder(0, "E:")
-                                .raw("x\\x*bad date*not a size")
-                                .file("a.txt")
-                                .raw("*")
-                                .raw("")
-                                .raw("\\*")
-                                .raw("b.txt*junk*99.99.9999")
-                                .raw("abc\\music*")
-                                .file("c.txt")
-                                .bytes);
+    c.addDisk("d1", "Disk",
+              Listing()
+                  .folder(0, "E:")
+                  .raw("x\\x*bad date*not a size")
+                  .file("a.txt")
+                  .raw("*")
+                  .raw("")
+                  .raw("\\*")
+                  .raw("b.txt*junk*99.99.9999")
+                  .raw("abc\\music*")
+                  .file("c.txt")
+                  .bytes);
     // An id no disk folder can have (a damaged "CD.lst") is passed over too.
     c.list.disks.push_back(std::make_unique<store::TCDInfo>());
     c.list.disks.back()->DiskId = "../d1";
@@ -158,15 +163,16 @@ TEST(DiskSearch, MalformedLinesAndMissingListingsNeverStopTheWalk)
 TEST(DiskSearch, ArchivePathsKeepTheirMarkAndLevelsCutThePath)
 {
     SearchCatalogue c;
-    c.addDisk("d1", "Disk", Listing()
-                                .folder(0, "E:")
-                                .folder(1, "soft")
-                                .archive(2, "tools.zip")
-                                .folder(3, "bin")
-                                .file("a.exe")
-                                .folder(1, "z")
-                                .file("b.exe")
-                                .bytes);
+    c.addDisk("d1", "Disk",
+              Listing()
+                  .folder(0, "E:")
+                  .folder(1, "soft")
+                  .archive(2, "tools.zip")
+                  .folder(3, "bin")
+                  .file("a.exe")
+                  .folder(1, "z")
+                  .file("b.exe")
+                  .bytes);
     EXPECT_EQ(names(c.run(masks("*.exe"))),
               (std::vector<std::string>{"d1:\\soft\\tools.zip|\\bin\\a.exe", "d1:\\z\\b.exe"}));
 }
@@ -178,13 +184,12 @@ TEST(DiskSearch, ResultsRunPerDiskByNameThenPathAndName)
     c.addDisk("a", "Same", Listing().folder(0, "E:").file("a1.txt").bytes);
     c.addDisk("c", cp1251("Архив"), Listing().folder(0, "E:").file("c.txt").bytes);
     c.addDisk("d", "alpha", Listing().folder(0, "E:").file("B.txt").file("a.txt").bytes);
-    EXPECT_EQ(names(c.run(masks("*.txt"))),
-              (std::vector<std::string>{"d:\\a.txt", "d:\\B.txt", "b:\\b2.txt", "b:\\A\\z.txt", "a:\\a1.txt",
-                                        "c:\\c.txt"}));
+    EXPECT_EQ(names(c.run(masks("*.txt"))), (std::vector<std::string>{"d:\\a.txt", "d:\\B.txt", "b:\\b2.txt",
+                                                                      "b:\\A\\z.txt", "a:\\a1.txt", "c:\\c.txt"}));
     // Report mode keeps the walk order.
-    EXPECT_EQ(names(c.run({}, SearchMode::Report)),
-              (std::vector<std::string>{"b:\\b2.txt", "b:\\A\\z.txt", "a:\\a1.txt", "c:\\c.txt", "d:\\B.txt",
-                                        "d:\\a.txt"}));
+    EXPECT_EQ(
+        names(c.run({}, SearchMode::Report)),
+        (std::vector<std::string>{"b:\\b2.txt", "b:\\A\\z.txt", "a:\\a1.txt", "c:\\c.txt", "d:\\B.txt", "d:\\a.txt"}));
 }
 
 TEST(DiskSearch, ASinkGetsTheResultsOfTheListInTheirOrder)

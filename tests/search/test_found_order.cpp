@@ -42,12 +42,11 @@ TEST(FoundOrder, SortingMatchesAStableSortByCompareFoundFiles)
     // names equal but for case, escapes and Cyrillic.
     std::vector<store::TFileInfo> files;
     for (const char* disk : {"b", "a", "r", "z", "gone"}) {
-        for (const std::string& path : {std::string("\\Docs"), std::string("\\a"), std::string(),
-                                        std::string("\\DOCS"), cp1251("\\Фото\\Лето"), std::string("\\z|"),
-                                        std::string("\\Docs")})
-            for (const std::string& name : {std::string("b.txt"), std::string("B.TXT"), std::string("a.txt"),
-                                            cp1251("ёлка.jpg"), cp1251("Ель.jpg"), std::string("x<2A>.txt"),
-                                            std::string("10.txt"), std::string("9.txt")})
+        for (const std::string& path : {std::string("\\Docs"), std::string("\\a"), std::string(), std::string("\\DOCS"),
+                                        cp1251("\\Фото\\Лето"), std::string("\\z|"), std::string("\\Docs")})
+            for (const std::string& name :
+                 {std::string("b.txt"), std::string("B.TXT"), std::string("a.txt"), cp1251("ёлка.jpg"),
+                  cp1251("Ель.jpg"), std::string("x<2A>.txt"), std::string("10.txt"), std::string("9.txt")})
                 files.push_back(file(disk, path, name));
     }
     std::shuffle(files.begin() + 40, files.begin() + 90, std::mt19937(3)); // one disk's results scrambled
@@ -56,14 +55,13 @@ TEST(FoundOrder, SortingMatchesAStableSortByCompareFoundFiles)
 
     std::vector<store::TFileInfo> expected = files;
     QCollator collator = store::nameCollator();
-    std::stable_sort(expected.begin(), expected.end(), [&](const auto& x, const auto& y) {
-        return compareFoundFiles(x, y, order, collator) < 0;
-    });
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const auto& x, const auto& y) { return compareFoundFiles(x, y, order, collator) < 0; });
     sortFoundFiles(files, order);
     ASSERT_EQ(files.size(), expected.size());
     for (size_t i = 0; i < files.size(); ++i)
-        EXPECT_EQ(files[i].Number, expected[i].Number) << i << ": " << expected[i].DiskId << expected[i].Path
-                                                       << "\\" << expected[i].Name;
+        EXPECT_EQ(files[i].Number, expected[i].Number)
+            << i << ": " << expected[i].DiskId << expected[i].Path << "\\" << expected[i].Name;
 }
 
 } // namespace

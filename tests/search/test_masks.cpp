@@ -35,23 +35,21 @@ TEST_P(MaskEdges, FitsAsTheContractSays)
 INSTANTIATE_TEST_SUITE_P(
     Edges, MaskEdges,
     ::testing::Values(MaskCase{"*.*", "readme", true}, MaskCase{"*.*", "a.txt", true}, MaskCase{"*.*", "", false},
-                      MaskCase{"*", "x", true}, MaskCase{"*", "", false},
-                      MaskCase{"*.", "readme", true}, MaskCase{"*.", "a.txt", false},
-                      MaskCase{"*.?", "a.b", true}, MaskCase{"*.?", "readme", true}, MaskCase{"*.?", "a.bc", false},
-                      MaskCase{"abc?", "abc", true}, MaskCase{"abc?", "abcd", true},
+                      MaskCase{"*", "x", true}, MaskCase{"*", "", false}, MaskCase{"*.", "readme", true},
+                      MaskCase{"*.", "a.txt", false}, MaskCase{"*.?", "a.b", true}, MaskCase{"*.?", "readme", true},
+                      MaskCase{"*.?", "a.bc", false}, MaskCase{"abc?", "abc", true}, MaskCase{"abc?", "abcd", true},
                       MaskCase{"abc??", "abc", false}, MaskCase{"a*", "a", true}, MaskCase{"a**", "a", false},
-                      MaskCase{"*?", "a", false}, MaskCase{"*?", "ab.txt", false},
-                      MaskCase{"*?.txt", "a.txt", false}, MaskCase{"*?", "what?", true},
-                      MaskCase{"*.TXT", "README.TXT", true, true}, MaskCase{"*.TXT", "readme.txt", true, true},
-                      MaskCase{"*ОТЧЁТ*", "отчёт.doc", true, true}, MaskCase{"*отчёт*", "ОТЧЁТ.DOC", true, true},
-                      MaskCase{"readme", "my_readme.txt", true, true}, MaskCase{".txt", "a.txt.bak", true, true},
-                      MaskCase{"*.mp3;*.wav", "b.wav", true, true}, MaskCase{"*.mp3; *.wav", "b.wav", false, true},
-                      MaskCase{"*.mp3; *.wav", " b.wav", true, true}, MaskCase{"*.mp3,*.wav", "a.MP3", true, true},
-                      MaskCase{",", "a", false, true}, MaskCase{";;", "a", false, true},
-                      MaskCase{"*.txt", "a.txt.txt", true}, MaskCase{"*ab", "aab", true},
-                      MaskCase{"*.*", "\\music", true}, MaskCase{"*.", "\\music.d\\x", true},
-                      MaskCase{"*.", ".profile", false}, MaskCase{"a*c", "abcbc", true},
-                      MaskCase{"a*c", "abcb", false}));
+                      MaskCase{"*?", "a", false}, MaskCase{"*?", "ab.txt", false}, MaskCase{"*?.txt", "a.txt", false},
+                      MaskCase{"*?", "what?", true}, MaskCase{"*.TXT", "README.TXT", true, true},
+                      MaskCase{"*.TXT", "readme.txt", true, true}, MaskCase{"*ОТЧЁТ*", "отчёт.doc", true, true},
+                      MaskCase{"*отчёт*", "ОТЧЁТ.DOC", true, true}, MaskCase{"readme", "my_readme.txt", true, true},
+                      MaskCase{".txt", "a.txt.bak", true, true}, MaskCase{"*.mp3;*.wav", "b.wav", true, true},
+                      MaskCase{"*.mp3; *.wav", "b.wav", false, true}, MaskCase{"*.mp3; *.wav", " b.wav", true, true},
+                      MaskCase{"*.mp3,*.wav", "a.MP3", true, true}, MaskCase{",", "a", false, true},
+                      MaskCase{";;", "a", false, true}, MaskCase{"*.txt", "a.txt.txt", true},
+                      MaskCase{"*ab", "aab", true}, MaskCase{"*.*", "\\music", true},
+                      MaskCase{"*.", "\\music.d\\x", true}, MaskCase{"*.", ".profile", false},
+                      MaskCase{"a*c", "abcbc", true}, MaskCase{"a*c", "abcb", false}));
 
 TEST(MaskSet, QuickLookNeverChangesAnAnswer)
 {
@@ -82,8 +80,7 @@ TEST(MaskSet, QuickLookNeverChangesAnAnswer)
 
 TEST(BuildMaskList, SplitsWrapsAndLowerCasesWithoutTrimming)
 {
-    EXPECT_EQ(buildMaskList("*.MP3; *.wav,,README;"),
-              (std::vector<std::string>{"*.mp3", " *.wav", "*readme*"}));
+    EXPECT_EQ(buildMaskList("*.MP3; *.wav,,README;"), (std::vector<std::string>{"*.mp3", " *.wav", "*readme*"}));
     EXPECT_EQ(buildMaskList(".txt"), std::vector<std::string>{"*.txt*"});
     EXPECT_TRUE(buildMaskList(",;").empty());
     EXPECT_TRUE(buildMaskList("").empty());

@@ -28,11 +28,16 @@ TEST(FormatSize, UnitsRoundingAndGroups)
         std::int32_t unit;
         const char* text;
     } cases[] = {
-        {0, kKilobytes, "0 Кб"},          {1, kKilobytes, "0 Кб"},
-        {2, kKilobytes, "1 Кб"},          {5000000, kKilobytes, "4 883 Кб"},
-        {1500000, kKilobytes, "1 465 Кб"}, {2047, kMegabytes, "0 Мб"},
-        {2048, kMegabytes, "1 Мб"},       {1234567, kBytes, "1 234 567 б"},
-        {123, kBytes, "123 б"},           {5000000000LL, kBytes, "5 000 000 000 б"},
+        {0, kKilobytes, "0 Кб"},
+        {1, kKilobytes, "0 Кб"},
+        {2, kKilobytes, "1 Кб"},
+        {5000000, kKilobytes, "4 883 Кб"},
+        {1500000, kKilobytes, "1 465 Кб"},
+        {2047, kMegabytes, "0 Мб"},
+        {2048, kMegabytes, "1 Мб"},
+        {1234567, kBytes, "1 234 567 б"},
+        {123, kBytes, "123 б"},
+        {5000000000LL, kBytes, "5 000 000 000 б"},
         {-1234, kBytes, "-1 234 б"},
     };
     for (const auto& c : cases)
@@ -58,15 +63,19 @@ TEST(DateFormat, OfferedFormatsAndMinutesAfterHours)
         const char* format;
         const char* text;
     } cases[] = {
-        {"mm.dd.yy", "02.01.04"},           {"mm.dd.yyyy", "02.01.2004"},
-        {"mm.dd.yy hh:nn", "02.01.04 09:05"}, {"mmm.dd.yy", "фев.01.04"},
-        {"dd.mmm.yyyy", "01.фев.2004"},     {"dd.mm.yyyy H:mm", "01.02.2004 9:05"},
-        {"d/m/yy h:mm:ss", "1.2.04 9:05:07"}, {"dddd 'mm' \"dd\"", "воскресенье mm dd"},
-        {"c", "01.02.2004 9:05:07"},        {"mmmm", "Февраль"},
+        {"mm.dd.yy", "02.01.04"},
+        {"mm.dd.yyyy", "02.01.2004"},
+        {"mm.dd.yy hh:nn", "02.01.04 09:05"},
+        {"mmm.dd.yy", "фев.01.04"},
+        {"dd.mmm.yyyy", "01.фев.2004"},
+        {"dd.mm.yyyy H:mm", "01.02.2004 9:05"},
+        {"d/m/yy h:mm:ss", "1.2.04 9:05:07"},
+        {"dddd 'mm' \"dd\"", "воскресенье mm dd"},
+        {"c", "01.02.2004 9:05:07"},
+        {"mmmm", "Февраль"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(utf8(formatDateTimeAs(verolith::text::toCp1251(QString::fromUtf8(c.format)), t)), c.text)
-            << c.format;
+        EXPECT_EQ(utf8(formatDateTimeAs(verolith::text::toCp1251(QString::fromUtf8(c.format)), t)), c.text) << c.format;
 }
 
 TEST(UniqueFileName, FirstFreeNumberOnceAnyReportExists)
@@ -95,7 +104,8 @@ TEST(CanCreateFile, CreatesFoldersAndTruncatesButFailsWhereItCannot)
 TEST(HtmlText, EscapesMarkupAndKeepsCyrillicAsBytes)
 {
     EXPECT_EQ(htmlText(QStringLiteral("<script>&\"'")), "&lt;script&gt;&amp;&quot;&#39;");
-    EXPECT_EQ(htmlText(QString::fromUtf8("Диск 中")), verolith::text::toCp1251(QString::fromUtf8("Диск ")) + "&#20013;");
+    EXPECT_EQ(htmlText(QString::fromUtf8("Диск 中")),
+              verolith::text::toCp1251(QString::fromUtf8("Диск ")) + "&#20013;");
     // Stored names come back to their real characters first: "<3C>" is a "<".
     EXPECT_EQ(htmlCatalogueText("<3C>script>"), "&lt;script&gt;");
     EXPECT_EQ(htmlAnchor("\\my docs\\a=b"), "\\my_docs\\a&#61;b");

@@ -53,10 +53,12 @@ TEST(TextReport, RowsAlignToTheDateColumnAndSectionsFollowThePart)
     const std::string row = "a.txt" + std::string(55, ' ') + "1 465 Кб  01.02.2004";
     const std::string countA = "Каталогов: 1 Файлов: 1" + std::string(50, ' ') + "1 465 Кб";
     const std::string countB = "Каталогов: 0 Файлов: 1" + std::string(54, ' ') + "2 Кб";
-    std::vector<std::string> expected = {"", rule, "", "Диск: Мой диск", "", rule, "\\a",
-                                         "", rule, "\\a", rule, "\\a\\b", row, "", countA,
-                                         "", rule, "\\a\\b", rule, "b.txt" + std::string(59, ' ') + "2 Кб  01.02.2004",
-                                         "", countB};
+    std::vector<std::string> expected = {"",   rule,     "",     "Диск: Мой диск",
+                                         "",   rule,     "\\a",  "",
+                                         rule, "\\a",    rule,   "\\a\\b",
+                                         row,  "",       countA, "",
+                                         rule, "\\a\\b", rule,   "b.txt" + std::string(59, ' ') + "2 Кб  01.02.2004",
+                                         "",   countB};
     EXPECT_EQ(out, expected);
     EXPECT_EQ(QString::fromStdString(row).size(), 80);
 }
@@ -88,13 +90,20 @@ protected:
 TEST_F(HtmlReport, HeadIndexAndFooter)
 {
     auto out = build({file("d1", "", "a.txt"), file("d2", "", "b.txt")});
-    std::vector<std::string> head = {
-        "<html>", "<HEAD>", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">",
-        "<STYLE TYPE=\"text/css\" >", "TABLE { color : #000000;font-size : 14;font-family : Arial}",
-        "BODY  { color : #000000;font-size : 14;font-family : Arial}", "</STYLE>",
-        "<TITLE>Отчёт &lt;b&gt;&amp;</TITLE>", "</HEAD>", "<BODY BGCOLOR=#D0D0D0>",
-        "<h1 align = center><a name = root></a>Отчёт &lt;b&gt;&amp;</h1><br>",
-        "<a href = #CDd1>Мой диск</a><br>", "<a href = #CDd2>Второй</a><br>", "</table>"};
+    std::vector<std::string> head = {"<html>",
+                                     "<HEAD>",
+                                     "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1251\">",
+                                     "<STYLE TYPE=\"text/css\" >",
+                                     "TABLE { color : #000000;font-size : 14;font-family : Arial}",
+                                     "BODY  { color : #000000;font-size : 14;font-family : Arial}",
+                                     "</STYLE>",
+                                     "<TITLE>Отчёт &lt;b&gt;&amp;</TITLE>",
+                                     "</HEAD>",
+                                     "<BODY BGCOLOR=#D0D0D0>",
+                                     "<h1 align = center><a name = root></a>Отчёт &lt;b&gt;&amp;</h1><br>",
+                                     "<a href = #CDd1>Мой диск</a><br>",
+                                     "<a href = #CDd2>Второй</a><br>",
+                                     "</table>"};
     ASSERT_GT(out.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + head.size()), head);
     EXPECT_NE(out[14].find("<a name = CDd1>Диск: Мой диск</a></td><td width = 5%><a href = #CD><<</a></td>"
@@ -141,7 +150,8 @@ TEST_F(HtmlReport, SectionsLinksRowsAndSummaries)
         "<TABLE WIDTH=\"100%\" CELLSPACING=\"2\" CELLPADDING=\"1\" BORDER=\"0\">",
         "<TR BGCOLOR=\"#9A9A9A\"><TD width = 70%><B>Имя файла</TD><TD width = 15%><b>Размер</b></TD>"
         "<td width = 15%><b>Время</b></td></TR>",
-        "<TR BGCOLOR=\"#C0C0C0\"><TD width = 70%>x.txt</td><TD width = 15%>2 Кб</TD><td width = 20%>01.02.2004</td></tr>",
+        "<TR BGCOLOR=\"#C0C0C0\"><TD width = 70%>x.txt</td><TD width = 15%>2 Кб</TD><td width = "
+        "20%>01.02.2004</td></tr>",
         "<TR><TD width = 70% >Каталогов: 0 Файлов: 1 Объём: 2 Кб</TD></TR>",
     };
     EXPECT_EQ(body, expected);
@@ -158,7 +168,8 @@ TEST_F(HtmlReport, MissingParentsComeFirstAndColumnsWiden)
     // Sections: disk, \x (links only), \x\y, \x\z.
     EXPECT_LT(html.find("<a name = CDd1\\x>"), html.find("<a name = CDd1\\x\\y>"));
     EXPECT_LT(html.find("<a name = CDd1\\x\\y>"), html.find("<a name = CDd1\\x\\z>"));
-    EXPECT_NE(html.find("<TD width = 85%><B>\xC8\xEC\xFF \xF4\xE0\xE9\xEB\xE0</TD><td width = 15%>"), std::string::npos);
+    EXPECT_NE(html.find("<TD width = 85%><B>\xC8\xEC\xFF \xF4\xE0\xE9\xEB\xE0</TD><td width = 15%>"),
+              std::string::npos);
     p.dateFormat.clear();
     copy = list;
     html = search::buildHtmlReport(copy, p, {}, disks());

@@ -23,13 +23,14 @@ protected:
         fs::path data = home / "data";
         fs::create_directories(data / "CDd1");
         fs::create_directories(data / "CDd2");
-        writeBytes(data / "CD.lst", "[Audio=3]\r\nd1*" + cp1251("Музыка") + "*LABEL*1*1*1*3,*\r\nd2*Backup*B*1*1*1**\r\n");
+        writeBytes(data / "CD.lst",
+                   "[Audio=3]\r\nd1*" + cp1251("Музыка") + "*LABEL*1*1*1*3,*\r\nd2*Backup*B*1*1*1**\r\n");
         writeBytes(data / "CDd1" / "Files.Lst", Listing()
-                                                     .folder(0, "E:")
-                                                     .file("b.mp3", 3000000000LL, day(2004, 2, 1, 10, 15))
-                                                     .archive(1, "pack.zip")
-                                                     .file(cp1251("Песня.MP3"), 2048)
-                                                     .bytes);
+                                                    .folder(0, "E:")
+                                                    .file("b.mp3", 3000000000LL, day(2004, 2, 1, 10, 15))
+                                                    .archive(1, "pack.zip")
+                                                    .file(cp1251("Песня.MP3"), 2048)
+                                                    .bytes);
         writeBytes(data / "CDd2" / "Files.Lst", Listing().folder(0, "E:").file("a.mp3", 10).file("<3C>x>.txt").bytes);
         ASSERT_TRUE(store::saveDiskDescription(data, "d2", "Old backup of my MP3 files"));
     }

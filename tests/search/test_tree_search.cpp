@@ -18,17 +18,18 @@ class FolderSearch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        disk = &c.addDisk("d1", "Disk", Listing()
-                                            .folder(0, "E:")      // position 0
-                                            .file("r.txt")
-                                            .folder(1, "music")   // 1
-                                            .file("a.wav")
-                                            .folder(2, "rock")    // 2
-                                            .file("b.wav")
-                                            .archive(1, "pack.zip") // 3
-                                            .folder(2, "in")      // 4
-                                            .file("c.txt")
-                                            .bytes);
+        disk = &c.addDisk("d1", "Disk",
+                          Listing()
+                              .folder(0, "E:") // position 0
+                              .file("r.txt")
+                              .folder(1, "music") // 1
+                              .file("a.wav")
+                              .folder(2, "rock") // 2
+                              .file("b.wav")
+                              .archive(1, "pack.zip") // 3
+                              .folder(2, "in")        // 4
+                              .file("c.txt")
+                              .bytes);
         load = store::loadFileTree(c.folder("d1") / "Files.Lst");
     }
 
@@ -89,23 +90,21 @@ TEST(CatalogueSearch, LinkListsFolderNodesAndCopiedArchives)
     FakeCatalogue tree;
     tree.nodes = {{'F', 0, ""}, {'P', 0, "\\docs\\a.zip"}, {'L', 1, ""}, {'F', 0, ""}};
     tree.links = {std::vector<std::string>{"d1*x.txt*docs\\*100*01.02.2004*2", "gone*y.txt*\\*1*bad*zz"},
-                  std::vector<std::string>{"d1*in.txt*docs\\a.zip\\sub*5*01.02.2004*7"},
-                  std::nullopt,
-                  std::nullopt};
+                  std::vector<std::string>{"d1*in.txt*docs\\a.zip\\sub*5*01.02.2004*7"}, std::nullopt, std::nullopt};
     store::TFileInfo linked{"d1", "z.txt", "\\e", 3, 0.0, -2, 9};
     tree.files = {{}, {}, {linked}, {}};
     search::SearchEnvironment env{c.dir.path(), c.list, c.typeNames};
 
     auto all = search::searchCatalogue(env, tree, {true, true, true, true}, {}, SearchMode::Report);
-    EXPECT_EQ(names(all), (std::vector<std::string>{"d1:\\docs\\x.txt", "gone:\\\\y.txt", "d1:\\docs\\a.zip|\\sub\\in.txt",
-                                                    "d1:\\e\\z.txt"}));
+    EXPECT_EQ(names(all), (std::vector<std::string>{"d1:\\docs\\x.txt", "gone:\\\\y.txt",
+                                                    "d1:\\docs\\a.zip|\\sub\\in.txt", "d1:\\e\\z.txt"}));
     EXPECT_EQ(all.results[1].Number, -1);
     EXPECT_EQ(all.results[0].Number, 2);
 
     CriteriaInput in;
     in.descriptionText = "jazz";
-    auto described = search::searchCatalogue(env, tree, {true, true, true, true}, search::convertCondition(in),
-                                             SearchMode::Search);
+    auto described =
+        search::searchCatalogue(env, tree, {true, true, true, true}, search::convertCondition(in), SearchMode::Search);
     EXPECT_EQ(names(described), std::vector<std::string>{"d1:\\docs\\x.txt"});
     EXPECT_EQ(described.foundDisks.disks(), std::vector<std::string>{"d1"});
 }

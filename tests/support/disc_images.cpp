@@ -43,8 +43,8 @@ bool makeUdfImage(const std::filesystem::path& image, const std::string& label)
     return runSystemTool(mkudffs, {"-b", "2048", "--label=" + label, image.string()});
 }
 
-bool makeFatImage(const std::filesystem::path& image, const std::string& serial, const std::string& label,
-                  int fatBits, int kilobytes)
+bool makeFatImage(const std::filesystem::path& image, const std::string& serial, const std::string& label, int fatBits,
+                  int kilobytes)
 {
     const std::string mkfs = findSystemTool("mkfs.fat");
     if (mkfs.empty())
@@ -86,9 +86,18 @@ namespace verolith::testsupport {
 std::uint32_t expectedIsoSerial(const std::string& image)
 {
     auto joliet = sectorsWhere(image, [](const std::string& s) {
-        return s.compare(0, 6, "\x02" "CD001") == 0 && s.compare(88, 2, "%/") == 0;
+        return s.compare(0, 6,
+                         "\x02"
+                         "CD001")
+                   == 0
+               && s.compare(88, 2, "%/") == 0;
     });
-    auto primary = sectorsWhere(image, [](const std::string& s) { return s.compare(0, 6, "\x01" "CD001") == 0; });
+    auto primary = sectorsWhere(image, [](const std::string& s) {
+        return s.compare(0, 6,
+                         "\x01"
+                         "CD001")
+               == 0;
+    });
     const std::int64_t sector = !joliet.empty() ? joliet.front() : primary.at(0);
     return laneSums(image, sector * 2048, {0, 1, 2, 3});
 }

@@ -21,8 +21,8 @@ bool makeIsoImage(const std::filesystem::path& tree, const std::filesystem::path
 // An empty UDF image with 2048-byte sectors.
 bool makeUdfImage(const std::filesystem::path& image, const std::string& label);
 // A FAT image of `kilobytes` with the given serial (8 hex digits) and label (none when empty).
-bool makeFatImage(const std::filesystem::path& image, const std::string& serial, const std::string& label,
-                  int fatBits, int kilobytes);
+bool makeFatImage(const std::filesystem::path& image, const std::string& serial, const std::string& label, int fatBits,
+                  int kilobytes);
 
 // The 2048-byte sectors of the image whose bytes pass the test.
 std::vector<std::int64_t> sectorsWhere(const std::string& image, bool (*test)(const std::string& sector));

@@ -18,9 +18,9 @@ inline bool toolsRequired()
 
 } // namespace verolith::testsupport
 
-#define MISSING_TOOL(name)                                                                             \
-    do {                                                                                               \
-        if (::verolith::testsupport::toolsRequired())                                                  \
-            FAIL() << name << " is not installed, and this run requires it";                          \
-        GTEST_SKIP() << name << " is not installed";                                                   \
+#define MISSING_TOOL(name)                                                                                             \
+    do {                                                                                                               \
+        if (::verolith::testsupport::toolsRequired())                                                                  \
+            FAIL() << name << " is not installed, and this run requires it";                                           \
+        GTEST_SKIP() << name << " is not installed";                                                                   \
     } while (0)

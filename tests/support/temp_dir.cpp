@@ -24,9 +24,6 @@ void writeBytes(const std::filesystem::path& path, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string readBytes(const std::filesystem::path& path)
-{
-    return store::readWholeFile(path).value_or(std::string());
-}
+std::string readBytes(const std::filesystem::path& path) { return store::readWholeFile(path).value_or(std::string()); }
 
 } // namespace verolith::testsupport

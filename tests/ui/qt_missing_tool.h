@@ -17,11 +17,11 @@ inline bool qtToolsRequired()
 
 } // namespace verolith::testsupport
 
-#define QT_REQUIRE_TOOL(available, name)                                                                           \
-    do {                                                                                                           \
-        if (!(available)) {                                                                                        \
-            if (::verolith::testsupport::qtToolsRequired())                                                        \
-                QFAIL(name " is not installed, and this run requires it");                                         \
-            QSKIP(name " is not installed");                                                                       \
-        }                                                                                                          \
+#define QT_REQUIRE_TOOL(available, name)                                                                               \
+    do {                                                                                                               \
+        if (!(available)) {                                                                                            \
+            if (::verolith::testsupport::qtToolsRequired())                                                            \
+                QFAIL(name " is not installed, and this run requires it");                                             \
+            QSKIP(name " is not installed");                                                                           \
+        }                                                                                                              \
     } while (0)

@@ -102,8 +102,8 @@ private slots:
 
     void groupFilter()
     {
-        store::DiskList list = makeList({{"a1", "Один", kDisc, {3}}, {"a2", "Два", kFolder, {5, 3}},
-                                         {"a3", "Три", kDisc, {}}});
+        store::DiskList list =
+            makeList({{"a1", "Один", kDisc, {3}}, {"a2", "Два", kFolder, {5, 3}}, {"a3", "Три", kDisc, {}}});
         ui::DiskListModel model(icons_);
         model.setDiskList(&list);
         QCOMPARE(ids(model), (QStringList{"a1", "a2", "a3"}));
@@ -126,8 +126,8 @@ private slots:
     // check, and a record freed under the model is never read.
     void checksAreKeptByDiskId()
     {
-        store::DiskList list = makeList({{"c1", "Один", kDisc, {2}}, {"c2", "Два", kDisc, {}},
-                                         {"c3", "Три", kFolder, {2}}});
+        store::DiskList list =
+            makeList({{"c1", "Один", kDisc, {2}}, {"c2", "Два", kDisc, {}}, {"c3", "Три", kFolder, {2}}});
         ui::DiskListModel model(icons_);
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsUserCheckable));
         model.setCheckable(true);

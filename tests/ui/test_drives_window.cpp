@@ -6,18 +6,18 @@
 #include "platform/fake_drives.h"
 #include "platform/fake_placement_store.h"
 #include "platform/serialized_drives.h"
+#include "qt_missing_tool.h"
+#include "scan/scan_session.h"
+#include "scan/scan_setup.h"
 #include "store/disk_id.h"
 #include "store/disk_info.h"
 #include "support/disc_images.h"
-#include "scan/scan_session.h"
-#include "scan/scan_setup.h"
 #include "support/temp_dir.h"
 #include "support/writer_lock.h"
 #include "ui/drive_prompts.h"
 #include "ui/drive_watcher.h"
 #include "ui/folder_scan.h"
 #include "ui/scan_progress_dialog.h"
-#include "qt_missing_tool.h"
 #include "window_parts.h"
 
 #include <QLabel>
@@ -273,7 +273,7 @@ private slots:
         QVERIFY(window);
         QVERIFY(poll(*window));
         QCOMPARE(drivePrompts_.asked.size(), 1); // new before the scan
-        window->scanDisc();                       // one drive: no choice dialog
+        window->scanDisc();                      // one drive: no choice dialog
         QCOMPARE(drivePrompts_.choices, 0);
         QVERIFY(window->folderScan()->running());
         QTRY_VERIFY_WITH_TIMEOUT(!window->folderScan()->running(), 10000);

@@ -5,33 +5,33 @@
 // the command states for discs out of their drive and for archives that cannot be
 // unpacked.
 
+#include "modal_helpers.h"
 #include "platform/fake_placement_store.h"
+#include "qt_missing_tool.h"
 #include "scan/scan_setup.h"
 #include "store/disk_id.h"
 #include "store/indexed_container.h"
 #include "support/temp_dir.h"
 #include "support/writer_lock.h"
+#include "ui/disk_rows_mime.h"
 #include "ui/file_action_prompts.h"
 #include "ui/file_actions.h"
-#include "ui/disk_rows_mime.h"
 #include "ui/file_opener.h"
 #include "ui/found_list_model.h"
 #include "ui/found_tree_model.h"
 #include "ui/search_results_page.h"
 #include "ui/themes_page.h"
 #include "ui/themes_tree_view.h"
-#include "modal_helpers.h"
-#include "qt_missing_tool.h"
 #include "window_parts.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -101,7 +101,8 @@ bool zipFolder(const fs::path& folder, const std::string& archive, const std::st
 {
     QProcess zip;
     zip.setWorkingDirectory(QString::fromStdString(folder.native()));
-    zip.start(QStringLiteral("zip"), {QStringLiteral("-qr"), QString::fromStdString(archive), QString::fromStdString(what)});
+    zip.start(QStringLiteral("zip"),
+              {QStringLiteral("-qr"), QString::fromStdString(archive), QString::fromStdString(what)});
     return zip.waitForFinished(30000) && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0;
 }
 
@@ -144,8 +145,7 @@ class FileActionsTest : public QObject {
         store::DiskList list;
         scan::FixedAnswers answers(scan::StopAnswer::GoOn);
         const store::CatalogueLock lock = writerLock(data());
-        scan::ScanSession session(lock, list,
-                                  scan::folderScanRequest(source(), {home_->path(), data()}, settings),
+        scan::ScanSession session(lock, list, scan::folderScanRequest(source(), {home_->path(), data()}, settings),
                                   scan::standardScanServices(answers));
         QVERIFY(session.ready());
         session.start();
@@ -215,10 +215,7 @@ class FileActionsTest : public QObject {
         window.setResultsTreeMode(tree);
     }
 
-    static store::TFileInfo result(const char* name, const char* path)
-    {
-        return {"FLD1", name, path, 0, 0, -2, 0};
-    }
+    static store::TFileInfo result(const char* name, const char* path) { return {"FLD1", name, path, 0, 0, -2, 0}; }
 
     // The results list's rows with these names selected, the first one current.
     static void selectResultRows(ui::SearchResultsPage& page, const QStringList& names)
@@ -490,10 +487,12 @@ private slots:
         auto window = openDisk();
         QVERIFY(window);
         std::unique_ptr<QMimeData> mime;
-        mime.reset(window->fileActions()->dragData(
-            {{{{"FLD1", "readme.txt", "\\root\\pack.zip|\\inner", 14, 0, -2, 0}, false},
-              {{"FLD1", "a.txt", "\\root", 5, 0, -2, 0}, false}},
-             0, 0, 0}));
+        mime.reset(
+            window->fileActions()->dragData({{{{"FLD1", "readme.txt", "\\root\\pack.zip|\\inner", 14, 0, -2, 0}, false},
+                                              {{"FLD1", "a.txt", "\\root", 5, 0, -2, 0}, false}},
+                                             0,
+                                             0,
+                                             0}));
         QVERIFY(mime->hasFormat(QStringLiteral("text/uri-list")));
         QVERIFY2(!fs::exists(temporary() / "readme.txt"), "nothing is extracted before the drop");
         const QList<QUrl> urls = mime->urls();
@@ -560,9 +559,8 @@ private slots:
         QVERIFY(done.count() > 0 || done.wait(10000));
         QCOMPARE(prompts_.information, QStringList{QStringLiteral("Операция копирования завершена успешно!")});
         QCOMPARE(treeOf(home_->path() / "copies"),
-                 (std::map<std::string, std::string>{{"b.bin", std::string(70000, '\x5a')},
-                                                     {"deep", "/"},
-                                                     {"deep/c.txt", "gamma"}}));
+                 (std::map<std::string, std::string>{
+                     {"b.bin", std::string(70000, '\x5a')}, {"deep", "/"}, {"deep/c.txt", "gamma"}}));
 
         // The selected folder itself, from the tree, comes as a folder of its own name.
         fs::remove_all(home_->path() / "copies");
@@ -689,14 +687,22 @@ private slots:
         QTest::addColumn<bool>("inDrive");
         QTest::addColumn<bool>("open");
         QTest::addColumn<bool>("copy");
-        QTest::newRow("file, disc in a drive") << "\\MUSIC" << "a.txt" << true << true << true;
-        QTest::newRow("file, disc in no drive") << "\\MUSIC" << "a.txt" << false << false << false;
-        QTest::newRow("the disc's root") << "\\" << "\\MUSIC" << true << true << false;
-        QTest::newRow("ZIP member") << "\\MUSIC\\pack.zip|" << "a.txt" << true << true << true;
-        QTest::newRow("RAR member") << "\\MUSIC\\pack.r01|" << "a.txt" << true << true << true;
-        QTest::newRow("self-extracting member") << "\\MUSIC\\setup.exe|" << "a.txt" << true << true << true;
-        QTest::newRow("CAB member") << "\\MUSIC\\data.cab|" << "a.txt" << true << false << false;
-        QTest::newRow("ARJ member") << "\\MUSIC\\old.arj|\\x" << "a.txt" << true << false << false;
+        QTest::newRow("file, disc in a drive") << "\\MUSIC"
+                                               << "a.txt" << true << true << true;
+        QTest::newRow("file, disc in no drive") << "\\MUSIC"
+                                                << "a.txt" << false << false << false;
+        QTest::newRow("the disc's root") << "\\"
+                                         << "\\MUSIC" << true << true << false;
+        QTest::newRow("ZIP member") << "\\MUSIC\\pack.zip|"
+                                    << "a.txt" << true << true << true;
+        QTest::newRow("RAR member") << "\\MUSIC\\pack.r01|"
+                                    << "a.txt" << true << true << true;
+        QTest::newRow("self-extracting member") << "\\MUSIC\\setup.exe|"
+                                                << "a.txt" << true << true << true;
+        QTest::newRow("CAB member") << "\\MUSIC\\data.cab|"
+                                    << "a.txt" << true << false << false;
+        QTest::newRow("ARJ member") << "\\MUSIC\\old.arj|\\x"
+                                    << "a.txt" << true << false << false;
     }
 
     void commandsFollowTheMedium()

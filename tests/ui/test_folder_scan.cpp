@@ -155,7 +155,8 @@ private slots:
     {
         ui::ScanProgressDialog dialog;
         dialog.show();
-        const char* names[] = {"ProceedFold_Lbl", "ProceedFile_Lbl", "ScanTime_Lbl", "ProceedArh_Lbl", "ProceedDescr_Lbl"};
+        const char* names[] = {"ProceedFold_Lbl", "ProceedFile_Lbl", "ScanTime_Lbl", "ProceedArh_Lbl",
+                               "ProceedDescr_Lbl"};
         const QString texts[] = {"Папок: 1234567", "Файлов: 3012620", "Время: 125:05", "В архивах: 1234567",
                                  "Описаний: 1234567"};
         std::vector<QLabel*> labels;

@@ -26,7 +26,8 @@ store::TFileInfo result(const char* disk, const char* path, const char* name, st
 store::DiskList twoDisks()
 {
     store::DiskList list;
-    for (auto [id, name, kind] : {std::tuple{"F1", "alpha", store::kFolderKind}, std::tuple{"C1", "beta", store::kDiscKind}}) {
+    for (auto [id, name, kind] :
+         {std::tuple{"F1", "alpha", store::kFolderKind}, std::tuple{"C1", "beta", store::kDiscKind}}) {
         auto disk = std::make_unique<store::TCDInfo>();
         disk->DiskId = id;
         disk->Name = name;
@@ -80,7 +81,9 @@ private slots:
     {
         const store::DiskList disks = twoDisks();
         const std::vector<store::TFileInfo> results{
-            result("F1", "\\b.zip|", "1"), result("F1", "\\c", "2"), result("F1", "\\a", "3"),
+            result("F1", "\\b.zip|", "1"),
+            result("F1", "\\c", "2"),
+            result("F1", "\\a", "3"),
             result("C1", "", "4"),
         };
         ui::FoundTree tree = ui::buildFoundTree(results, disks);
@@ -101,7 +104,8 @@ private slots:
     {
         const store::DiskList disks = twoDisks();
         ui::FoundResults found;
-        found.files = {result("F1", "\\soft\\tools.zip|\\bin", "a.exe", 5), result("F1", "\\soft\\tools.zip|\\bin", "b.dat", 2048)};
+        found.files = {result("F1", "\\soft\\tools.zip|\\bin", "a.exe", 5),
+                       result("F1", "\\soft\\tools.zip|\\bin", "b.dat", 2048)};
         found.disks.add("F1");
         found.disks.rank(disks);
         found.tree = ui::buildFoundTree(found.files, disks);
@@ -110,7 +114,8 @@ private slots:
         ui::FoundListModel model(icons, types);
         model.setResults(&found, disks);
         model.showList();
-        QCOMPARE(model.index(0, ui::FoundListModel::FolderColumn).data().toString(), QStringLiteral("\\soft\\tools.zip\\bin"));
+        QCOMPARE(model.index(0, ui::FoundListModel::FolderColumn).data().toString(),
+                 QStringLiteral("\\soft\\tools.zip\\bin"));
         QCOMPARE(model.index(1, ui::FoundListModel::SizeColumn).data().toString(), QStringLiteral("3 Кб"));
         QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("alpha"));
         // A row beyond the data has no cells.

@@ -2,8 +2,8 @@
 // check boxes, delete and rename, OK and Cancel and what reaches "CD.lst".
 
 #include "demo_catalogue.h"
-#include "window_parts.h"
 #include "modal_helpers.h"
+#include "window_parts.h"
 
 #include "platform/fake_placement_store.h"
 #include "ui/disk_list_panel.h"
@@ -55,10 +55,7 @@ QTreeWidgetItem* row(QWidget* dialog, const QString& caption)
     return nullptr;
 }
 
-void click(QWidget* dialog, const char* button)
-{
-    dialog->findChild<QPushButton*>(QLatin1String(button))->click();
-}
+void click(QWidget* dialog, const char* button) { dialog->findChild<QPushButton*>(QLatin1String(button))->click(); }
 
 } // namespace
 
@@ -74,11 +71,13 @@ class GroupEditorTest : public QObject {
     void editGroups(ui::MainWindow& window, std::function<void(QWidget*)> act)
     {
         bool seen = false;
-        whenModal([&](QWidget* dialog) {
-            seen = true;
-            QCOMPARE(dialog->objectName(), QStringLiteral("TPrisvCD"));
-            act(dialog);
-        }, named("TPrisvCD"));
+        whenModal(
+            [&](QWidget* dialog) {
+                seen = true;
+                QCOMPARE(dialog->objectName(), QStringLiteral("TPrisvCD"));
+                act(dialog);
+            },
+            named("TPrisvCD"));
         window.findChild<QAction*>(QStringLiteral("EditCDGroups_TBtn"))->trigger();
         QVERIFY(seen);
     }
@@ -110,20 +109,23 @@ private slots:
             QCOMPARE(groups->currentRow(), 0);
             QCOMPARE(row(dialog, QStringLiteral("Демо"))->checkState(0), Qt::Checked);
             QCOMPARE(row(dialog, QStringLiteral("Простой"))->checkState(0), Qt::Unchecked);
-            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("DiscCount_Lbl"))->text(), QStringLiteral("Дисков в группе: 1"));
+            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("DiscCount_Lbl"))->text(),
+                     QStringLiteral("Дисков в группе: 1"));
             answerInputBox(QStringLiteral("Новая"));
             click(dialog, "Add_btn");
             QCOMPARE(entries(groups), (QStringList{"A", "B", "C", "Новая"}));
             QCOMPARE(groups->currentRow(), 3);
             QCOMPARE(row(dialog, QStringLiteral("Демо"))->checkState(0), Qt::Unchecked);
             row(dialog, QStringLiteral("Простой"))->setCheckState(0, Qt::Checked);
-            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("DiscCount_Lbl"))->text(), QStringLiteral("Дисков в группе: 1"));
+            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("DiscCount_Lbl"))->text(),
+                     QStringLiteral("Дисков в группе: 1"));
             click(dialog, "Ok_BitBtn");
         });
         const store::DiskList list = storedList();
         QCOMPARE(list.groups.size(), size_t(4));
-        const auto added = std::find_if(list.groups.begin(), list.groups.end(),
-                                        [](const store::DiskGroup& g) { return g.name == text::toCp1251(QStringLiteral("Новая")); });
+        const auto added = std::find_if(list.groups.begin(), list.groups.end(), [](const store::DiskGroup& g) {
+            return g.name == text::toCp1251(QStringLiteral("Новая"));
+        });
         QVERIFY(added != list.groups.end());
         QCOMPARE(added->number, 8);
         QVERIFY(store::isGroupMember(*store::findDiskById(list, kPlainId), 8));

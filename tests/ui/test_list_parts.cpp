@@ -90,7 +90,8 @@ private slots:
 
     void datesAndExtensions()
     {
-        QCOMPARE(ui::formatListDate(*text::encodeDateTime({2004, 2, 1, 9, 5, 59, 0})), QStringLiteral("01.02.04 09:05"));
+        QCOMPARE(ui::formatListDate(*text::encodeDateTime({2004, 2, 1, 9, 5, 59, 0})),
+                 QStringLiteral("01.02.04 09:05"));
         QCOMPARE(ui::extensionOf("a.b.txt"), std::string_view(".txt"));
         QCOMPARE(ui::extensionOf("noext"), std::string_view());
         QCOMPARE(ui::extensionOf("dir.d\\file"), std::string_view());
@@ -131,9 +132,9 @@ private slots:
         ui::FileTypeNames types;
         ui::FolderListing listing;
         listing.show(tree->root(), tree.get(), {0, false}, types);
-        QCOMPARE(captions(listing), (QStringList{"Beta", "alpha", "cab.zip", "file_id.diz", "Zeta.txt",
-                                                 QString::fromUtf8("еда"), QString::fromUtf8("Ёлка"),
-                                                 QString::fromUtf8("фото.zip")}));
+        QCOMPARE(captions(listing),
+                 (QStringList{"Beta", "alpha", "cab.zip", "file_id.diz", "Zeta.txt", QString::fromUtf8("еда"),
+                              QString::fromUtf8("Ёлка"), QString::fromUtf8("фото.zip")}));
     }
 
     void damagedFileRangeStaysInside()
@@ -160,9 +161,9 @@ private slots:
         QImage small(64, 48, QImage::Format_RGB32);
         small.fill(Qt::green);
         const QImage tile = ui::renderTile(small, {}, 128, false, Qt::white).toImage();
-        QCOMPARE(tile.pixelColor(32, 40), QColor(Qt::green));   // left edge of the picture
-        QCOMPARE(tile.pixelColor(31, 40), QColor(Qt::white));   // just outside it
-        QCOMPARE(tile.pixelColor(127, 64), QColor(Qt::black));  // frame right
+        QCOMPARE(tile.pixelColor(32, 40), QColor(Qt::green));    // left edge of the picture
+        QCOMPARE(tile.pixelColor(31, 40), QColor(Qt::white));    // just outside it
+        QCOMPARE(tile.pixelColor(127, 64), QColor(Qt::black));   // frame right
         QCOMPARE(tile.pixelColor(0, 64), QColor(Qt::lightGray)); // frame left
         QImage wide(1024, 512, QImage::Format_RGB32);
         wide.fill(Qt::blue);

@@ -55,7 +55,10 @@ class MainWindowTest : public QObject {
     std::unique_ptr<TempDir> home_;
     platform::FakePlacementStore placement_;
 
-    std::unique_ptr<ui::MainWindow> openWindow() { return testsupport::openWindow(home_->path(), home_->path() / "data", placement_); }
+    std::unique_ptr<ui::MainWindow> openWindow()
+    {
+        return testsupport::openWindow(home_->path(), home_->path() / "data", placement_);
+    }
 
     // Opens the demo disk and shows the folder of the given caption path from the root.
     void selectDisk(ui::MainWindow& window, const char* id)
@@ -189,7 +192,8 @@ private slots:
             // The button's image shows the style a click gives, like its hint.
             auto image = [](const QIcon& icon) { return icon.pixmap(20, 20).toImage(); };
             QCOMPARE(image(styleButton->icon()), image(ui::viewStyleIcon(ui::ViewStyle::LargeIcons)));
-            QVERIFY(image(ui::viewStyleIcon(ui::ViewStyle::LargeIcons)) != image(ui::viewStyleIcon(ui::ViewStyle::Thumbnails)));
+            QVERIFY(image(ui::viewStyleIcon(ui::ViewStyle::LargeIcons))
+                    != image(ui::viewStyleIcon(ui::ViewStyle::Thumbnails)));
             for (auto style : {ui::ViewStyle::LargeIcons, ui::ViewStyle::SmallIcons, ui::ViewStyle::List}) {
                 styleButton->click();
                 QCOMPARE(fileList(*window)->viewStyle(), style);

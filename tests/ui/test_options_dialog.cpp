@@ -1,9 +1,9 @@
 // The options dialog driven from the main window: the archive list follows its check
 // box, "Применить" writes "Verolith.ini" and applies it, a restart shows the values.
 
-#include "window_parts.h"
 #include "demo_catalogue.h"
 #include "modal_helpers.h"
+#include "window_parts.h"
 
 #include "platform/fake_placement_store.h"
 #include "store/settings.h"
@@ -40,16 +40,21 @@ class OptionsDialogTest : public QObject {
     std::unique_ptr<TempDir> home_;
     platform::FakePlacementStore placement_;
 
-    std::unique_ptr<ui::MainWindow> openWindow() { return testsupport::openWindow(home_->path(), home_->path() / "data", placement_); }
+    std::unique_ptr<ui::MainWindow> openWindow()
+    {
+        return testsupport::openWindow(home_->path(), home_->path() / "data", placement_);
+    }
 
     void options(ui::MainWindow& window, std::function<void(QWidget*)> act)
     {
         bool seen = false;
-        whenModal([&](QWidget* dialog) {
-            seen = true;
-            QCOMPARE(dialog->objectName(), QStringLiteral("TOptions"));
-            act(dialog);
-        }, named("TOptions"));
+        whenModal(
+            [&](QWidget* dialog) {
+                seen = true;
+                QCOMPARE(dialog->objectName(), QStringLiteral("TOptions"));
+                act(dialog);
+            },
+            named("TOptions"));
         window.findChild<QAction*>(QStringLiteral("Options_TBtn"))->trigger();
         QVERIFY(seen);
     }

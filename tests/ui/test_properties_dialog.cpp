@@ -3,8 +3,8 @@
 // page's lines; the description commands with their questions and warnings.
 
 #include "demo_catalogue.h"
-#include "window_parts.h"
 #include "modal_helpers.h"
+#include "window_parts.h"
 
 #include "platform/fake_placement_store.h"
 #include "store/catalogue_lock.h"
@@ -38,10 +38,7 @@ namespace {
 
 constexpr char kDiscId[] = "1a2b3c4d";
 
-std::string cp1251(const char* utf8)
-{
-    return text::toCp1251(QString::fromUtf8(utf8));
-}
+std::string cp1251(const char* utf8) { return text::toCp1251(QString::fromUtf8(utf8)); }
 
 // The demo catalogue with groups 1 "Музыка" and 5 "Фото" and a 600 MB disc in group 1.
 void writeCatalogue(const std::filesystem::path& data)
@@ -113,11 +110,13 @@ class PropertiesDialogTest : public QObject {
         QVERIFY(testsupport::diskListPanel(window)->selectDisk(id));
         window.focusObject(ui::PanelMode::DiskList);
         bool seen = false;
-        whenModal([&](QWidget* dialog) {
-            seen = true;
-            QCOMPARE(dialog->objectName(), QStringLiteral("TProp"));
-            act(dialog);
-        }, named("TProp"));
+        whenModal(
+            [&](QWidget* dialog) {
+                seen = true;
+                QCOMPARE(dialog->objectName(), QStringLiteral("TProp"));
+                act(dialog);
+            },
+            named("TProp"));
         window.findChild<QAction*>(QStringLiteral("Property_TBtn"))->trigger();
         QVERIFY(seen);
     }
@@ -131,9 +130,10 @@ class PropertiesDialogTest : public QObject {
         for (auto& disk : list_.disks)
             if (auto folder = store::diskFolderPath(data_, disk->DiskId))
                 store::loadDiskIndexes(*folder, disk->IcoIndex, disk->DescrIndex);
-        ui::PropertiesContext context{data_, &list_,
-                                      [this] { return std::make_shared<store::CatalogueLock>(writerLock(data_)); },
-                                      &icons_, &types_, &settings_, nullptr};
+        ui::PropertiesContext context{
+            data_,   &list_,  [this] { return std::make_shared<store::CatalogueLock>(writerLock(data_)); },
+            &icons_, &types_, &settings_,
+            nullptr};
         auto dialog = std::make_unique<ui::PropertiesDialog>(context);
         dialog->showFiles({std::move(objects), files, folders});
         dialog->show();
@@ -213,7 +213,8 @@ private slots:
         const std::string before = readBytes(data_ / store::kDiskListFileName);
         diskProperties(*window, kDiscId, [](QWidget* dialog) {
             QCOMPARE(child<QLineEdit>(dialog, "DiscName_Edit")->text(), QStringLiteral("Мой диск"));
-            QCOMPARE(child<QPlainTextEdit>(dialog, "CDDescr_Memo")->toPlainText(), QStringLiteral("Строка 1\nСтрока 2"));
+            QCOMPARE(child<QPlainTextEdit>(dialog, "CDDescr_Memo")->toPlainText(),
+                     QStringLiteral("Строка 1\nСтрока 2"));
             QCOMPARE(child<QPlainTextEdit>(dialog, "CDNote_Memo")->toPlainText(), QStringLiteral("Заметка"));
             QCOMPARE(child<QComboBox>(dialog, "Producer_Cb")->currentText(), QStringLiteral("TDK"));
             QCOMPARE(child<QComboBox>(dialog, "ColorCD_Cb")->currentText(), QStringLiteral("Синий"));
@@ -245,15 +246,17 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
-        QTest::newRow("different types")
-            << std::vector{object("photo.jpg", kDemoPhoto, 2048), object("notes.txt", kDemoNotes, 1)}
-            << QStringLiteral("Разные типы") << QStringLiteral("/tmp/FLD1") << QStringLiteral("Файлов: 2;   папок: 0");
+        QTest::newRow("different types") << std::vector{object("photo.jpg", kDemoPhoto, 2048),
+                                                        object("notes.txt", kDemoNotes, 1)}
+                                         << QStringLiteral("Разные типы") << QStringLiteral("/tmp/FLD1")
+                                         << QStringLiteral("Файлов: 2;   папок: 0");
         QTest::newRow("two texts in two folders")
             << std::vector{object("notes.txt", kDemoNotes, 1), object("readme.txt", kDemoReadme, 250, "\\Demo\\docs")}
             << QStringLiteral("Все типа: ") + ui::FileTypeNames().typeName(".txt") << QStringLiteral("Различные папки")
             << QStringLiteral("Файлов: 2;   папок: 0");
-        QTest::newRow("a folder") << std::vector{object("\\docs", kDemoDocs, 5003250)} << QStringLiteral("Папка с файлами")
-                                  << QStringLiteral("/tmp/FLD1") << QStringLiteral("\\docs");
+        QTest::newRow("a folder") << std::vector{object("\\docs", kDemoDocs, 5003250)}
+                                  << QStringLiteral("Папка с файлами") << QStringLiteral("/tmp/FLD1")
+                                  << QStringLiteral("\\docs");
         QTest::newRow("a file in a subfolder")
             << std::vector{object("readme.txt", kDemoReadme, 250, "\\Demo\\docs")}
             << ui::FileTypeNames().typeName(".txt") << QStringLiteral("/tmp/FLD1/docs") << QStringLiteral("readme.txt");
@@ -295,17 +298,20 @@ private slots:
         for (int r = 0; r < model.rowCount(); ++r) {
             const QString caption = model.index(r, 0).data().toString();
             if (caption == QStringLiteral("docs") || caption == QStringLiteral("photo.jpg"))
-                view->selectionModel()->select(model.index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                view->selectionModel()->select(model.index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
         window->focusObject(ui::PanelMode::DiskFiles);
         bool seen = false;
-        whenModal([&](QWidget* dialog) {
-            seen = true;
-            QCOMPARE(child<QLabel>(dialog, "FileName_label")->text(), QStringLiteral("Файлов: 4;   папок: 1"));
-            QCOMPARE(child<QLineEdit>(dialog, "FileType_Edit")->text(), QStringLiteral("Разные типы"));
-            QVERIFY(!child<QWidget>(dialog, "DescrPanel")->isVisible());
-            child<QPushButton>(dialog, "Cancel_Btn")->click();
-        }, named("TProp"));
+        whenModal(
+            [&](QWidget* dialog) {
+                seen = true;
+                QCOMPARE(child<QLabel>(dialog, "FileName_label")->text(), QStringLiteral("Файлов: 4;   папок: 1"));
+                QCOMPARE(child<QLineEdit>(dialog, "FileType_Edit")->text(), QStringLiteral("Разные типы"));
+                QVERIFY(!child<QWidget>(dialog, "DescrPanel")->isVisible());
+                child<QPushButton>(dialog, "Cancel_Btn")->click();
+            },
+            named("TProp"));
         window->findChild<QAction*>(QStringLiteral("Property_TBtn"))->trigger();
         QVERIFY(seen);
     }

@@ -35,7 +35,10 @@ class ReportWizardTest : public QObject {
 
     QString path(const char* name) const { return QString::fromStdString((home_->path() / name).string()); }
 
-    static void click(QWidget* dialog, const char* name) { part<QPushButton>(*dialog, QString::fromLatin1(name))->click(); }
+    static void click(QWidget* dialog, const char* name)
+    {
+        part<QPushButton>(*dialog, QString::fromLatin1(name))->click();
+    }
 
 private slots:
     void init()
@@ -70,7 +73,8 @@ private slots:
                 click(wizard, "Next_Btn");
                 part<QLineEdit>(*wizard, "ReportTitle_Edit")->setText(title);
                 // The date format the report uses is the one the box shows.
-                QCOMPARE(part<QComboBox>(*wizard, "ColDate_cb")->currentData().toByteArray(), QByteArray("dd.mm.yyyy H:mm"));
+                QCOMPARE(part<QComboBox>(*wizard, "ColDate_cb")->currentData().toByteArray(),
+                         QByteArray("dd.mm.yyyy H:mm"));
                 click(wizard, "Report_Btn");
                 QTRY_VERIFY(!wizard->isVisible());
             },
@@ -102,7 +106,8 @@ private slots:
             named("TReportWizard"));
         action(*window, "Report_TBtn")->trigger();
         QCOMPARE(opened.size(), size_t(2));
-        const CliRun text = runCli(VEROLITH_CLI, home_->path(), {"report", "--format", "txt", "--out", path("cli.txt")});
+        const CliRun text =
+            runCli(VEROLITH_CLI, home_->path(), {"report", "--format", "txt", "--out", path("cli.txt")});
         QCOMPARE(text.status, 0);
         const std::string rules = readBytes(home_->path() / "wizard.txt");
         QVERIFY(rules.find(std::string(80, '=')) != std::string::npos);

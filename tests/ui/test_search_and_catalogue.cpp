@@ -16,8 +16,8 @@
 #include "ui/themes_tree_model.h"
 
 #include <QComboBox>
-#include <QHeaderView>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -111,7 +111,10 @@ class SearchAndCatalogueTest : public QObject {
         return window.themesPage()->addDiskRows(target, ui::DiskRows{diskId, {}, {folder}});
     }
 
-    static ui::SearchResultsPage* results(const ui::MainWindow& w) { return part<ui::SearchResultsPage>(w, "SheetSearch"); }
+    static ui::SearchResultsPage* results(const ui::MainWindow& w)
+    {
+        return part<ui::SearchResultsPage>(w, "SheetSearch");
+    }
 
     // "Поиск" over every disk with the masks.
     static void search(ui::MainWindow& window, const QString& masks)
@@ -235,8 +238,8 @@ private slots:
         QVERIFY(linkFolder(*window, films, kDemoId, kDemoDocs));
         ThemesNode* misc = newFolder(*window, QStringLiteral("Разное"));
         QVERIFY(misc);
-        QVERIFY(window->themesPage()->addFoundResults(misc, {{kDemoId, "photo.jpg", "", 2048, 0.0, -2, kDemoPhoto},
-                                                              {kPlainId, "one.txt", "", 10, 0.0, -2, 2}}));
+        QVERIFY(window->themesPage()->addFoundResults(
+            misc, {{kDemoId, "photo.jpg", "", 2048, 0.0, -2, kDemoPhoto}, {kPlainId, "one.txt", "", 10, 0.0, -2, 2}}));
         ThemesNode* other = newFolder(*window, QStringLiteral("Прочее"));
         QVERIFY(other);
         QVERIFY(window->themesPage()->addFoundResults(other, {{kDemoId, "notes.txt", "", 1, 0.0, -2, kDemoNotes}}));
@@ -280,7 +283,8 @@ private slots:
             [&copied](QWidget* dialog) {
                 auto* model = part<QTreeView>(*dialog, "ThemesTree_Tv")->model();
                 copied = childrenOf(*model);
-                QCOMPARE(childNamed(*model, QStringLiteral("Фильмы")).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+                QCOMPARE(childNamed(*model, QStringLiteral("Фильмы")).data(Qt::CheckStateRole).toInt(),
+                         int(Qt::Unchecked));
                 model->setData(childNamed(*model, QStringLiteral("Прочее")), Qt::Checked, Qt::CheckStateRole);
                 dialog->close();
             },
@@ -290,7 +294,8 @@ private slots:
         whenModal(
             [](QWidget* dialog) {
                 auto* model = part<QTreeView>(*dialog, "ThemesTree_Tv")->model();
-                QCOMPARE(childNamed(*model, QStringLiteral("Прочее")).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+                QCOMPARE(childNamed(*model, QStringLiteral("Прочее")).data(Qt::CheckStateRole).toInt(),
+                         int(Qt::Checked));
                 dialog->close();
             },
             named("TFindInCDs"));
@@ -345,7 +350,8 @@ private slots:
 
         // Rows of results that a later search replaced are refused.
         window->setResultsTreeMode(false);
-        std::unique_ptr<QMimeData> stale(results(*window)->listModel()->mimeData({results(*window)->listModel()->index(0, 0)}));
+        std::unique_ptr<QMimeData> stale(
+            results(*window)->listModel()->mimeData({results(*window)->listModel()->index(0, 0)}));
         search(*window, QStringLiteral("*.txt"));
         window->findChild<QTabWidget*>()->setCurrentWidget(window->themesPage());
         QVERIFY(!dropOnNode(*window, found, stale.get()));
@@ -391,9 +397,7 @@ private slots:
              },
              {QStringLiteral("Все"), {QStringLiteral("Демо 2"), plain}, {}}},
             {"order reversed",
-             [](ui::MainWindow& w, const std::filesystem::path&) {
-                 emit diskListView(w)->header()->sectionClicked(0);
-             },
+             [](ui::MainWindow& w, const std::filesystem::path&) { emit diskListView(w)->header()->sectionClicked(0); },
              {QStringLiteral("Все"), {demo, plain}, {plain}}},
         };
         for (const Case& test : cases) {
@@ -416,7 +420,8 @@ private slots:
             test.change(*window, data);
             const DiskCopy copy = searchDisks(*window);
             QVERIFY2(copy.group == test.expected.group, test.name);
-            QVERIFY2(copy.captions == test.expected.captions, qPrintable(QString::fromLatin1(test.name) + u' ' + copy.captions.join(u',')));
+            QVERIFY2(copy.captions == test.expected.captions,
+                     qPrintable(QString::fromLatin1(test.name) + u' ' + copy.captions.join(u',')));
             QVERIFY2(copy.checked == test.expected.checked, test.name);
         }
     }

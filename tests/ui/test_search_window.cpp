@@ -8,10 +8,10 @@
 
 #include "platform/fake_placement_store.h"
 #include "ui/description_panel.h"
-#include "ui/properties_dialog.h"
 #include "ui/disk_finder_dialog.h"
 #include "ui/found_list_model.h"
 #include "ui/found_tree_model.h"
+#include "ui/properties_dialog.h"
 #include "ui/search_criteria_page.h"
 #include "ui/search_dialog.h"
 #include "ui/search_results_page.h"
@@ -82,7 +82,10 @@ class SearchWindowTest : public QObject {
         action(window, "Find_TBtn")->trigger();
     }
 
-    static ui::SearchResultsPage* results(const ui::MainWindow& w) { return part<ui::SearchResultsPage>(w, "SheetSearch"); }
+    static ui::SearchResultsPage* results(const ui::MainWindow& w)
+    {
+        return part<ui::SearchResultsPage>(w, "SheetSearch");
+    }
     static bool resultsTabVisible(const ui::MainWindow& w)
     {
         auto* pages = w.findChild<QTabWidget*>();
@@ -283,7 +286,8 @@ private slots:
         QTest::addColumn<int>("daysBack"); // the first date this many days before the last
         QTest::addColumn<QString>("message");
         QTest::newRow("only separators") << ";;;" << 0 << 0 << 0 << "Маски файлов не содержат";
-        QTest::newRow("lower above upper") << "*.*" << 20 << 10 << 0 << "Нижняя граница размера (20 Кб) больше верхней (10 Кб)";
+        QTest::newRow("lower above upper")
+            << "*.*" << 20 << 10 << 0 << "Нижняя граница размера (20 Кб) больше верхней (10 Кб)";
         QTest::newRow("dates backwards") << "*.*" << 0 << 0 << -2 << "Конечная дата поиска";
         QTest::newRow("star and separators") << "*;;;" << 0 << 0 << 0 << "";
         QTest::newRow("equal bounds") << "*.*" << 10 << 10 << 0 << "";

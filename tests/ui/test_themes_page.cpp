@@ -4,6 +4,7 @@
 #include "demo_catalogue.h"
 
 #include "catalogue/tree_file.h"
+#include "modal_helpers.h"
 #include "platform/fake_placement_store.h"
 #include "ui/description_panel.h"
 #include "ui/file_list_pane.h"
@@ -12,7 +13,6 @@
 #include "ui/themes_page.h"
 #include "ui/themes_tree_model.h"
 #include "ui/themes_tree_view.h"
-#include "modal_helpers.h"
 #include "window_parts.h"
 
 #include <QDropEvent>

@@ -29,13 +29,15 @@ class TipsDialogTest : public QObject {
         if (!window.initialize())
             return false;
         bool shown = false;
-        whenModal([&](QWidget* modal) {
-            shown = modal->objectName() == QStringLiteral("TTips");
-            if (shown) {
-                modal->findChild<QCheckBox*>(QStringLiteral("ShowAtStartUp_Cb"))->setChecked(false);
-                QTest::keyClick(modal, Qt::Key_Escape);
-            }
-        }, named("TTips"));
+        whenModal(
+            [&](QWidget* modal) {
+                shown = modal->objectName() == QStringLiteral("TTips");
+                if (shown) {
+                    modal->findChild<QCheckBox*>(QStringLiteral("ShowAtStartUp_Cb"))->setChecked(false);
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                }
+            },
+            named("TTips"));
         window.show();
         QTest::qWait(300);
         window.close();
@@ -64,7 +66,9 @@ private slots:
         QCOMPARE(dialog.currentTip(), 0);
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("TipsText_Lbl"))->text(), QString::fromUtf8(ui::kTips[0]));
         dialog.showTip(2);
-        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("TipsText_Lbl"))->text().contains(QStringLiteral("Drag&Drop при")));
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("TipsText_Lbl"))
+                    ->text()
+                    .contains(QStringLiteral("Drag&Drop при")));
     }
 
     void uncheckedBoxKeepsTheWindowAwayAtTheNextStart()

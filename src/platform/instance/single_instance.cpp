@@ -21,8 +21,8 @@ QString SingleInstance::nameFor(const std::filesystem::path& programFolder)
     if (ec)
         folder = programFolder;
     // A digest keeps the name short: socket paths are limited to about a hundred bytes.
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(folder.native()),
-                                                       QCryptographicHash::Sha256);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(folder.native()), QCryptographicHash::Sha256);
     return QStringLiteral("Verolith-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest.toHex().left(16)));
 }
 

@@ -69,8 +69,8 @@ void selectRows(ui::MainWindow& window, const QStringList& names)
 
 void enterFolder(ui::MainWindow& window, const QString& name)
 {
-    auto* model = static_cast<ui::FileListModel*>(
-        window.findChild<QAbstractItemView*>(QStringLiteral("CDFiles"))->model());
+    auto* model =
+        static_cast<ui::FileListModel*>(window.findChild<QAbstractItemView*>(QStringLiteral("CDFiles"))->model());
     const int row = rowNamed(*model, name);
     if (row >= 0 && model->rowAt(row).node)
         window.selectFolder(model->rowAt(row).node);
@@ -106,7 +106,8 @@ int main(int argc, char* argv[])
     drives.fakes.push_back({{"/dev/sr0", "ASUS DRW-24D5MT"}, std::nullopt, std::nullopt, {}});
     drives.fakes.push_back({{"/dev/sr1", "HL-DT-ST BD-RE"}, home / "disc-a.iso", "/media/user/MUSIC", {512 << 20, 0}});
     if (scene == QLatin1String("choose"))
-        drives.fakes[0] = {{"/dev/sr0", "ASUS DRW-24D5MT"}, home / "disc-b.iso", "/media/user/PHOTO", {4400ll << 20, 0}};
+        drives.fakes[0] = {
+            {"/dev/sr0", "ASUS DRW-24D5MT"}, home / "disc-b.iso", "/media/user/PHOTO", {4400ll << 20, 0}};
 
     platform::FakePlacementStore placement;
     ui::MainWindow window({home, home / "data", home / "tmp", home}, placement, drives);
