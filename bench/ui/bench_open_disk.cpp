@@ -2,6 +2,7 @@
 // choosing the disk to its root folder shown, and the heap the loaded disk keeps per
 // entry. The reference is reading the same listing line by line without parsing.
 
+#include "bench_measure.h"
 #include "platform/fake_placement_store.h"
 #include "store/disk_list.h"
 #include "store/listing_format.h"
@@ -16,26 +17,16 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <malloc.h>
 
 using namespace verolith;
+
+using bench::heapInUse;
+using bench::seconds;
 
 namespace {
 
 constexpr int kFolders = 10000;
 constexpr int kFilesPerFolder = 99; // with the folder lines: 1 000 000 entries
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-std::size_t heapInUse()
-{
-    // Large arrays are mapped outside the heap arenas: count both.
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 void writeCatalogue(const std::filesystem::path& data)
 {

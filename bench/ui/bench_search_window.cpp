@@ -3,6 +3,7 @@
 // its ticks), then 1 000 000 results shown in list mode and switched to tree mode,
 // with the time of each and the memory the page keeps beyond the records themselves.
 
+#include "bench_measure.h"
 #include "platform/fake_placement_store.h"
 #include "store/disk_list.h"
 #include "store/listing_format.h"
@@ -22,26 +23,17 @@
 
 #include <chrono>
 #include <cstdio>
-#include <malloc.h>
 
 using namespace verolith;
+
+using bench::heapInUse;
+using bench::seconds;
 
 namespace {
 
 constexpr int kDisks = 100;
 constexpr int kEntriesPerDisk = 10000;
 constexpr int kFilesPerFolder = 49;
-
-double seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-std::size_t heapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 // The catalogue of the search benchmark (bench/search_bench.sh): folders of 49 files,
 // every tenth file an MP3.

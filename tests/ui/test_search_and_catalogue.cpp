@@ -80,11 +80,8 @@ class SearchAndCatalogueTest : public QObject {
     std::unique_ptr<ui::MainWindow> openWindow()
     {
         auto window = testsupport::openWindow(home_->path(), home_->path() / "data", placement_);
-        if (window) {
-            QApplication::setActiveWindow(window.get());
-            if (!QTest::qWaitForWindowActive(window.get()))
-                return nullptr;
-        }
+        if (window && !testsupport::activate(*window))
+            return nullptr;
         return window;
     }
 

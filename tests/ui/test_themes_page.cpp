@@ -89,8 +89,7 @@ class ThemesPageTest : public QObject {
         auto window = testsupport::openWindow(home_->path(), home_->path() / "data", placement_);
         if (window) {
             window->findChild<QTabWidget*>()->setCurrentWidget(window->themesPage());
-            QApplication::setActiveWindow(window.get());
-            if (!QTest::qWaitForWindowActive(window.get()))
+            if (!testsupport::activate(*window))
                 return nullptr;
         }
         return window;

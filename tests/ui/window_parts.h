@@ -12,7 +12,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QTreeView>
 #include <QtGlobal>
 
@@ -62,6 +64,13 @@ inline std::unique_ptr<ui::MainWindow> openWindow(const std::filesystem::path& h
     window->loadCatalogue();
     window->show();
     return window;
+}
+
+// The window made active, as keyboard tests need it; false when it never became so.
+inline bool activate(QWidget& window)
+{
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
 }
 
 } // namespace verolith::testsupport
