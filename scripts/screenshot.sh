@@ -227,10 +227,10 @@ shoot report-wizard-look "ctrl+r $(tabs 4 Tab)space $(tabs 4 shift+Tab)space $(t
 
 # ---------------------------------------------------------------------------------
 # The catalogue page with the disk browser brought in (bit 1 of ShowAddPanel), and
-# with the search results brought in (bit 2): the same search, then ctrl+Tab from
-# the results page on to the catalogue page.
+# with the search results brought in (bit 2): the same search, then ctrl+shift+Tab
+# from the results page back to the catalogue page before it.
 printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\nShowAddPanel = 5\r\n' > "$program/Verolith.ini"
 shoot catalogue-disk-browser "" "mousemove --window \$win 98 67 click 1"
 printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\nShowAddPanel = 6\r\n' > "$program/Verolith.ini"
-shoot catalogue-search-panel "$find_jpg Return ctrl+Tab" "mousemove --window \$win 100 133 click 1"
+shoot catalogue-search-panel "$find_jpg Return ctrl+shift+Tab" "mousemove --window \$win 100 133 click 1"
 echo "screenshots in $out"

@@ -53,7 +53,8 @@ void MainWindow::buildThemesPage()
         return rows ? resolveFoundRows(*rows, *results) : std::nullopt;
     };
     themesPage_ = new ThemesPage(*catalogue_, icons_, types_, std::move(hooks), pages_);
-    pages_->addTab(themesPage_, QStringLiteral("Каталог"));
+    // The second page, between the disks and the search results.
+    pages_->insertTab(1, themesPage_, QStringLiteral("Каталог"));
 }
 
 void MainWindow::loadUserCatalogue()

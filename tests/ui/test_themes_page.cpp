@@ -128,6 +128,8 @@ private slots:
     {
         auto window = openCataloguePage();
         QVERIFY(window);
+        // The catalogue is the second page, between the disks and the search results.
+        QCOMPARE(window->findChild<QTabWidget*>()->indexOf(window->themesPage()), 1);
         ThemesNode* films = newFolder(*window, QStringLiteral("Фильмы"));
         QVERIFY(films);
         ThemesNode* music = newFolder(*window, QStringLiteral("Музыка"));
