@@ -24,6 +24,7 @@ constexpr char kStagingPrefix[] = ".staging-";
 constexpr char kSetAsidePrefix[] = ".old-";
 constexpr char kNoStaging[] = "-";  // the disk folder goes
 constexpr char kKeepFolder[] = "="; // the disk folder stays; only the files change
+constexpr char kMoveFiles[] = "+";  // the disk folder stays; its ".next" files replace theirs
 
 bool present(const fs::path& path)
 {
@@ -73,13 +74,35 @@ std::optional<Journal> readJournal(const fs::path& dataFolder)
     return journal;
 }
 
+// The files of the disk folder's ".next" folder replace the files of their names, each
+// rename once, so a kill half-way is finished by repeating it.
+bool moveNextFiles(const fs::path& disk, const FaultHook& fault)
+{
+    const fs::path next = disk / kNextFilesFolder;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto it = fs::directory_iterator(next, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        files.push_back(it->path());
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return false;
+    for (const fs::path& file : files) {
+        if (!renamePath(file, disk / file.filename()))
+            return false;
+        if (fault && !fault("file-moved"))
+            return false;
+    }
+    syncFolder(disk);
+    return removeTree(next);
+}
+
 // Steps 3 and 4 from wherever a kill stopped them; each is done once.
 bool finishChange(const fs::path& dataFolder, const Journal& journal, const FaultHook& fault)
 {
     const fs::path disk = dataFolder / journal.diskFolder;
     const fs::path aside = setAsidePath(dataFolder, journal.diskFolder);
     const bool removal = journal.staging == kNoStaging;
-    const bool keep = journal.staging == kKeepFolder;
+    const bool moveFiles = journal.staging == kMoveFiles;
+    const bool keep = journal.staging == kKeepFolder || moveFiles;
     const fs::path staging = dataFolder / journal.staging;
     // While the staging folder (or, for a removal, the disk folder) is still there,
     // the disk folder holds the old disk.
@@ -98,6 +121,8 @@ bool finishChange(const fs::path& dataFolder, const Journal& journal, const Faul
         if (fault && !fault("swapped-in"))
             return false;
     }
+    if (moveFiles && !moveNextFiles(disk, fault))
+        return false;
     const fs::path nextDisks = dataFolder / kNextDisksName;
     if (present(nextDisks) && !renamePath(nextDisks, dataFolder / kDisksContainerName))
         return false;
@@ -116,37 +141,44 @@ bool finishChange(const fs::path& dataFolder, const Journal& journal, const Faul
     return true;
 }
 
+// `diskList` empty: "CD.lst" stays as it is.
 CommitResult commit(const fs::path& dataFolder, std::string_view diskId, const std::string& stagingName,
-                    std::string_view diskList, const FaultHook& fault, const std::vector<NamedEntry>& diskInfo)
+                    std::optional<std::string_view> diskList, const FaultHook& fault,
+                    const std::vector<NamedEntry>& diskInfo)
 {
     CommitResult result;
-    const fs::path staging = dataFolder / stagingName;
-    const bool newFolder = stagingName != kNoStaging && stagingName != kKeepFolder;
+    const bool moveFiles = stagingName == kMoveFiles;
+    const bool newFolder = stagingName != kNoStaging && stagingName != kKeepFolder && !moveFiles;
+    auto folderName = diskFolderName(diskId);
+    const fs::path staging =
+        moveFiles && folderName ? dataFolder / *folderName / kNextFilesFolder : dataFolder / stagingName;
     auto forget = [&] {
         ::unlink((dataFolder / kNextListName).c_str());
         ::unlink((dataFolder / kNextDisksName).c_str());
-        if (newFolder)
+        if (newFolder || moveFiles)
             removeTree(staging);
         return result;
     };
-    auto folderName = diskFolderName(diskId);
     if (!folderName) {
         result.error = {EINVAL, dataFolder / ("CD" + std::string(diskId))};
         return forget();
     }
-    if (newFolder && !syncFolderFiles(staging)) {
+    if ((newFolder || moveFiles) && !syncFolderFiles(staging)) {
         result.error = writeErrorFromErrno(staging);
         return forget();
     }
     if (fault && !fault("staged"))
         return forget();
     const fs::path next = dataFolder / kNextListName;
-    if (!writeFileAtomically(next, diskList)) {
-        result.error = writeErrorFromErrno(next);
-        return forget();
+    ::unlink(next.c_str());
+    if (diskList) {
+        if (!writeFileAtomically(next, *diskList)) {
+            result.error = writeErrorFromErrno(next);
+            return forget();
+        }
+        if (fault && !fault("list-written"))
+            return forget();
     }
-    if (fault && !fault("list-written"))
-        return forget();
     const fs::path nextDisks = dataFolder / kNextDisksName;
     ::unlink(nextDisks.c_str());
     if (!diskInfo.empty()) {
@@ -214,6 +246,11 @@ CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskI
     return commit(lock.dataFolder(), diskId, kNoStaging, diskList, fault, {});
 }
 
+CommitResult commitDiskFiles(const CatalogueLock& lock, std::string_view diskId, const FaultHook& fault)
+{
+    return commit(lock.dataFolder(), diskId, kMoveFiles, std::nullopt, fault, {});
+}
+
 void recoverInterruptedChange(const fs::path& dataFolder)
 {
     if (auto journal = readJournal(dataFolder)) {
@@ -249,7 +286,11 @@ std::vector<fs::path> removeInterruptedWriteLeftovers(const CatalogueLock& lock)
     for (const auto& folder : diskFolders)
         for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
             std::error_code typeEc;
-            if (isTemporary(it->path().filename().native()) && it->is_regular_file(typeEc))
+            const std::string name = it->path().filename().native();
+            if (isTemporary(name) && it->is_regular_file(typeEc))
+                removed.push_back(it->path());
+            // The lock has finished a decided change already: this one was never decided.
+            else if (name == kNextFilesFolder && it->is_directory(typeEc) && !it->is_symlink(typeEc))
                 removed.push_back(it->path());
         }
     for (const auto& path : removed)

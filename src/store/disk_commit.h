@@ -4,7 +4,9 @@
 // disk's details keeps its folder. Each change then runs as one step that a kill cannot
 // split:
 //   1. "CD.lst.next" holds the new disk list (written whole and flushed), and
-//      "disks.fld.next" the new disk information container when it changes too;
+//      "disks.fld.next" the new disk information container when it changes too (or,
+//      for an edit of a disk's own files, the folder ".next" in the disk folder holds
+//      their new versions);
 //   2. the journal ".change" names the staging folder and the disk folder: from here
 //      on the change is decided and will be finished;
 //   3. the old disk folder is set aside, the staging folder takes its name;
@@ -58,6 +60,15 @@ struct CommitResult {
 [[nodiscard]] CommitResult commitDiskDetails(const CatalogueLock& lock, std::string_view diskId,
                                              std::string_view diskList, const std::vector<NamedEntry>& diskInfo,
                                              const FaultHook& fault = {});
+
+// The folder inside a disk folder where the new versions of some of its files are
+// written before commitDiskFiles puts them in place.
+inline constexpr char kNextFilesFolder[] = ".next";
+
+// Every file of the ".next" folder of the disk folder of `diskId` replaces the file of
+// its name there, all or nothing; "CD.lst" stays. The ".next" folder is gone afterwards.
+[[nodiscard]] CommitResult commitDiskFiles(const CatalogueLock& lock, std::string_view diskId,
+                                           const FaultHook& fault = {});
 
 // The disk folder of `diskId` is deleted and `diskList` becomes the new "CD.lst".
 [[nodiscard]] CommitResult commitDiskRemoval(const CatalogueLock& lock, std::string_view diskId,

@@ -1,6 +1,7 @@
 #include "ui/properties_dialog.h"
 
 #include "help/help_topics.h"
+#include "store/container_change.h"
 #include "store/disk_details.h"
 #include "store/disk_id.h"
 #include "store/disk_info.h"
@@ -608,10 +609,16 @@ bool PropertiesDialog::changeDescriptions(
     if (!lock)
         return false;
     store::TCDInfo* disk = store::findDiskById(*context_.disks, diskId_);
-    const auto folder = store::diskFolderPath(context_.dataFolder, diskId_);
-    if (!disk || !folder)
+    if (!disk)
         return false;
-    return change(disk->DescrIndex, *folder / "descr.fld");
+    // The container and its index change together or not at all.
+    const store::CommitResult result =
+        store::changeIndexedContainer(*lock, diskId_, "descr.fld", disk->DescrIndex, change);
+    if (result.status == store::CommitStatus::Failed && result.error)
+        QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
+                              QStringLiteral("Не удалось записать описание: %1")
+                                  .arg(QString::fromStdString(store::describeWriteError(result.error))));
+    return result.status != store::CommitStatus::Failed;
 }
 
 void PropertiesDialog::showDescription(int row)
@@ -695,8 +702,7 @@ void PropertiesDialog::newDescription()
     }
     const std::string entry = entryName(name);
     if (!changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
-            return store::addEntry(index, container, entry, {})
-                   && store::saveIndex(index, store::indexPathOf(container));
+            return store::addEntry(index, container, entry, {});
         }))
         return;
     descrNames_->addItem(name);
@@ -737,8 +743,7 @@ void PropertiesDialog::addDescription()
             if (replacing && !store::deleteEntry(index, container, replaced))
                 return false; // never a second entry of the same name
             return store::addEntry(index, container, entry,
-                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
-                   && store::saveIndex(index, store::indexPathOf(container));
+                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
         }))
         return;
     modified_ = false;
@@ -757,10 +762,10 @@ void PropertiesDialog::saveDescription()
 {
     if (currentName_.isEmpty())
         return;
-    modified_ = false;
     const std::string name = entryName(currentName_);
     const std::string text = storedFromMemo(descrText_->toPlainText());
-    changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
+    // A failed write keeps the text marked as changed, so it is offered again.
+    modified_ = !changeDescriptions([&](store::TSortArray& index, const std::filesystem::path& container) {
         return store::replaceEntry(index, container, name, text);
     });
 }
@@ -786,8 +791,7 @@ void PropertiesDialog::renameDescription()
             std::string stream;
             if (!store::readEntry(index, container, from, stream))
                 return false;
-            return store::deleteEntry(index, container, from) && store::addEntry(index, container, to, stream)
-                   && store::saveIndex(index, store::indexPathOf(container));
+            return store::deleteEntry(index, container, from) && store::addEntry(index, container, to, stream);
         }))
         return;
     descrNames_->item(row)->setText(name);

@@ -1,12 +1,15 @@
 // The properties dialog's OK (name and groups in "CD.lst"; information file,
-// description and notes in "disks.fld") stopped after every step and killed at random
+// description and notes in "disks.fld") and its description commands (an entry of
+// "descr.fld" and the index "descr.idx") stopped after every step and killed at random
 // moments: once the next writer has taken the lock, the disk reads back wholly as it
 // was before or wholly as the edit left it.
 
+#include "store/container_change.h"
 #include "store/disk_details.h"
 #include "store/disk_info.h"
 #include "store/disk_list.h"
 #include "store/file_io.h"
+#include "store/indexed_container.h"
 #include "store/listing_format.h"
 #include "support/temp_dir.h"
 #include "support/writer_lock.h"
@@ -157,6 +160,124 @@ TEST(InterruptedEdit, KilledAnywhereLeavesTheOldDetailsOrTheNew)
         const Edited state = readBack(data);
         EXPECT_TRUE(state == kBefore || state == kAfter) << "kill " << i << ": group " << state.group;
         (state == kAfter ? after : before)++;
+    }
+    std::printf("kills: %d before the change was decided, %d after\n", before, after);
+}
+
+namespace {
+
+const fs::path kDescriptions = fs::path(std::string("CD") + kId) / "descr.fld";
+const std::string kFirstText(250000, 'f');
+const std::string kSecondText(250000, 's');
+
+void writeDescriptions(const fs::path& data)
+{
+    writeCatalogue(data);
+    store::TSortArray index;
+    ASSERT_TRUE(store::addEntry(index, data / kDescriptions, "7_First", kFirstText));
+    ASSERT_TRUE(store::addEntry(index, data / kDescriptions, "9_Second", kSecondText));
+    ASSERT_TRUE(store::saveIndex(index, store::indexPathOf(data / kDescriptions)));
+}
+
+// What "Переименовать" does to the first description: its entry cut out of the
+// container and appended under the new name, and the index rewritten.
+store::CommitResult renameDescription(const fs::path& data, const store::FaultHook& fault = {})
+{
+    auto lock = writerLock(data);
+    store::TSortArray index = store::readIndexOf(data / kDescriptions);
+    return store::changeIndexedContainer(
+        lock, kId, "descr.fld", index,
+        [](store::TSortArray& copy, const fs::path& container) {
+            std::string text;
+            return store::readEntry(copy, container, "7_First", text) && store::deleteEntry(copy, container, "7_First")
+                   && store::addEntry(copy, container, "7_Renamed", text);
+        },
+        fault);
+}
+
+// The descriptions as the next writer finds them; empty when the index file and the
+// container disagree, which is what must never happen.
+std::vector<std::string> readDescriptions(const fs::path& data)
+{
+    {
+        auto recovered = writerLock(data);
+        store::removeInterruptedWriteLeftovers(recovered);
+    }
+    const auto stored = store::loadIndexFile(store::indexPathOf(data / kDescriptions));
+    if (!stored || *stored != store::buildIndex(data / kDescriptions))
+        return {};
+    std::vector<std::string> names;
+    for (const char* name : {"7_First", "7_Renamed", "9_Second"}) {
+        std::string text;
+        if (store::readEntry(*stored, data / kDescriptions, name, text))
+            names.push_back(name + std::string(":") + std::to_string(text.size()));
+    }
+    return names;
+}
+
+const std::vector<std::string> kDescriptionsBefore{"7_First:250000", "9_Second:250000"};
+const std::vector<std::string> kDescriptionsAfter{"7_Renamed:250000", "9_Second:250000"};
+
+} // namespace
+
+TEST(InterruptedEdit, DescriptionChangeStoppedAfterEveryStepKeepsItsIndexInStep)
+{
+    TempDir dir;
+    const fs::path whole = dir.path() / "whole";
+    writeDescriptions(whole);
+    std::vector<std::string> steps;
+    ASSERT_EQ(renameDescription(whole,
+                                [&](std::string_view step) {
+                                    steps.emplace_back(step);
+                                    return true;
+                                })
+                  .status,
+              store::CommitStatus::Committed);
+    ASSERT_EQ(readDescriptions(whole), kDescriptionsAfter);
+    EXPECT_FALSE(fs::exists(whole / kDescriptions.parent_path() / store::kNextFilesFolder));
+    ASSERT_FALSE(steps.empty());
+
+    bool decided = false;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        decided = decided || steps[i] == "journal-written";
+        const fs::path data = dir.path() / ("failed" + std::to_string(i));
+        writeDescriptions(data);
+        const auto result = renameDescription(data, [&](std::string_view at) { return at != steps[i]; });
+        EXPECT_EQ(result.status == store::CommitStatus::Failed, !decided) << "failed after " << steps[i];
+        EXPECT_EQ(readDescriptions(data), decided ? kDescriptionsAfter : kDescriptionsBefore)
+            << "failed after " << steps[i];
+        EXPECT_FALSE(fs::exists(data / kDescriptions.parent_path() / store::kNextFilesFolder)) << steps[i];
+    }
+}
+
+TEST(InterruptedEdit, DescriptionChangeKilledAnywhereKeepsItsIndexInStep)
+{
+    TempDir dir;
+    const fs::path timed = dir.path() / "timed";
+    writeDescriptions(timed);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(renameDescription(timed).status, store::CommitStatus::Committed);
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+    std::mt19937 random(12);
+    int before = 0, after = 0;
+    for (int i = 0; i < 30; ++i) {
+        const fs::path data = dir.path() / ("killed" + std::to_string(i));
+        writeDescriptions(data);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            (void)renameDescription(data);
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % (took.count() * 3 / 2 + 1)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        const auto state = readDescriptions(data);
+        EXPECT_TRUE(state == kDescriptionsBefore || state == kDescriptionsAfter) << "kill " << i;
+        (state == kDescriptionsAfter ? after : before)++;
     }
     std::printf("kills: %d before the change was decided, %d after\n", before, after);
 }
