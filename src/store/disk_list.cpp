@@ -175,7 +175,7 @@ TCDInfo parseDiskLine(std::string_view line)
     return disk;
 }
 
-DiskList parseDiskList(std::string_view bytes)
+DiskList parseDiskList(std::string_view bytes, const DiskReadProgress& diskRead)
 {
     DiskList list;
     std::set<std::string, std::less<>> ids;
@@ -192,6 +192,8 @@ DiskList parseDiskList(std::string_view bytes)
             auto disk = std::make_unique<TCDInfo>(parseDiskLine(line));
             if (ids.insert(disk->DiskId).second)
                 list.disks.push_back(std::move(disk));
+            if (diskRead)
+                diskRead(list.disks.size());
         }
     }
     return list;
@@ -275,13 +277,13 @@ DiskList::FileStamp stampOf(const fs::path& file)
 
 // Reads and parses "CD.lst" into `loaded`; the stamp is taken before reading, so a
 // change made while reading shows as a change later.
-std::optional<LoadStatus> readInto(const fs::path& file, DiskList& loaded)
+std::optional<LoadStatus> readInto(const fs::path& file, DiskList& loaded, const DiskReadProgress& diskRead)
 {
     DiskList::FileStamp stamp = stampOf(file);
     auto bytes = readWholeFile(file);
     if (!bytes)
         return LoadStatus::ReadFailed;
-    loaded = parseDiskList(*bytes);
+    loaded = parseDiskList(*bytes, diskRead);
     loaded.stamp = stamp;
     return std::nullopt;
 }
@@ -297,7 +299,8 @@ void adopt(DiskList& list, DiskList&& loaded)
 
 } // namespace
 
-LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVersionBelow14)
+LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVersionBelow14,
+                        const DiskReadProgress& diskRead)
 {
     LoadResult result;
     const fs::path& dataFolder = lock.dataFolder();
@@ -308,7 +311,7 @@ LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVers
         return result;
     }
     DiskList loaded;
-    if (auto failed = readInto(file, loaded)) {
+    if (auto failed = readInto(file, loaded, diskRead)) {
         result.status = *failed;
         return result;
     }
@@ -319,14 +322,14 @@ LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVers
     return result;
 }
 
-LoadResult readDiskList(const fs::path& dataFolder, DiskList& list)
+LoadResult readDiskList(const fs::path& dataFolder, DiskList& list, const DiskReadProgress& diskRead)
 {
     LoadResult result;
     const fs::path file = dataFolder / kDiskListFileName;
     std::error_code ec;
     DiskList loaded;
     if (fs::exists(file, ec)) {
-        if (auto failed = readInto(file, loaded)) {
+        if (auto failed = readInto(file, loaded, diskRead)) {
             result.status = *failed;
             return result;
         }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,7 +86,9 @@ struct DiskList {
 // Groups and disks in file order. Damaged lines never fail: unreadable numbers read
 // as 0 (sizes, counts) or -1 (group slots), group lines without a number are skipped.
 // Of several lines with one disk id the first wins: two records would share one folder.
-DiskList parseDiskList(std::string_view bytes);
+// `diskRead` (optional) is told the number of disks read so far after each disk line.
+using DiskReadProgress = std::function<void(std::size_t disksRead)>;
+DiskList parseDiskList(std::string_view bytes, const DiskReadProgress& diskRead = {});
 // One trimmed line of each kind. A group line without a readable number gives nothing.
 [[nodiscard]] std::optional<DiskGroup> parseGroupLine(std::string_view line);
 TCDInfo parseDiskLine(std::string_view line);
@@ -117,11 +120,13 @@ struct LoadResult {
 // (Re)loads "CD.lst" for a writer, creating it empty when missing: groups sorted
 // alphabetically, clean-up of unfinished disks, disk list sorted, loaded flag set. On
 // failure the list is left as it was.
-[[nodiscard]] LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVersionBelow14);
+[[nodiscard]] LoadResult loadDiskList(const CatalogueLock& lock, DiskList& list, bool baseVersionBelow14,
+                                      const DiskReadProgress& diskRead = {});
 
 // The same for a reader, which writes nothing: a missing "CD.lst" is an empty list,
 // and disks whose scan never finished are left out, not deleted.
-[[nodiscard]] LoadResult readDiskList(const std::filesystem::path& dataFolder, DiskList& list);
+[[nodiscard]] LoadResult readDiskList(const std::filesystem::path& dataFolder, DiskList& list,
+                                      const DiskReadProgress& diskRead = {});
 
 // The stamp of "CD.lst" as it is now.
 DiskList::FileStamp diskListStamp(const std::filesystem::path& dataFolder);

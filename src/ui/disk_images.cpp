@@ -1,10 +1,34 @@
 #include "ui/disk_images.h"
 
+#include "store/disk_id.h"
+#include "store/disk_list.h"
 #include "store/indexed_container.h"
 
 #include <QPixmap>
 
 namespace verolith::ui {
+
+bool isPictureExtension(std::string_view lowerExtension)
+{
+    constexpr std::string_view kPictures = ".jpg.bmp.jpeg.png.gif";
+    return lowerExtension.size() > 1 && kPictures.find(lowerExtension) != std::string_view::npos;
+}
+
+const DiskImages* DiskImagesShelf::of(const std::string& diskId)
+{
+    auto it = images_.find(diskId);
+    if (it != images_.end())
+        return it->second.get();
+    const store::TCDInfo* disk = disk_ ? disk_(diskId) : nullptr;
+    std::unique_ptr<DiskImages> images;
+    if (disk) {
+        if (auto folder = store::diskFolderPath(dataFolder_, diskId)) {
+            images = std::make_unique<DiskImages>();
+            images->reset(*folder / "ico.fld", &disk->IcoIndex);
+        }
+    }
+    return images_.emplace(diskId, std::move(images)).first->second.get();
+}
 
 void DiskImages::reset(std::filesystem::path iconContainer, const store::TSortArray* iconIndex)
 {

@@ -11,10 +11,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+namespace verolith::store {
+struct TCDInfo;
+}
 
 namespace verolith::ui {
+
+// The extensions (lower case, with the dot) of the pictures a scan stores thumbnails of.
+bool isPictureExtension(std::string_view lowerExtension);
 
 class DiskImages {
 public:
@@ -33,6 +44,26 @@ private:
     const store::TSortArray* index_ = nullptr;
     // Icons are small and asked for on every repaint; keep the recent ones.
     mutable QCache<std::int64_t, QIcon> icons_{512};
+};
+
+// The pictures of the disks of a list that shows entries of many disks, each disk's
+// opened the first time it is asked for.
+class DiskImagesShelf {
+public:
+    using DiskLookup = std::function<const store::TCDInfo*(const std::string&)>;
+    DiskImagesShelf(std::filesystem::path dataFolder, DiskLookup disk)
+        : dataFolder_(std::move(dataFolder)), disk_(std::move(disk))
+    {}
+
+    // Null when the disk is not catalogued.
+    const DiskImages* of(const std::string& diskId);
+    // The disk records may have changed: open each disk again when asked.
+    void clear() { images_.clear(); }
+
+private:
+    std::filesystem::path dataFolder_;
+    DiskLookup disk_;
+    std::map<std::string, std::unique_ptr<DiskImages>> images_;
 };
 
 } // namespace verolith::ui

@@ -18,12 +18,6 @@ namespace verolith::ui {
 
 namespace {
 
-bool isPictureExtension(std::string_view lowerExtension)
-{
-    constexpr std::string_view kPictures = ".jpg.bmp.jpeg.png.gif";
-    return lowerExtension.size() > 1 && kPictures.find(lowerExtension) != std::string_view::npos;
-}
-
 bool isExecutableExtension(std::string_view lowerExtension)
 {
     constexpr std::string_view kExecutables = ".exe.com.bat";

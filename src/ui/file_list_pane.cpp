@@ -126,51 +126,10 @@ void FileListPane::setViewStyle(ViewStyle style)
         model_.setLargeIcons(false);
         return;
     }
-    const bool thumbnails = style == ViewStyle::Thumbnails;
-    iconDelegate_->setThumbnailSide(thumbnails ? thumbnailSide_ : 0);
     model_.setLargeIcons(style == ViewStyle::LargeIcons);
-    icons_->setGridSize({});
-    switch (style) {
-    case ViewStyle::LargeIcons:
-        icons_->setViewMode(QListView::IconMode);
-        icons_->setFlow(QListView::LeftToRight);
-        icons_->setWrapping(true);
-        icons_->setIconSize({32, 32});
-        icons_->setWordWrap(true);
-        icons_->setGridSize({100, 72});
-        break;
-    case ViewStyle::SmallIcons:
-        icons_->setViewMode(QListView::ListMode);
-        icons_->setFlow(QListView::LeftToRight);
-        icons_->setWrapping(true);
-        icons_->setIconSize({16, 16});
-        icons_->setWordWrap(false);
-        icons_->setGridSize({180, 20});
-        break;
-    case ViewStyle::List:
-        icons_->setViewMode(QListView::ListMode);
-        icons_->setFlow(QListView::TopToBottom);
-        icons_->setWrapping(true);
-        icons_->setIconSize({16, 16});
-        icons_->setWordWrap(false);
-        icons_->setGridSize({180, 20});
-        break;
-    case ViewStyle::Thumbnails:
-        icons_->setViewMode(QListView::IconMode);
-        icons_->setFlow(QListView::LeftToRight);
-        icons_->setWrapping(true);
-        icons_->setIconSize({thumbnailSide_, thumbnailSide_});
-        icons_->setWordWrap(false);
-        icons_->setGridSize(iconDelegate_->sizeHint(QStyleOptionViewItem(), {}) + QSize(4, 4));
+    applyIconViewStyle(*icons_, *iconDelegate_, style, thumbnailSide_);
+    if (style == ViewStyle::Thumbnails)
         updateTileCapacity();
-        break;
-    case ViewStyle::Table: break;
-    }
-    icons_->setMovement(QListView::Static);
-    // Rows are dragged out to other programs, never moved inside the view.
-    icons_->setDragEnabled(true);
-    icons_->setDragDropMode(QAbstractItemView::DragOnly);
-    icons_->setResizeMode(QListView::Adjust);
     stack_->setCurrentWidget(icons_);
     icons_->doItemsLayout();
 }

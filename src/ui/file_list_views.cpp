@@ -1,5 +1,7 @@
 #include "ui/file_list_views.h"
 
+#include "ui/file_item_delegate.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -78,6 +80,14 @@ void FileTableView::startDrag(Qt::DropActions)
         hooks_.drag();
 }
 
+void FileGridView::startDrag(Qt::DropActions supportedActions)
+{
+    if (hooks_.drag)
+        hooks_.drag();
+    else
+        QTableView::startDrag(supportedActions);
+}
+
 FileIconView::FileIconView(FileViewHooks& hooks, QWidget* parent) : QListView(parent), hooks_(hooks) {}
 
 void FileIconView::keyboardSearch(const QString& search)
@@ -104,6 +114,53 @@ void FileIconView::startDrag(Qt::DropActions)
 {
     if (hooks_.drag)
         hooks_.drag();
+}
+
+void applyIconViewStyle(FileIconView& view, FileItemDelegate& delegate, ViewStyle style, int thumbnailSide)
+{
+    const bool thumbnails = style == ViewStyle::Thumbnails;
+    delegate.setThumbnailSide(thumbnails ? thumbnailSide : 0);
+    view.setGridSize({});
+    switch (style) {
+    case ViewStyle::LargeIcons:
+        view.setViewMode(QListView::IconMode);
+        view.setFlow(QListView::LeftToRight);
+        view.setWrapping(true);
+        view.setIconSize({32, 32});
+        view.setWordWrap(true);
+        view.setGridSize({100, 72});
+        break;
+    case ViewStyle::SmallIcons:
+        view.setViewMode(QListView::ListMode);
+        view.setFlow(QListView::LeftToRight);
+        view.setWrapping(true);
+        view.setIconSize({16, 16});
+        view.setWordWrap(false);
+        view.setGridSize({180, 20});
+        break;
+    case ViewStyle::List:
+        view.setViewMode(QListView::ListMode);
+        view.setFlow(QListView::TopToBottom);
+        view.setWrapping(true);
+        view.setIconSize({16, 16});
+        view.setWordWrap(false);
+        view.setGridSize({180, 20});
+        break;
+    case ViewStyle::Thumbnails:
+        view.setViewMode(QListView::IconMode);
+        view.setFlow(QListView::LeftToRight);
+        view.setWrapping(true);
+        view.setIconSize({thumbnailSide, thumbnailSide});
+        view.setWordWrap(false);
+        view.setGridSize(delegate.sizeHint(QStyleOptionViewItem(), {}) + QSize(4, 4));
+        break;
+    case ViewStyle::Table: break;
+    }
+    view.setMovement(QListView::Static);
+    // Rows are dragged out to other programs, never moved inside the view.
+    view.setDragEnabled(true);
+    view.setDragDropMode(QAbstractItemView::DragOnly);
+    view.setResizeMode(QListView::Adjust);
 }
 
 } // namespace verolith::ui

@@ -3,6 +3,8 @@
 // for the icon, list and thumbnail styles. Both hand typed text to the pane's own
 // incremental search and report Backspace and Enter.
 
+#include "ui/view_style.h"
+
 #include <QElapsedTimer>
 #include <QListView>
 #include <QTableView>
@@ -59,6 +61,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     FileViewHooks& hooks_;
@@ -81,5 +84,10 @@ protected:
 private:
     FileViewHooks& hooks_;
 };
+
+class FileItemDelegate;
+
+// Sets the item view and its delegate up for one of the styles other than the table.
+void applyIconViewStyle(FileIconView& view, FileItemDelegate& delegate, ViewStyle style, int thumbnailSide);
 
 } // namespace verolith::ui

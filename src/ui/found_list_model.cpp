@@ -5,12 +5,18 @@
 #include "store/name_order.h"
 #include "text/catalogue_name.h"
 #include "text/codepage.h"
+#include "ui/disk_images.h"
 #include "ui/display_format.h"
 #include "ui/file_list_model.h"
 #include "ui/file_type_names.h"
 #include "ui/found_rows_mime.h"
 #include "ui/found_tree_model.h"
 #include "ui/icon_library.h"
+#include "ui/thumbnail_tile.h"
+#include "ui/tile_cache.h"
+
+#include <QApplication>
+#include <QPalette>
 
 #include <algorithm>
 #include <numeric>
@@ -47,9 +53,34 @@ void sortPositions(std::vector<std::int32_t>& order, bool descending, Less less)
 
 } // namespace
 
-FoundListModel::FoundListModel(IconLibrary& icons, FileTypeNames& types, QObject* parent)
-    : QAbstractTableModel(parent), icons_(icons), types_(types)
-{}
+FoundListModel::FoundListModel(IconLibrary& icons, FileTypeNames& types, TileCache& tiles, QObject* parent)
+    : QAbstractTableModel(parent), icons_(icons), types_(types), tiles_(tiles)
+{
+    // Tiles are kept by row, and every change of the rows resets the model.
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { tiles_.reset(); });
+}
+
+void FoundListModel::setImagesLookup(std::function<const DiskImages*(const std::string&)> images)
+{
+    images_ = std::move(images);
+    tiles_.reset();
+}
+
+void FoundListModel::setThumbnailSide(int side, bool interpolate)
+{
+    thumbnailSide_ = side;
+    interpolate_ = interpolate;
+    tiles_.reset();
+}
+
+void FoundListModel::setIconStyle(bool on)
+{
+    if (iconStyle_ == on)
+        return;
+    iconStyle_ = on;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DecorationRole});
+}
 
 void FoundListModel::setResults(FoundResults* results, const store::DiskList& disks)
 {
@@ -326,7 +357,9 @@ QVariant FoundListModel::data(const QModelIndex& index, int role) const
     const int sizeColumn = list ? int(SizeColumn) : TreeSizeColumn;
     switch (role) {
     case Qt::DisplayRole: return text(row, index.column());
-    case Qt::DecorationRole: return index.column() == nameColumn ? QVariant(icon(row)) : QVariant();
+    case Qt::DecorationRole:
+        return index.column() == (iconStyle_ ? captionColumn() : nameColumn) ? QVariant(icon(row)) : QVariant();
+    case ThumbnailTileRole: return tile(index.row(), row);
     case Qt::TextAlignmentRole:
         return index.column() == sizeColumn ? QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case FileNumberRole: return row.file ? row.file->Number : -1;
@@ -369,6 +402,25 @@ QIcon FoundListModel::icon(const Row& row) const
     if (row.file->IconIndex == kIconNotLookedUp)
         row.file->IconIndex = icons_.extensionIcon(extensionOf(row.file->Name));
     return icons_.icon(row.file->IconIndex < 0 ? kApplicationIcon : row.file->IconIndex);
+}
+
+QPixmap FoundListModel::tile(int rowIndex, const Row& row) const
+{
+    // Results of several disks share file numbers: tiles are kept by row.
+    if (const QPixmap* cached = tiles_.find(rowIndex))
+        return *cached;
+    QImage picture;
+    if (row.file) {
+        const DiskImages* images = images_ ? images_(row.file->DiskId) : nullptr;
+        // A member of an archive has no stored picture of its own.
+        if (images && row.file->Path.find('|') == std::string::npos
+            && isPictureExtension(text::toLowerCp1251(extensionOf(row.file->Name))))
+            picture = images->thumbnail(row.file->Number);
+    }
+    const QPixmap rendered = renderTile(picture, picture.isNull() ? icon(row) : QIcon(), thumbnailSide_, interpolate_,
+                                        QApplication::palette().color(QPalette::Base));
+    tiles_.insert(rowIndex, rendered);
+    return rendered;
 }
 
 } // namespace verolith::ui

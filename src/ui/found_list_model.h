@@ -11,6 +11,8 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+#include <string>
 #include <unordered_map>
 
 namespace verolith::store {
@@ -19,8 +21,10 @@ struct DiskList;
 
 namespace verolith::ui {
 
+class DiskImages;
 class FileTypeNames;
 class IconLibrary;
+class TileCache;
 
 class FoundListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -33,7 +37,16 @@ public:
         store::TFileInfo* file = nullptr; // or a result
     };
 
-    FoundListModel(IconLibrary& icons, FileTypeNames& types, QObject* parent = nullptr);
+    FoundListModel(IconLibrary& icons, FileTypeNames& types, TileCache& tiles, QObject* parent = nullptr);
+
+    // The stored pictures of a disk of the results (null: none), for thumbnail tiles.
+    void setImagesLookup(std::function<const DiskImages*(const std::string&)> images);
+    void setThumbnailSide(int side, bool interpolate);
+    // The icon styles show the name column with its icon; the table shows the icon in
+    // the first column.
+    void setIconStyle(bool on);
+    // The column the icon styles show.
+    int captionColumn() const { return mode_ == Mode::List ? int(NameColumn) : 0; }
 
     // The results to show (none: no rows); disk names are taken from the list now.
     void setResults(FoundResults* results, const store::DiskList& disks);
@@ -68,10 +81,16 @@ private:
     QString text(const Row& row, int column) const;
     QString caption(const Row& row) const;
     QIcon icon(const Row& row) const;
+    QPixmap tile(int rowIndex, const Row& row) const;
     void sortNodeRows(ListSort sort);
 
     IconLibrary& icons_;
     FileTypeNames& types_;
+    TileCache& tiles_;
+    std::function<const DiskImages*(const std::string&)> images_;
+    int thumbnailSide_ = 128;
+    bool interpolate_ = true;
+    bool iconStyle_ = false;
     FoundResults* results_ = nullptr;
     std::unordered_map<std::string, QString> diskNames_;
     Mode mode_ = Mode::Tree;

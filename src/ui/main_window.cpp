@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -88,6 +89,10 @@ MainWindow::~MainWindow()
 {
     // No reading of the drives may arrive while the window goes.
     watcher_.reset();
+    if (discPreparation_) {
+        discPreparation_->wait();
+        delete discPreparation_;
+    }
     // The views go before the models they show.
     delete centralWidget();
 }
@@ -273,8 +278,7 @@ void MainWindow::buildActions()
     viewStyleButton_->setObjectName(QStringLiteral("vs_Icon_TBtn"));
     viewStyleButton_->setMenu(styleMenu);
     viewStyleButton_->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(viewStyleButton_, &QToolButton::clicked, this,
-            [this] { setViewStyle(nextViewStyle(fileList_->viewStyle())); });
+    connect(viewStyleButton_, &QToolButton::clicked, this, [this] { setViewStyle(nextViewStyle(pageViewStyle())); });
     tools->addWidget(viewStyleButton_);
     showDescriptionAction_->setIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
                                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)));

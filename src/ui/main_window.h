@@ -35,6 +35,7 @@ class QMimeData;
 class QPlainTextEdit;
 class QSplitter;
 class QTabWidget;
+class QThread;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -138,10 +139,16 @@ public:
     // offers: the rows for the user's catalogue always, the files for other programs
     // only while their medium is at hand; null when there is nothing to drag.
     std::unique_ptr<QMimeData> fileDragData(PanelMode from) const;
+    // The same for the results list (its rows for the user's catalogue always) and for
+    // the catalogue list (the files only).
+    std::unique_ptr<QMimeData> resultsDragData() const;
+    std::unique_ptr<QMimeData> catalogueDragData() const;
     // The drive questions unless replaced (tests answer in code); not owned.
     void setDrivePrompts(DrivePrompts* prompts);
-    // "Сканировать": the disc in the chosen drive.
+    // "Сканировать": the disc in the chosen drive. Reading and mounting it runs off the
+    // window's thread (the desktop may ask for a password); the scan starts after.
     void scanDisc();
+    bool preparingDisc() const { return discPreparation_ != nullptr; }
     // "Показать текущий": the disk list's row of the disc in the (chosen) drive, or the
     // offer to scan it when the catalogue does not hold it.
     void showCurrentDisk();
@@ -213,7 +220,17 @@ private:
     // The list was read again: views rebuilt, the shown disk reopened from its new record.
     void diskListReloaded();
     void fillDiskChooser();
-    void updateViewStyleButton();
+    void updateViewStyleButton(ViewStyle next);
+    // The style of the list of the page shown.
+    ViewStyle pageViewStyle() const;
+    // Every page's list style into the settings.
+    void keepViewStyles();
+    // The disk records changed: the pages that keep pointers into them let go.
+    void disksChangedOnPages();
+    // The files of the target for other programs when their medium is at hand, and
+    // `rows` (may be null) for the user's catalogue; null when there is nothing.
+    std::unique_ptr<QMimeData> pageDragData(const FileTarget& target, QMimeData* rows) const;
+    void startDrag(std::unique_ptr<QMimeData> mime);
     // A scan stored or removed a disk (main_window_scan.cpp).
     void connectFolderScan();
     void showScannedDisk(const std::string& diskId, bool stored);
@@ -299,6 +316,7 @@ private:
     std::unique_ptr<FolderScan> folderScan_;
     std::string selectedBeforeScanStore_;
     std::unique_ptr<platform::SerializedDrives> drives_;
+    QThread* discPreparation_ = nullptr;
     std::unique_ptr<DriveWatcher> watcher_;
     std::unique_ptr<DrivePrompts> messageDrivePrompts_;
     DrivePrompts* drivePrompts_ = nullptr;

@@ -182,23 +182,35 @@ void MainWindow::sortByColumn(int column)
 
 void MainWindow::setViewStyle(ViewStyle style)
 {
-    if (pages_->currentWidget() == themesPage_) {
+    // Each page keeps a style of its own.
+    if (resultsPageShown()) {
+        resultsPage_->setViewStyle(style);
+        settings_[store::kFindViewStyle] = viewStyleSetting(style);
+    } else if (pages_->currentWidget() == themesPage_) {
         themesPage_->setViewStyle(style);
-        viewActions_[static_cast<size_t>(style)]->setChecked(true);
-        return;
+        settings_[store::kThemesViewStyle] = viewStyleSetting(style);
+    } else {
+        fileList_->setViewStyle(style);
+        settings_[store::kBrowseViewStyle] = viewStyleSetting(style);
+        if (shownFolder_)
+            showFolder(shownFolder_);
     }
-    fileList_->setViewStyle(style);
-    settings_[store::kBrowseViewStyle] = viewStyleSetting(style);
     viewActions_[static_cast<size_t>(style)]->setChecked(true);
-    updateViewStyleButton();
-    if (shownFolder_)
-        showFolder(shownFolder_);
+    updateViewStyleButton(nextViewStyle(style));
 }
 
-void MainWindow::updateViewStyleButton()
+ViewStyle MainWindow::pageViewStyle() const
+{
+    if (resultsPageShown())
+        return resultsPage_->viewStyle();
+    if (pages_->currentWidget() == themesPage_)
+        return themesPage_->viewStyle();
+    return fileList_->viewStyle();
+}
+
+void MainWindow::updateViewStyleButton(ViewStyle next)
 {
     // The image and the hint both show what a click changes to.
-    const ViewStyle next = nextViewStyle(fileList_->viewStyle());
     viewStyleButton_->setToolTip(viewStyleName(next));
     viewStyleButton_->setIcon(viewStyleIcon(next));
 }
@@ -241,7 +253,7 @@ void MainWindow::deleteSelectedDisk()
         QMessageBox::critical(this, QString::fromLatin1(kApplicationTitle),
                               QString::fromStdString(store::describeWriteError(result.error)));
     diskListPanel_->refill();
-    themesPage_->disksChanged();
+    disksChangedOnPages();
     if (diskListPanel_->rowCount() > 0 && !diskListPanel_->selectDisk(id))
         diskListPanel_->selectRow(std::clamp(row - 1, 0, diskListPanel_->rowCount() - 1));
 }
@@ -258,7 +270,7 @@ void MainWindow::renameDisk(const std::string& diskId, const QString& newName)
                 QStringLiteral("Не удалось записать список дисков %1")
                     .arg(QString::fromStdString((paths_.dataFolder / store::kDiskListFileName).string())));
         if (status == store::RenameStatus::Renamed)
-            themesPage_->disksChanged();
+            disksChangedOnPages();
         if (status == store::RenameStatus::Renamed && diskId == loadedDiskId_)
             treeModel_->setRootCaption(text::displayText(disk->Name));
     }
@@ -290,6 +302,12 @@ std::shared_ptr<store::CatalogueLock> MainWindow::lockCatalogue()
     return lock;
 }
 
+void MainWindow::disksChangedOnPages()
+{
+    themesPage_->disksChanged();
+    resultsPage_->disksChanged();
+}
+
 void MainWindow::diskListReloaded()
 {
     diskListState_.mark = DiskListState::ListChanged;
@@ -299,7 +317,7 @@ void MainWindow::diskListReloaded()
     const std::string shown = loadedDiskId_;
     clearDisk();
     diskListPanel_->reloadGroups();
-    themesPage_->disksChanged();
+    disksChangedOnPages();
     if (store::TCDInfo* disk = store::findDiskById(disks_, shown); disk && diskListPanel_->rowOf(shown) >= 0)
         openDisk(disk);
 }

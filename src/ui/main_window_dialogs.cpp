@@ -20,6 +20,7 @@
 #include "ui/options_dialog.h"
 #include "ui/properties_dialog.h"
 #include "ui/search_results_page.h"
+#include "ui/themes_page.h"
 #include "ui/tips_dialog.h"
 
 #include <QAction>
@@ -286,9 +287,16 @@ void MainWindow::showOptions()
     options_->exec();
 }
 
-void MainWindow::optionsApplied()
+void MainWindow::keepViewStyles()
 {
     settings_[store::kBrowseViewStyle] = viewStyleSetting(fileList_->viewStyle());
+    settings_[store::kThemesViewStyle] = viewStyleSetting(themesPage_->viewStyle());
+    settings_[store::kFindViewStyle] = viewStyleSetting(resultsPage_->viewStyle());
+}
+
+void MainWindow::optionsApplied()
+{
+    keepViewStyles();
     const auto saved = store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder);
     if (!saved.settingsFileWritten)
         QMessageBox::critical(

@@ -12,10 +12,12 @@
 #include "ui/folder_scan.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QStyle>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -189,12 +191,26 @@ void MainWindow::scanDisc()
 
 void MainWindow::scanDiscIn(const platform::Drive& drive)
 {
-    const platform::DiscQuery query = platform::discToScan(*drives_, drive.device);
-    if (!query.disc) {
-        drivePrompts_->showError(QString::fromStdString(platform::describeDiscError(query.error)));
+    if (discPreparation_)
         return;
-    }
-    folderScan_->startDisc(*query.disc, *drives_);
+    auto query = std::make_shared<platform::DiscQuery>();
+    platform::SerializedDrives* drives = drives_.get();
+    discPreparation_ =
+        QThread::create([drives, device = drive.device, query] { *query = platform::discToScan(*drives, device); });
+    connect(discPreparation_, &QThread::finished, this, [this, query] {
+        discPreparation_->deleteLater();
+        discPreparation_ = nullptr;
+        QApplication::restoreOverrideCursor();
+        setStatus(StatusPanel::Activity, {});
+        if (!query->disc) {
+            drivePrompts_->showError(QString::fromStdString(platform::describeDiscError(query->error)));
+            return;
+        }
+        folderScan_->startDisc(*query->disc, *drives_);
+    });
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    setStatus(StatusPanel::Activity, QStringLiteral("Подключение диска..."));
+    discPreparation_->start();
 }
 
 void MainWindow::showCurrentDisk()

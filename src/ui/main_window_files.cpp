@@ -99,6 +99,8 @@ void MainWindow::buildFileActions(QMenu* fileMenu)
     connect(resultsPage_, &SearchResultsPage::filesMenuRequested, this, popUp);
     connect(themesPage_, &ThemesPage::filesMenuRequested, this, popUp);
     connect(resultsPage_, &SearchResultsPage::fileRowActivated, this, &MainWindow::activateFileRow);
+    connect(resultsPage_, &SearchResultsPage::dragRequested, this, [this] { startDrag(resultsDragData()); });
+    connect(themesPage_, &ThemesPage::dragRequested, this, [this] { startDrag(catalogueDragData()); });
     connect(themesPage_, &ThemesPage::fileRowActivated, this, &MainWindow::activateFileRow);
 
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(folderTree_),
@@ -216,15 +218,47 @@ std::unique_ptr<QMimeData> MainWindow::fileDragData(PanelMode from) const
     return mime;
 }
 
-void MainWindow::startFileDrag(PanelMode from)
+std::unique_ptr<QMimeData> MainWindow::pageDragData(const FileTarget& target, QMimeData* rows) const
 {
-    focusObject(from);
-    std::unique_ptr<QMimeData> mime = fileDragData(from);
+    const std::unique_ptr<QMimeData> ownRows(rows);
+    if (target.selection.objects.empty())
+        return nullptr;
+    std::unique_ptr<QMimeData> mime(fileActions_->commands(target).open ? fileActions_->dragData(target.selection)
+                                                                        : new QMimeData);
+    if (ownRows)
+        for (const QString& format : ownRows->formats())
+            mime->setData(format, ownRows->data(format));
+    if (mime->formats().isEmpty())
+        return nullptr;
+    return mime;
+}
+
+std::unique_ptr<QMimeData> MainWindow::resultsDragData() const
+{
+    // Also from inside the catalogue page: the results' own selection.
+    FileTarget target;
+    target.selection = resultsPage_->selection(target.diskId);
+    return pageDragData(target, resultsPage_->foundRowsData());
+}
+
+std::unique_ptr<QMimeData> MainWindow::catalogueDragData() const
+{
+    return pageDragData(themesPage_->fileTarget(), nullptr);
+}
+
+void MainWindow::startDrag(std::unique_ptr<QMimeData> mime)
+{
     if (!mime)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(mime.release());
     drag->exec(Qt::CopyAction);
+}
+
+void MainWindow::startFileDrag(PanelMode from)
+{
+    focusObject(from);
+    startDrag(fileDragData(from));
 }
 
 } // namespace verolith::ui

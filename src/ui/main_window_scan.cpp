@@ -31,7 +31,7 @@ void MainWindow::showScannedDisk(const std::string& diskId, bool stored)
 {
     diskListPanel_->refill();
     diskStored(diskId);
-    themesPage_->disksChanged();
+    disksChangedOnPages();
     if (!stored) {
         diskListPanel_->selectDisk(selectedBeforeScanStore_);
         return;

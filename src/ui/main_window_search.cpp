@@ -277,10 +277,11 @@ void MainWindow::pageChanged()
     // Results are dragged onto the catalogue from its page only.
     resultsPage_->setDragSource(bit == kCataloguePageBit);
     showDiskListAction_->setEnabled(tag == 0);
-    // The results list has the table style only: the styles stay the disk page's.
-    for (QAction* style : viewActions_)
-        style->setEnabled(tag == 0);
-    viewStyleButton_->setEnabled(tag == 0);
+    // The button offers the next of the four plain styles of the page's list; the
+    // menus mark its style.
+    const ViewStyle style = pageViewStyle();
+    viewActions_[static_cast<size_t>(style)]->setChecked(true);
+    updateViewStyleButton(nextPlainViewStyle(style));
     placeDescriptionPanel();
     placeCataloguePanels();
     refillDescription();

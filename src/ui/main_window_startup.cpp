@@ -14,6 +14,7 @@
 #include "ui/file_actions.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_scan.h"
+#include "ui/search_results_page.h"
 #include "ui/themes_page.h"
 #include "ui/tree_line_style.h"
 
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -76,9 +78,19 @@ void MainWindow::loadCatalogue()
     // clean-up and any conversion wait for a start that can take the lock.
     auto lock = writeAccess_.tryAcquire();
     bool converting = lock && store::needsConversion(settings_.baseVersion);
+    // The count of disks read, painted now and then: a long list keeps the window alive.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    const auto diskRead = [this, &sincePaint](std::size_t count) {
+        setStatus(StatusPanel::Message, QStringLiteral("Загружено дисков - %1").arg(count));
+        if (sincePaint.elapsed() >= 100) {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sincePaint.restart();
+        }
+    };
     const store::LoadResult loaded =
-        lock ? (store::removeInterruptedWriteLeftovers(*lock), store::loadDiskList(*lock, disks_, converting))
-             : store::readDiskList(paths_.dataFolder, disks_);
+        lock ? (store::removeInterruptedWriteLeftovers(*lock), store::loadDiskList(*lock, disks_, converting, diskRead))
+             : store::readDiskList(paths_.dataFolder, disks_, diskRead);
     if (loaded.status != store::LoadStatus::Loaded) {
         // Nothing is written over a list that could not be read (it stays unloaded).
         converting = false;
@@ -159,10 +171,16 @@ void MainWindow::applySettings(bool applyViews)
     fileList_->setTwoColorMode(twoColor);
     diskListPanel_->setTwoColorMode(twoColor);
     fileList_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
+    themesPage_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
+    resultsPage_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
     tiles_.reset();
     if (!applyViews)
         return;
-    setViewStyle(viewStyleFromSetting(settings_[store::kBrowseViewStyle]));
+    themesPage_->setViewStyle(viewStyleFromSetting(settings_[store::kThemesViewStyle]));
+    resultsPage_->setViewStyle(viewStyleFromSetting(settings_[store::kFindViewStyle]));
+    fileList_->setViewStyle(viewStyleFromSetting(settings_[store::kBrowseViewStyle]));
+    viewActions_[static_cast<size_t>(pageViewStyle())]->setChecked(true);
+    updateViewStyleButton(nextViewStyle(pageViewStyle()));
     // The disk page is page 0: its bit of the description setting.
     showDescriptionAction_->setChecked((settings_[store::kShowDescription] & kDiskPageBit) != 0);
     setDescriptionShown(showDescriptionAction_->isChecked());
@@ -212,7 +230,7 @@ void MainWindow::collectComponentSizes()
 bool MainWindow::saveOnClose()
 {
     collectComponentSizes();
-    settings_[store::kBrowseViewStyle] = viewStyleSetting(fileList_->viewStyle());
+    keepViewStyles();
     const auto saved = store::saveSettings(settings_, paths_.programFolder, paths_.dataFolder);
     if (!saved.settingsFileWritten) {
         QMessageBox::critical(

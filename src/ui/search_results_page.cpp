@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QSet>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -17,13 +18,18 @@ namespace verolith::ui {
 
 SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibrary& icons, FileTypeNames& types,
                                      QWidget* parent)
-    : QWidget(parent), dataFolder_(std::move(dataFolder)), treeModel_(std::make_unique<FoundTreeModel>(icons)),
-      listModel_(std::make_unique<FoundListModel>(icons, types))
+    : QWidget(parent), dataFolder_(std::move(dataFolder)),
+      images_(dataFolder_,
+              [this](const std::string& id) { return disks_ ? store::findDiskById(*disks_, id) : nullptr; }),
+      treeModel_(std::make_unique<FoundTreeModel>(icons)),
+      listModel_(std::make_unique<FoundListModel>(icons, types, tiles_))
 {
     setObjectName(QStringLiteral("SheetSearch"));
+    listModel_->setImagesLookup([this](const std::string& id) { return images_.of(id); });
     hooks_.search = [this](const QString& typed) { searchTyped(typeAhead_.add(typed)); };
     hooks_.up = [this] { goToParent(); };
     hooks_.enter = [this] { activateRow(listView_->currentIndex().row()); };
+    hooks_.drag = [this] { emit dragRequested(); };
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("MainFound_Panel"));
@@ -48,7 +54,8 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
     filesSplitter_ = new QSplitter(Qt::Vertical, splitter_);
     filesSplitter_->setObjectName(QStringLiteral("FoundFiles_Panel"));
     filesSplitter_->setChildrenCollapsible(false);
-    listView_ = new FileGridView(hooks_, filesSplitter_);
+    listStack_ = new QStackedWidget(filesSplitter_);
+    listView_ = new FileGridView(hooks_, listStack_);
     listView_->setObjectName(QStringLiteral("FilesView"));
     listView_->setModel(listModel_.get());
     listView_->setShowGrid(false);
@@ -67,6 +74,27 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
     listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     listView_->horizontalHeader()->setHighlightSections(false);
     listView_->setItemDelegate(new FileItemDelegate(listView_));
+    listStack_->addWidget(listView_);
+    iconView_ = new FileIconView(hooks_, listStack_);
+    iconView_->setObjectName(QStringLiteral("FilesViewIcons"));
+    iconView_->setModel(listModel_.get());
+    iconView_->setSelectionModel(listView_->selectionModel());
+    iconView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    iconView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    iconView_->setUniformItemSizes(true);
+    // A million results are laid out a batch at a time, the window answering between.
+    iconView_->setLayoutMode(QListView::Batched);
+    iconView_->setBatchSize(2000);
+    iconDelegate_ = new FileItemDelegate(iconView_);
+    iconView_->setItemDelegate(iconDelegate_);
+    listStack_->addWidget(iconView_);
+    // Rows go out to other programs as files, and onto the user's catalogue.
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(listView_), static_cast<QAbstractItemView*>(iconView_)}) {
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragOnly);
+    }
+    connect(iconView_, &FileIconView::viewportResized, this, &SearchResultsPage::updateTileCapacity);
     filesSplitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({232, 600});
@@ -83,8 +111,10 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
                 emit openOnDiskPage(disk->diskId, nodePath(*node), {});
     });
     connect(listView_->horizontalHeader(), &QHeaderView::sectionClicked, this, &SearchResultsPage::sortByColumn);
-    connect(listView_, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& index) { activateRow(index.row()); });
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(listView_), static_cast<QAbstractItemView*>(iconView_)})
+        connect(view, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& index) { activateRow(index.row()); });
     connect(listView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         treeFocus_ = false;
         emit currentEntryChanged();
@@ -94,7 +124,8 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
     connect(listModel_.get(), &QAbstractItemModel::modelReset, this,
             [this] { emit selectionCountChanged(selectedCount()); });
     for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
+         {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_),
+          static_cast<QAbstractItemView*>(iconView_)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& pos) { showFilesMenu(view, pos); });
@@ -130,6 +161,8 @@ void SearchResultsPage::setResults(std::shared_ptr<FoundResults> results, const 
 {
     treeModel_->setTree(nullptr);
     listModel_->setResults(nullptr, disks);
+    disks_ = &disks;
+    images_.clear();
     results_ = std::move(results);
     if (!results_)
         return;
@@ -170,6 +203,7 @@ void SearchResultsPage::setListMode(bool list)
         else
             showNode(treeView_->currentIndex());
     }
+    iconView_->setModelColumn(listModel_->captionColumn());
     setSortIndicator();
     setUpdatesEnabled(true);
     emit currentEntryChanged();
@@ -187,6 +221,7 @@ void SearchResultsPage::showNode(const QModelIndex& index)
         return;
     listModel_->showNode(treeModel_->node(index), sort_);
     listView_->scrollToTop();
+    iconView_->scrollToTop();
 }
 
 void SearchResultsPage::sortByColumn(int column)
@@ -220,7 +255,7 @@ void SearchResultsPage::searchTyped(const QString& text)
     const QModelIndex index = listModel_->index(found, 0);
     listView_->selectionModel()->setCurrentIndex(index,
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    listView_->scrollTo(index);
+    activeListView()->scrollTo(index);
 }
 
 void SearchResultsPage::goToParent()
@@ -257,7 +292,10 @@ void SearchResultsPage::noteFocus(bool tree)
     emit currentEntryChanged();
 }
 
-bool SearchResultsPage::owns(const QWidget* widget) const { return widget == treeView_ || widget == listView_; }
+bool SearchResultsPage::owns(const QWidget* widget) const
+{
+    return widget == treeView_ || widget == listView_ || widget == iconView_;
+}
 
 int SearchResultsPage::selectedCount() const
 {
@@ -279,11 +317,60 @@ void SearchResultsPage::restorePanel()
 
 void SearchResultsPage::setDragSource(bool on)
 {
-    for (QAbstractItemView* view :
-         {static_cast<QAbstractItemView*>(treeView_), static_cast<QAbstractItemView*>(listView_)}) {
-        view->setDragEnabled(on);
-        view->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    treeView_->setDragEnabled(on);
+    treeView_->setDragDropMode(on ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+}
+
+QMimeData* SearchResultsPage::foundRowsData() const
+{
+    if (treeFocus_ && !listMode_)
+        return treeModel_->mimeData({treeView_->currentIndex()});
+    QModelIndexList rows = listView_->selectionModel()->selectedRows();
+    if (rows.isEmpty() && listView_->currentIndex().isValid())
+        rows.append(listView_->currentIndex());
+    return listModel_->mimeData(rows);
+}
+
+void SearchResultsPage::disksChanged()
+{
+    images_.clear();
+    tiles_.reset();
+    activeListView()->viewport()->update();
+}
+
+QAbstractItemView* SearchResultsPage::activeListView() const
+{
+    return style_ == ViewStyle::Table ? static_cast<QAbstractItemView*>(listView_)
+                                      : static_cast<QAbstractItemView*>(iconView_);
+}
+
+void SearchResultsPage::setViewStyle(ViewStyle style)
+{
+    style_ = style;
+    listModel_->setIconStyle(style != ViewStyle::Table);
+    if (style == ViewStyle::Table) {
+        listStack_->setCurrentWidget(listView_);
+        return;
     }
+    applyIconViewStyle(*iconView_, *iconDelegate_, style, thumbnailSide_);
+    iconView_->setModelColumn(listModel_->captionColumn());
+    updateTileCapacity();
+    listStack_->setCurrentWidget(iconView_);
+    iconView_->doItemsLayout();
+}
+
+void SearchResultsPage::setThumbnailSide(int side, bool interpolate)
+{
+    thumbnailSide_ = side;
+    listModel_->setThumbnailSide(side, interpolate);
+    if (style_ == ViewStyle::Thumbnails)
+        setViewStyle(style_);
+}
+
+void SearchResultsPage::updateTileCapacity()
+{
+    if (style_ == ViewStyle::Thumbnails)
+        tiles_.resize(iconView_->viewport()->size(), thumbnailSide_);
 }
 
 namespace {

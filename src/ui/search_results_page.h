@@ -4,9 +4,12 @@
 // folder) or list mode (the tree hidden, every result in one list). It tells the
 // window which disk and entry the user is on, for the description panel.
 
+#include "ui/disk_images.h"
 #include "ui/file_list_views.h"
 #include "ui/folder_listing.h"
 #include "ui/found_results.h"
+#include "ui/tile_cache.h"
+#include "ui/view_style.h"
 
 #include <QWidget>
 
@@ -18,6 +21,8 @@
 
 class QAbstractItemView;
 class QSplitter;
+class QMimeData;
+class QStackedWidget;
 class QTreeView;
 
 namespace verolith::store {
@@ -52,6 +57,16 @@ public:
     void setResults(std::shared_ptr<FoundResults> results, const store::DiskList& disks);
     bool hasResults() const;
     const FoundResults* results() const { return results_.get(); }
+
+    // The records of the disks may have changed: their pictures are opened again.
+    void disksChanged();
+
+    // The list's style: the table, or the icon, list and thumbnail styles.
+    void setViewStyle(ViewStyle style);
+    ViewStyle viewStyle() const { return style_; }
+    void setThumbnailSide(int side, bool interpolate);
+    // The view the list shows now.
+    QAbstractItemView* activeListView() const;
 
     bool listMode() const { return listMode_; }
     void setListMode(bool list);
@@ -89,8 +104,10 @@ public:
     QWidget* panel() const;
     void restorePanel();
     int selectedCount() const;
-    // Rows and tree nodes may be dragged out (onto the user's catalogue).
+    // Rows and tree nodes may be dragged onto the user's catalogue.
     void setDragSource(bool on);
+    // The rows or the node in focus as the user's catalogue takes them.
+    QMimeData* foundRowsData() const;
 
 signals:
     void currentEntryChanged();
@@ -102,6 +119,8 @@ signals:
     // A right click over a row or a node, which is selected and focused first.
     void filesMenuRequested(const QPoint& globalPos);
     void selectionCountChanged(int count);
+    // A drag of the rows or the node in focus began.
+    void dragRequested();
 
 private:
     void showNode(const QModelIndex& index);
@@ -109,8 +128,12 @@ private:
     void showFilesMenu(QAbstractItemView* view, const QPoint& pos);
     void activateRow(int row);
     void setSortIndicator();
+    void updateTileCapacity();
 
     std::filesystem::path dataFolder_;
+    const store::DiskList* disks_ = nullptr;
+    TileCache tiles_;
+    DiskImagesShelf images_;
     std::unique_ptr<FoundTreeModel> treeModel_;
     std::unique_ptr<FoundListModel> listModel_;
     std::shared_ptr<FoundResults> results_;
@@ -124,7 +147,12 @@ private:
     QWidget* treePanel_ = nullptr;
     QTreeView* treeView_ = nullptr;
     QSplitter* filesSplitter_ = nullptr;
+    QStackedWidget* listStack_ = nullptr;
     FileGridView* listView_ = nullptr;
+    FileIconView* iconView_ = nullptr;
+    FileItemDelegate* iconDelegate_ = nullptr;
+    ViewStyle style_ = ViewStyle::Table;
+    int thumbnailSide_ = 128;
 };
 
 } // namespace verolith::ui

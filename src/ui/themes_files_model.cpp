@@ -286,8 +286,7 @@ QPixmap ThemesFilesModel::tile(int rowIndex, const Row& row) const
     if (row.file) {
         const std::string extension = text::toLowerCp1251(extensionOf(row.file->Name));
         const DiskImages* images = images_ ? images_(row.file->DiskId) : nullptr;
-        if (images && std::string_view(".jpg.bmp.jpeg.png.gif").find(extension) != std::string_view::npos
-            && extension.size() > 1)
+        if (images && isPictureExtension(extension))
             picture = images->thumbnail(row.file->Number);
     }
     const QPixmap rendered = renderTile(picture, picture.isNull() ? icon(row) : QIcon(), thumbnailSide_, interpolate_,

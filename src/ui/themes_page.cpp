@@ -69,7 +69,8 @@ QIcon themedIcon(const char* name, QStyle::StandardPixmap fallback)
 
 ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, FileTypeNames& types,
                        ThemesPageHooks hooks, QWidget* parent)
-    : QWidget(parent), catalogue_(catalogue), icons_(icons), types_(types), hooks_(std::move(hooks))
+    : QWidget(parent), catalogue_(catalogue), icons_(icons), types_(types), hooks_(std::move(hooks)),
+      images_(catalogue.dataFolder(), [this](const std::string& id) { return hooks_.disk ? hooks_.disk(id) : nullptr; })
 {
     setObjectName(QStringLiteral("SheetThemes"));
     treeModel_ = std::make_unique<ThemesTreeModel>(icons_);
@@ -79,7 +80,7 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
             const store::TCDInfo* disk = hooks_.disk ? hooks_.disk(id) : nullptr;
             return disk ? text::displayText(disk->Name) : QString();
         },
-        [this](const std::string& id) { return imagesOf(id); });
+        [this](const std::string& id) { return images_.of(id); });
     treeModel_->setRenameHandler([this](ThemesNode& node, const QString& caption) { renameNode(node, caption); });
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -123,11 +124,17 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({232, 600});
 
+    // Rows go out to other programs as files; rows of disks and results come in.
+    connect(files_, &FileListPane::dragRequested, this, [this] {
+        listFocus_ = true;
+        emit dragRequested();
+    });
     for (QAbstractItemView* view : {files_->tableView(), files_->iconView()}) {
         view->setAcceptDrops(true);
         view->viewport()->setAcceptDrops(true);
         view->viewport()->installEventFilter(this);
-        view->setDragDropMode(QAbstractItemView::DropOnly);
+        view->setDragEnabled(true);
+        view->setDragDropMode(QAbstractItemView::DragDrop);
         view->installEventFilter(this);
     }
 
@@ -543,27 +550,15 @@ void ThemesPage::setViewStyle(ViewStyle style)
     showNode(selectedNode());
 }
 
+ViewStyle ThemesPage::viewStyle() const { return files_->viewStyle(); }
+
+void ThemesPage::setThumbnailSide(int side, bool interpolate) { files_->setThumbnailSide(side, interpolate); }
+
 void ThemesPage::setDescriptionShown(bool shown)
 {
     descriptionShown_ = shown;
     description_->setVisible(shown);
     refillDescription();
-}
-
-const DiskImages* ThemesPage::imagesOf(const std::string& diskId)
-{
-    auto it = images_.find(diskId);
-    if (it != images_.end())
-        return it->second.get();
-    const store::TCDInfo* disk = hooks_.disk ? hooks_.disk(diskId) : nullptr;
-    std::unique_ptr<DiskImages> images;
-    if (disk) {
-        if (auto folder = store::diskFolderPath(catalogue_.dataFolder(), diskId)) {
-            images = std::make_unique<DiskImages>();
-            images->reset(*folder / "ico.fld", &disk->IcoIndex);
-        }
-    }
-    return images_.emplace(diskId, std::move(images)).first->second.get();
 }
 
 void ThemesPage::refillDescription()
@@ -589,7 +584,7 @@ void ThemesPage::refillDescription()
         if (auto folder = store::diskFolderPath(catalogue_.dataFolder(), diskId)) {
             source.descriptionContainer = *folder / "descr.fld";
             source.descriptionIndex = &disk->DescrIndex;
-            source.images = imagesOf(diskId);
+            source.images = images_.of(diskId);
         }
     }
     description_->showObject(source, disk ? number : -1);

@@ -4,6 +4,7 @@
 // change goes through the catalogue under the writer lock and is shown at once.
 
 #include "catalogue/user_catalogue.h"
+#include "ui/disk_images.h"
 #include "ui/disk_rows_mime.h"
 #include "ui/folder_listing.h"
 #include "ui/found_rows_mime.h"
@@ -33,7 +34,6 @@ namespace verolith::ui {
 
 class DescriptionPanel;
 struct FileTarget;
-class DiskImages;
 class FileListPane;
 class FileTypeNames;
 class IconLibrary;
@@ -79,6 +79,8 @@ public:
     QSplitter* panelSplitter() const { return panelSplitter_; }
     ThemesTreeView* treeView() const { return tree_; }
     void setViewStyle(ViewStyle style);
+    ViewStyle viewStyle() const;
+    void setThumbnailSide(int side, bool interpolate);
     void setDescriptionShown(bool shown);
 
     catalogue::ThemesNode* selectedNode() const;
@@ -105,6 +107,8 @@ signals:
     void fileRowActivated();
     // A right click over a row, or over a link node, which is selected first.
     void filesMenuRequested(const QPoint& globalPos);
+    // A drag of the list's rows began.
+    void dragRequested();
 
 private:
     void buildActions();
@@ -125,7 +129,6 @@ private:
     void refillDescription();
     bool acceptsDrop(const QMimeData* mime, catalogue::ThemesNode* target, bool before) const;
     bool drop(const QMimeData* mime, catalogue::ThemesNode* target, bool before);
-    const DiskImages* imagesOf(const std::string& diskId);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     catalogue::UserCatalogue& catalogue_;
@@ -135,7 +138,7 @@ private:
     TileCache tiles_;
     std::unique_ptr<ThemesTreeModel> treeModel_;
     std::unique_ptr<ThemesFilesModel> filesModel_;
-    std::map<std::string, std::unique_ptr<DiskImages>> images_;
+    DiskImagesShelf images_;
     ListSort sort_{-1, false};
     bool descriptionShown_ = false;
     bool listFocus_ = false; // the list had the focus last, not the tree

@@ -191,8 +191,12 @@ TEST(DiskListFormat, FieldTakingRule)
 
 TEST(DiskListFormat, WholeFileLineKindsAndOrder)
 {
-    std::string bytes = "  [Zeta=2]  \r\n\r\n   \nplain text\rb1*B*L*1*1*1*\n[a*b=3]\r\nFLD1*F*P*2*2*2*1,2,";
-    DiskList list = parseDiskList(bytes);
+    std::string bytes = "  [Zeta=2]  \r\n\r\n   \nplain text\rb1*B*L*1*1*1*\n[a*b=3]\r\nb1*again*\r\n"
+                        "FLD1*F*P*2*2*2*1,2,";
+    // The count of disks read so far after every disk line; a repeated id adds none.
+    std::vector<std::size_t> told;
+    DiskList list = parseDiskList(bytes, [&](std::size_t read) { told.push_back(read); });
+    EXPECT_EQ(told, (std::vector<std::size_t>{1, 1, 2}));
     ASSERT_EQ(list.groups.size(), 2u);
     EXPECT_EQ(list.groups[0].name, "Zeta");
     EXPECT_EQ(list.groups[1].name, "a*b"); // "[" makes it a group line despite the "*"

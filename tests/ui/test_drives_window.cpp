@@ -122,6 +122,18 @@ class DrivesWindowTest : public QObject {
         return spy.count() > 0 || spy.wait(5000);
     }
 
+    // Runs a disc command and waits while the disc is read (and mounted) off the
+    // window's thread; true when a scan started then.
+    template <typename Command>
+    static bool scanStartedBy(ui::MainWindow& window, Command command)
+    {
+        QSignalSpy started(window.folderScan(), &ui::FolderScan::runningChanged);
+        command();
+        if (!QTest::qWaitFor([&] { return !window.preparingDisc(); }, 10000))
+            return false;
+        return !started.isEmpty() && started.first().first().toBool();
+    }
+
     template <typename Change>
     void change(Change c)
     {
@@ -272,10 +284,9 @@ private slots:
         auto window = openWindow();
         QVERIFY(window);
         QVERIFY(poll(*window));
-        QCOMPARE(drivePrompts_.asked.size(), 1); // new before the scan
-        window->scanDisc();                      // one drive: no choice dialog
+        QCOMPARE(drivePrompts_.asked.size(), 1);                      // new before the scan
+        QVERIFY(scanStartedBy(*window, [&] { window->scanDisc(); })); // one drive: no choice dialog
         QCOMPARE(drivePrompts_.choices, 0);
-        QVERIFY(window->folderScan()->running());
         QTRY_VERIFY_WITH_TIMEOUT(!window->folderScan()->running(), 10000);
         QVERIFY(store::findDiskById(window->diskList(), serialId("music.iso")));
 
@@ -308,10 +319,9 @@ private slots:
 
         // Yes scans the drive chosen, without asking for it again.
         drivePrompts_.scanUnknown = true;
-        action(*window, "ShowCurrentCD_MenuIt")->trigger();
+        QVERIFY(scanStartedBy(*window, [&] { action(*window, "ShowCurrentCD_MenuIt")->trigger(); }));
         QCOMPARE(drivePrompts_.choices, 2);
         QCOMPARE(drivePrompts_.unknownAsked, 2);
-        QVERIFY(window->folderScan()->running());
         QTRY_VERIFY_WITH_TIMEOUT(!window->folderScan()->running(), 10000);
         QVERIFY(store::findDiskById(window->diskList(), id));
         diskListView(*window)->setCurrentIndex({});
@@ -357,16 +367,18 @@ private slots:
         // Two discs: the choice, here the second row.
         drivePrompts_.row = 1;
         scanPrompts_.eject = true;
-        action(*window, "Scan_TBtn")->trigger();
+        bool watcherPaused = false;
+        connect(window->folderScan(), &ui::FolderScan::runningChanged, window.get(),
+                [&](bool on) { watcherPaused = watcherPaused || (on && !window->driveWatcher()->active()); });
+        QVERIFY(scanStartedBy(*window, [&] { action(*window, "Scan_TBtn")->trigger(); }));
         QCOMPARE(drivePrompts_.choices, 1);
-        QVERIFY(window->folderScan()->running());
-        QVERIFY(!window->driveWatcher()->active());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->folderScan()->running(), 10000);
+        QVERIFY(watcherPaused);
         auto* dialog = window->folderScan()->progressDialog();
         QCOMPARE(dialog->findChild<QLabel*>("DiscName_Lbl")->text(), QStringLiteral("Диск: MUSIC"));
         QCOMPARE(dialog->findChild<QLabel*>("Sn_Lbl")->text(),
                  QStringLiteral("Сер.№: ") + QString::fromStdString(store::formatSerialDiskId(id)));
         QVERIFY(!dialog->findChild<QLabel*>("ScanObj_Image")->pixmap().isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!window->folderScan()->running(), 10000);
 
         QCOMPARE(scanPrompts_.completed.size(), 1);
         QCOMPARE(window->settings()[store::kEjectAfterScan], 1);
@@ -388,9 +400,8 @@ private slots:
         QVERIFY(poll(*window));
         scanPrompts_.replace = false;
         scanPrompts_.eject = false;
-        action(*window, "Scan_TBtn")->trigger();
+        QVERIFY(!scanStartedBy(*window, [&] { action(*window, "Scan_TBtn")->trigger(); }));
         QCOMPARE(scanPrompts_.replaceAsked, 1);
-        QVERIFY(!window->folderScan()->running());
         QCOMPARE(scanPrompts_.completed.size(), 1);
         QCOMPARE(window->settings()[store::kEjectAfterScan], 1);
     }
@@ -403,15 +414,13 @@ private slots:
         QVERIFY(window);
         QVERIFY(poll(*window));
         QCOMPARE(statusPanel(*window, 1)->text(), QStringLiteral("/dev/sr0: MUSIC "));
-        window->scanDisc();
-        QVERIFY(!window->folderScan()->running());
+        QVERIFY(!scanStartedBy(*window, [&] { window->scanDisc(); }));
         QCOMPARE(drivePrompts_.errors.size(), 1);
         QVERIFY(drivePrompts_.errors[0].contains(QStringLiteral("не подключён")));
 
         // Where the desktop can mount it, the scan mounts the disc and goes ahead.
         change([&] { fake_.mountOnRequest["/dev/sr0"] = tree(); });
-        window->scanDisc();
-        QVERIFY(window->folderScan()->running());
+        QVERIFY(scanStartedBy(*window, [&] { window->scanDisc(); }));
         QTRY_VERIFY_WITH_TIMEOUT(!window->folderScan()->running(), 10000);
         QCOMPARE(drivePrompts_.errors.size(), 1);
         QVERIFY(store::findDiskById(window->diskList(), serialId("music.iso")));

@@ -18,6 +18,7 @@
 #include "ui/file_actions.h"
 #include "ui/file_opener.h"
 #include "ui/found_list_model.h"
+#include "ui/found_rows_mime.h"
 #include "ui/found_tree_model.h"
 #include "ui/search_results_page.h"
 #include "ui/themes_page.h"
@@ -678,6 +679,38 @@ private slots:
         mime = window->fileDragData(ui::PanelMode::DiskTree);
         QCOMPARE(mime->urls().size(), 1);
         QCOMPARE(mime->urls()[0].toLocalFile().toStdString(), source().native());
+    }
+
+    // A drag from the results list carries the rows for the user's catalogue always,
+    // and the files for other programs while the medium is at hand; so does the
+    // catalogue list, without rows of its own.
+    void resultsDragOutAsFilesWithTheMediumAtHand()
+    {
+        auto window = openDisk();
+        QVERIFY(window);
+        const QString uris = QStringLiteral("text/uri-list");
+        const QString rows = QString::fromLatin1(ui::kFoundRowsMimeType);
+        showResults(*window, {result("a.txt", ""), result("b.bin", "\\sub")}, false);
+        ui::SearchResultsPage* page = window->searchResults();
+        selectResultRows(*page, {"b.bin", "a.txt"});
+        std::unique_ptr<QMimeData> mime = window->resultsDragData();
+        QVERIFY(mime);
+        QVERIFY(mime->hasFormat(rows));
+        QCOMPARE(mime->urls().size(), 2);
+        QCOMPARE(mime->urls()[0].toLocalFile().toStdString(), (source() / "a.txt").native());
+        QCOMPARE(mime->urls()[1].toLocalFile().toStdString(), (source() / "sub" / "b.bin").native());
+
+        // The icon styles drag the same selection.
+        window->setViewStyle(ui::ViewStyle::Thumbnails);
+        QVERIFY(page->activeListView()->isVisible());
+        QCOMPARE(window->resultsDragData()->urls().size(), 2);
+
+        fs::rename(source(), home_->path() / "moved");
+        mime = window->resultsDragData();
+        QVERIFY(mime);
+        QVERIFY(!mime->hasFormat(uris));
+        QVERIFY(mime->hasFormat(rows));
+        fs::rename(home_->path() / "moved", source());
     }
 
     void commandsFollowTheMedium_data()

@@ -6,6 +6,7 @@
 #include "ui/found_list_model.h"
 #include "ui/found_tree.h"
 #include "ui/icon_library.h"
+#include "ui/tile_cache.h"
 
 #include <QTest>
 
@@ -111,7 +112,8 @@ private slots:
         found.tree = ui::buildFoundTree(found.files, disks);
         ui::IconLibrary icons;
         ui::FileTypeNames types;
-        ui::FoundListModel model(icons, types);
+        ui::TileCache tiles;
+        ui::FoundListModel model(icons, types, tiles);
         model.setResults(&found, disks);
         model.showList();
         QCOMPARE(model.index(0, ui::FoundListModel::FolderColumn).data().toString(),

@@ -9,6 +9,7 @@
 #include "platform/fake_placement_store.h"
 #include "ui/description_panel.h"
 #include "ui/disk_finder_dialog.h"
+#include "ui/file_list_model.h"
 #include "ui/found_list_model.h"
 #include "ui/found_tree_model.h"
 #include "ui/properties_dialog.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -219,6 +221,52 @@ private slots:
         // Back on the disk page the panel shows there again.
         window->findChild<QTabWidget*>()->setCurrentIndex(0);
         QCOMPARE(panel->parentWidget()->objectName(), QStringLiteral("CDFilesParentPanel"));
+    }
+
+    // The results list has the five styles of the disk page's list, each page keeping
+    // its own: the photo's stored thumbnail in the thumbnail style, the style in
+    // "FindViewStyle" and back after a restart.
+    void resultsListHasEveryViewStyle()
+    {
+        {
+            auto window = openWindow();
+            QVERIFY(window);
+            search(*window, QStringLiteral("photo"));
+            ui::SearchResultsPage* page = results(*window);
+            window->setResultsTreeMode(false);
+            QCOMPARE(page->viewStyle(), ui::ViewStyle::Table);
+            QVERIFY(action(*window, "vs_Thum_MenuIt")->isEnabled());
+            action(*window, "vs_Thum_MenuIt")->trigger();
+            QCOMPARE(page->viewStyle(), ui::ViewStyle::Thumbnails);
+            QCOMPARE(page->activeListView()->objectName(), QStringLiteral("FilesViewIcons"));
+            QVERIFY(page->activeListView()->isVisibleTo(window.get()));
+            QCOMPARE(window->settings()[store::kFindViewStyle], 4);
+            QCOMPARE(window->settings()[store::kBrowseViewStyle], 3);
+            const QModelIndex photo = page->listModel()->index(0, ui::FoundListModel::NameColumn);
+            QCOMPARE(photo.data().toString(), QStringLiteral("photo.jpg"));
+            QVERIFY(!photo.data(Qt::DecorationRole).isNull());
+            const QImage tile = photo.data(ui::ThumbnailTileRole).value<QPixmap>().toImage();
+            QVERIFY(!tile.isNull());
+            const QColor middle = tile.pixelColor(tile.width() / 2, tile.height() / 2);
+            QVERIFY2(middle.red() > 200 && middle.green() < 60 && middle.blue() < 60, "the red photo fills the tile");
+
+            // The disk page keeps its table, and the menu marks each page's style.
+            window->findChild<QTabWidget*>()->setCurrentIndex(0);
+            QVERIFY(action(*window, "vs_report")->isChecked());
+            window->findChild<QTabWidget*>()->setCurrentWidget(page);
+            QVERIFY(action(*window, "vs_Thum_MenuIt")->isChecked());
+            action(*window, "vs_list")->trigger();
+            QCOMPARE(page->viewStyle(), ui::ViewStyle::List);
+            QCOMPARE(window->settings()[store::kFindViewStyle], 2);
+            // Tree mode shows the node's rows by their names.
+            window->setResultsTreeMode(true);
+            QCOMPARE(static_cast<QListView*>(page->activeListView())->modelColumn(), 0);
+            window->close();
+        }
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(results(*window)->viewStyle(), ui::ViewStyle::List);
+        QCOMPARE(window->settings()[store::kBrowseViewStyle], 3);
     }
 
     void stoppingLeavesNoResults()
