@@ -453,16 +453,17 @@ void FileActions::saveThumbnails(const FileSelection& selection)
             return;
         lastThumbnailFolder_ = *folder;
         window_->setEnabled(false);
+        emit thumbnailProgress(0, total);
         for (const SelectedObject& object : selection.objects) {
             const store::TCDInfo* disk = diskOf(object.info);
             if (disk && saveThumbnail(*disk, object.info, *folder / thumbnailFileName(object.info), true, cancelled))
                 ++saved;
             if (cancelled)
                 break;
-            emit thumbnailProgress(QStringLiteral(" Сохранение эскизов %1/%2").arg(saved).arg(total));
+            emit thumbnailProgress(saved, total);
         }
         window_->setEnabled(true);
-        emit thumbnailProgress({});
+        emit thumbnailProgress(-1, total);
     }
     prompts_->showInformation(QStringLiteral("Сохранено эскизов %1/%2").arg(saved).arg(total));
 }

@@ -99,7 +99,8 @@ public:
 signals:
     void copyFinished();
     // " Сохранение эскизов n/m" while thumbnails are written; empty when done.
-    void thumbnailProgress(const QString& text);
+    // Thumbnails saved of a run of several; `saved` < 0 when the run ended.
+    void thumbnailProgress(int saved, int total);
 
 private:
     struct Located {

@@ -205,7 +205,8 @@ private:
     void applyComponentSizes();
     void collectComponentSizes();
     bool saveOnClose();
-    void showConversionProgress(int done, int total, bool converting);
+    // A bar over the status bar's message panel with the text; `done` < 0 removes it.
+    void showStatusProgress(int done, int total, const QString& text);
 
     // Browsing (main_window_browse.cpp).
     void openDisk(store::TCDInfo* disk);

@@ -39,8 +39,9 @@ void MainWindow::buildFileActions(QMenu* fileMenu)
 {
     fileActions_ =
         new FileActions({paths_.dataFolder, {}, &disks_, [this](const std::string& id) { return discRoot(id); }}, this);
-    connect(fileActions_, &FileActions::thumbnailProgress, this,
-            [this](const QString& text) { setStatus(StatusPanel::Activity, text); });
+    connect(fileActions_, &FileActions::thumbnailProgress, this, [this](int saved, int total) {
+        showStatusProgress(saved, total, QStringLiteral(" Сохранение эскизов %1/%2").arg(saved).arg(total));
+    });
 
     auto add = [this](const char* name, const QString& caption, bool FileCommands::*allowed,
                       std::function<void(const FileTarget&)> command) {

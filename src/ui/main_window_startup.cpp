@@ -100,12 +100,14 @@ void MainWindow::loadCatalogue()
         setStatus(StatusPanel::Activity, kOtherWriterStatus);
     }
     if (converting) {
-        showConversionProgress(0, static_cast<int>(disks_.disks.size()), false);
+        const int count = static_cast<int>(disks_.disks.size());
+        showStatusProgress(0, count, QStringLiteral(" Загрузка базы: дисков 0 из %1").arg(count));
         store::convertCatalogue(paths_.dataFolder, disks_, [this](int done, int total) {
-            showConversionProgress(done, total, true);
+            showStatusProgress(done, total,
+                               QStringLiteral(" Конвертирование базы: дисков %1 из %2").arg(done).arg(total));
             QApplication::processEvents();
         });
-        showConversionProgress(-1, 0, false);
+        showStatusProgress(-1, 0, {});
     }
     if (lock) {
         settings_.baseVersion = store::kCurrentBaseVersion;
@@ -138,16 +140,16 @@ void MainWindow::changeEvent(QEvent* event)
         diskListReloaded();
 }
 
-void MainWindow::showConversionProgress(int done, int total, bool converting)
+void MainWindow::showStatusProgress(int done, int total, const QString& text)
 {
-    auto* bar = statusBar()->findChild<QProgressBar*>(QStringLiteral("ConversionProgress"));
+    auto* bar = statusBar()->findChild<QProgressBar*>(QStringLiteral("StatusProgress"));
     if (done < 0) {
         delete bar;
         return;
     }
     if (!bar) {
         bar = new QProgressBar(statusBar());
-        bar->setObjectName(QStringLiteral("ConversionProgress"));
+        bar->setObjectName(QStringLiteral("StatusProgress"));
         bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; }"));
         bar->setAlignment(Qt::AlignCenter);
         auto panel = [this](StatusPanel p) { return statusPanels_[static_cast<size_t>(p)]; };
@@ -157,8 +159,9 @@ void MainWindow::showConversionProgress(int done, int total, bool converting)
     }
     bar->setRange(0, total);
     bar->setValue(done);
-    bar->setFormat(converting ? QStringLiteral(" Конвертирование базы: дисков %1 из %2").arg(done).arg(total)
-                              : QStringLiteral(" Загрузка базы: дисков 0 из %1").arg(total));
+    bar->setFormat(text);
+    // Painted at once: the work it follows runs on this thread.
+    bar->repaint();
 }
 
 void MainWindow::applySettings(bool applyViews)

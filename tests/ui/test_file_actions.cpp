@@ -32,8 +32,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -456,8 +458,17 @@ private slots:
         fs::create_directories(*prompts_.folder);
         QVERIFY(selectRows(*window, {"p1.jpg", "a.txt", "p2.jpg"}));
         QVERIFY(action(*window, "SaveTmb_MenuIt")->isEnabled());
+        // The bar over the status bar steps with every thumbnail written.
+        QStringList shown;
+        connect(window->fileActions(), &ui::FileActions::thumbnailProgress, window.get(), [&](int saved) {
+            auto* bar = window->statusBar()->findChild<QProgressBar*>(QStringLiteral("StatusProgress"));
+            shown << (bar ? QStringLiteral("%1 %2").arg(bar->value()).arg(bar->format()) : QString::number(saved));
+        });
         action(*window, "SaveTmb_MenuIt")->trigger();
         QCOMPARE(prompts_.information, QStringList{QStringLiteral("Сохранено эскизов 2/3")});
+        // In list order: "a.txt" has no thumbnail, then the two pictures.
+        QCOMPARE(shown, (QStringList{"0  Сохранение эскизов 0/3", "0  Сохранение эскизов 0/3",
+                                     "1  Сохранение эскизов 1/3", "2  Сохранение эскизов 2/3", "-1"}));
         const store::TCDInfo* disk = store::findDiskById(window->diskList(), "FLD1");
         QVERIFY(disk);
         for (const char* name : {"p1.jpg", "p2.jpg"}) {
