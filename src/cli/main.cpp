@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     verolith::cli::addShowCommands(app, context);
     verolith::cli::addInfoCommand(app, context);
     verolith::cli::addUserCatalogueCommands(app, context);
+    verolith::cli::addDuplicatesCommand(app, context);
 
     try {
         app.parse(argc, argv);
