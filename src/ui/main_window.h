@@ -50,6 +50,7 @@ namespace verolith::ui {
 
 class DescriptionPanel;
 class DiskFinderDialog;
+class DuplicatesDialog;
 class DrivePrompts;
 class FileActions;
 class DriveWatcher;
@@ -167,6 +168,8 @@ public:
     void findFiles();
     // "Найти диск".
     void showDiskFinder();
+    // "Поиск дубликатов": the dialog, its groups onto the results page (main_window_dups.cpp).
+    void findDuplicates();
     // "Отчёты": the report wizard.
     void createReport();
     ReportWizard* reportWizard();
@@ -321,6 +324,7 @@ private:
     SearchDialog* searchDialog_ = nullptr;
     ReportWizard* reportWizard_ = nullptr;
     DiskFinderDialog* diskFinder_ = nullptr;
+    DuplicatesDialog* duplicatesDialog_ = nullptr;
     SearchResultsPage* resultsPage_ = nullptr;
     QAction* findAction_ = nullptr;
     QAction* findDiskAction_ = nullptr;
