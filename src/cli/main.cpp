@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     verolith::cli::addInfoCommand(app, context);
     verolith::cli::addUserCatalogueCommands(app, context);
     verolith::cli::addDuplicatesCommand(app, context);
+    verolith::cli::addVerifyCommand(app, context);
 
     try {
         app.parse(argc, argv);

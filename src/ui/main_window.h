@@ -168,8 +168,10 @@ public:
     void findFiles();
     // "Найти диск".
     void showDiskFinder();
-    // "Поиск дубликатов": the dialog, its groups onto the results page (main_window_dups.cpp).
+    // "Поиск дубликатов": the dialog, its groups onto the results page; "Проверить диск"
+    // on the disk selected in the list (main_window_checks.cpp).
     void findDuplicates();
+    void verifySelectedDisk();
     // "Отчёты": the report wizard.
     void createReport();
     ReportWizard* reportWizard();
