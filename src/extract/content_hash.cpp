@@ -3,6 +3,9 @@
 #include "posix/read_only_file.h"
 
 #include <xxhash.h>
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <cerrno>
 #include <memory>
@@ -14,6 +17,17 @@ namespace {
 // Large enough that the system calls cost nothing beside the hashing, small enough to
 // stay in the cache.
 constexpr std::size_t kPiece = 256 * 1024;
+
+// The library picks the widest vector unit of the processor at run time (AVX2 and
+// above), a good third faster than the portable routine.
+XXH_errorcode updateHash(XXH3_state_t* state, const char* bytes, std::size_t count)
+{
+#if defined(__x86_64__)
+    return XXH3_64bits_update_dispatch(state, bytes, count);
+#else
+    return XXH3_64bits_update(state, bytes, count);
+#endif
+}
 
 } // namespace
 
@@ -40,7 +54,7 @@ ContentHash hashFileContents(const std::filesystem::path& file)
         }
         if (read.bytes == 0)
             break;
-        XXH3_64bits_update(state.get(), buffer.get(), read.bytes);
+        updateHash(state.get(), buffer.get(), read.bytes);
         result.bytes += static_cast<std::int64_t>(read.bytes);
         if (read.bytes < kPiece)
             break;

@@ -1,5 +1,6 @@
 #include "extract/description_pipeline.h"
 
+#include "extract/content_hash.h"
 #include "extract/description_log.h"
 #include "extract/text_descriptions.h"
 
@@ -15,8 +16,8 @@ constexpr std::int32_t kThumbnailSizeFilter = 4; // bit 2 of the thumbnail filte
 } // namespace
 
 struct StagePlan {
-    bool mp3 = false, avi = false, exif = false, picture = false, thumbnail = false, text = false;
-    bool any() const { return mp3 || avi || exif || picture || thumbnail || text; }
+    bool mp3 = false, avi = false, exif = false, picture = false, thumbnail = false, text = false, hash = false;
+    bool any() const { return mp3 || avi || exif || picture || thumbnail || text || hash; }
 };
 
 namespace {
@@ -34,6 +35,7 @@ StagePlan planStages(const FileReaders& r, const FileFacts& c, const store::Sett
         && c.size < std::int64_t{s.thumbnails.minFileSize} * 1024)
         p.thumbnail = false;
     p.text = isTextDescription(c.storedName, ext, s);
+    p.hash = s.extra.contentHashes && !c.lineDeferred;
     return p;
 }
 
@@ -98,8 +100,19 @@ void DescriptionPipeline::runStages(const std::filesystem::path& file, const Fil
             store_.storeThumbnail(number);
     }
     stage = kStageText;
-    if (!saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_))
+    if (plan.text
+        && !saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings,
+                                store_))
         logDescriptionFailure(programFolder_, store_.diskFolder(), file, stage);
+    stage = kStageHash;
+    if (plan.hash) {
+        // A file that cannot be read whole, or whose size is no longer the listed one
+        // (it changed during the scan, or only the head of an archive member was
+        // extracted), gets no hash rather than a wrong one.
+        const ContentHash read = hashFileContents(file);
+        if (read.hash && read.bytes == context.size)
+            store_.storeHash(number, *read.hash);
+    }
 }
 
 void DescriptionPipeline::saveExeIcons(const std::filesystem::path& file, const FileFacts& context,

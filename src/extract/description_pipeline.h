@@ -20,6 +20,7 @@ enum DescriptionStage : int {
     kStagePicture = 3,
     kStageThumbnail = 4,
     kStageText = 6,
+    kStageHash = 7,
 };
 
 struct StagePlan;

@@ -1,5 +1,6 @@
 #include "extract/description_store.h"
 
+#include "store/content_hashes.h"
 #include "store/indexed_container.h"
 
 #include <cerrno>
@@ -45,6 +46,14 @@ bool DescriptionStore::storeIcon(std::int64_t number, std::string_view suffix, s
     std::string name = std::to_string(number);
     name += suffix;
     return add(icoIndex_, kIconContainerName, name, icon);
+}
+
+bool DescriptionStore::storeHash(std::int64_t number, std::uint64_t hash)
+{
+    if (!hashIndex_)
+        return false;
+    return add(*hashIndex_, store::kHashContainerName, std::to_string(number) + store::kHashEntrySuffix,
+               store::encodeContentHash(hash));
 }
 
 } // namespace verolith::extract

@@ -190,8 +190,9 @@ void FolderWalk::listFiles(FolderState& folder, const std::vector<FolderEntry>& 
         double date = dosResolutionDateTime(e.modified);
         WalkContext context = contextFor(folder, storedName, e.size, e.kind);
         std::filesystem::path file = childPath(folder.path, e.name);
-        services_.pipeline.getFileDescriptions(file, context, settings);
         int kind = e.kind == EntryKind::Regular ? services_.archives.archiveKind(context.lowerExtension, settings) : -1;
+        context.lineDeferred = kind >= 0;
+        services_.pipeline.getFileDescriptions(file, context, settings);
         if (kind < 0)
             writePlainFile(folder, e.name, storedName, e.size, date, e.kind);
         else

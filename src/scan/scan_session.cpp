@@ -6,6 +6,7 @@
 #include "scan/folder_walk.h"
 #include "scan/raw_listing.h"
 #include "store/catalogue_cleanup.h"
+#include "store/content_hashes.h"
 #include "store/disk_id.h"
 #include "store/disk_order.h"
 #include "store/file_io.h"
@@ -112,6 +113,7 @@ void ScanSession::execute()
     extract::DescriptionStore store(staging_, info_.DescrIndex, info_.IcoIndex, info_.DescrCount);
     store.setWriteFailureHandler([this](const store::WriteError& error) { failWrite(error); });
     store.setLoggedFolder(diskFolder_);
+    store.setHashIndex(&info_.HashIndex);
     extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder);
     std::vector<std::int64_t> sizes;
     bool written = false;
@@ -260,8 +262,10 @@ std::vector<store::NamedEntry> ScanSession::diskInfoEntries() const
 ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
                                    std::atomic<std::int32_t>& diskListState, ScanOutcome outcome)
 {
-    for (auto [index, name] : {std::pair{&info_.DescrIndex, "descr.idx"}, std::pair{&info_.IcoIndex, "ico.idx"}})
-        if (!store::saveIndex(*index, staging_ / name)) {
+    for (auto [index, name] : {std::pair{&info_.DescrIndex, "descr.idx"}, std::pair{&info_.IcoIndex, "ico.idx"},
+                               std::pair{&info_.HashIndex, store::kHashIndexName}})
+        // A disk without hashes gets no hash files at all, as before hashes existed.
+        if ((index != &info_.HashIndex || !index->empty()) && !store::saveIndex(*index, staging_ / name)) {
             failWrite(store::writeErrorFromErrno(staging_ / name));
             return outcome;
         }
