@@ -162,6 +162,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
             std::cerr << "Сканирование прервано, найденное сохранено\n";
         else if (disc)
             ejectAfterScan(drives, disc->drive, o.disc, request.settings);
+        if (outcome.rescan)
+            std::cerr << extract::describeRescan(*outcome.rescan) << '\n';
         std::cout << printable(outcome.diskId) << '\n';
         return 0;
     case scan::ScanResult::Discarded: std::cerr << "Сканирование прервано, результаты не сохранены\n"; return 1;

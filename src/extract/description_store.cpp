@@ -56,4 +56,18 @@ bool DescriptionStore::storeHash(std::int64_t number, std::uint64_t hash)
                store::encodeContentHash(hash));
 }
 
+bool DescriptionStore::storeCopied(std::string_view container, std::string_view name, std::string_view data)
+{
+    const bool descriptions = container == kDescriptionContainerName;
+    const bool icons = container == kIconContainerName;
+    store::TSortArray* index = descriptions ? &descrIndex_ : icons ? &icoIndex_ : hashIndex_;
+    if (!index || !(descriptions || icons || container == store::kHashContainerName))
+        return false;
+    if (!add(*index, std::string(container).c_str(), name, data))
+        return false;
+    if (descriptions || (icons && name.ends_with(".jpg")))
+        descrCount_.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
 } // namespace verolith::extract

@@ -44,6 +44,9 @@ public:
     // one, with this index; without an index none are stored.
     void setHashIndex(store::TSortArray* index) { hashIndex_ = index; }
     bool storeHash(std::int64_t number, std::uint64_t hash);
+    // An entry a rescan kept from the earlier disk, into the container of that name;
+    // descriptions and thumbnails count as descriptions, as when they were read.
+    bool storeCopied(std::string_view container, std::string_view name, std::string_view data);
 
 private:
     [[nodiscard]] bool add(store::TSortArray& index, const char* container, std::string_view name,

@@ -67,6 +67,7 @@ ScanSession::ScanSession(const store::CatalogueLock& lock, const store::DiskList
     if (!diskFolder)
         return;
     diskFolder_ = *diskFolder;
+    reuseEarlier_ = request_.settings.extra.fastRescan && store::findDiskById(list, info_.DiskId);
     auto staging = store::makeStagingFolder(lock.dataFolder(), &writeError_);
     if (!staging)
         return;
@@ -115,6 +116,11 @@ void ScanSession::execute()
     store.setLoggedFolder(diskFolder_);
     store.setHashIndex(&info_.HashIndex);
     extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder);
+    // The disk being replaced stays as it was until the end: its entries can be copied.
+    std::unique_ptr<extract::EarlierEntries> earlier;
+    if (reuseEarlier_)
+        earlier = extract::EarlierEntries::load(diskFolder_);
+    pipeline.setEarlierEntries(earlier.get());
     std::vector<std::int64_t> sizes;
     bool written = false;
     {
@@ -149,6 +155,11 @@ void ScanSession::execute()
             failWrite(store::writeErrorFromErrno(staging_ / store::kListingFileName));
     }
     listingWritten_ = finished;
+    // After a stop the files not reached would count as removed.
+    if (earlier && finished && !info_.Cancel.load()) {
+        rescan_ = earlier->finish();
+        extract::logRescanChanges(request_.programFolder, diskFolder_, *rescan_);
+    }
     for (const std::string& folder : info_.unreadableFolders())
         extract::logUnreadableFolder(request_.programFolder, folder);
     done_ = true;
@@ -317,6 +328,7 @@ ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::Disk
         diskListState = 3;
     outcome.diskListSaved = commit.status == store::CommitStatus::Committed;
     outcome.result = ScanResult::Stored;
+    outcome.rescan = std::move(rescan_);
     return outcome;
 }
 

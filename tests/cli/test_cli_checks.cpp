@@ -1,6 +1,10 @@
 // Content hashes, duplicates and verify end to end: a folder scanned by verolith-cli,
 // then changed the ways a medium changes.
 
+#include "extract/jpeg_encoder.h"
+#include "store/content_hashes.h"
+#include "store/indexed_container.h"
+#include "store/listing_entries.h"
 #include "support/cli_runner.h"
 #include "support/missing_tool.h"
 #include "support/temp_dir.h"
@@ -10,6 +14,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <map>
 
 using verolith::testsupport::readBytes;
 using verolith::testsupport::TempDir;
@@ -120,6 +125,91 @@ TEST_F(CliChecks, VerifyCatchesFlippedTruncatedAndRemovedFiles)
     EXPECT_EQ(cli(home_, {"verify", "FLD1", "--mount", q(dir_ / "moved")}).status, 3);
     EXPECT_EQ(cli(home_, {"verify", "FLD1"}).status, 3); // the folder is gone: the root is unreadable
     EXPECT_EQ(cli(home_, {"verify", "NOSUCH"}).status, 1);
+}
+
+namespace {
+
+void writePicture(const fs::path& path, int seed)
+{
+    verolith::extract::Bitmap24 bitmap;
+    bitmap.resize({400, 300});
+    for (size_t i = 0; i < bitmap.pixels.size(); ++i)
+        bitmap.pixels[i] = static_cast<std::uint8_t>((i * 7919 + static_cast<size_t>(seed) * 104729) % 251);
+    writeBytes(path, *verolith::extract::encodeJpeg(bitmap, 90));
+}
+
+// Every entry of the disk's three containers by the catalogue path of the file they
+// belong to, the number in their names replaced by that path.
+std::map<std::string, std::string> entriesByPath(const fs::path& diskFolder)
+{
+    std::map<std::int64_t, std::string> paths;
+    verolith::store::forEachListingEntry(diskFolder / "Files.Lst", [&](const verolith::store::ListingEntry& e) {
+        paths[e.number] = e.folder ? *e.path : *e.path + "\\" + std::string(e.name);
+        return true;
+    });
+    std::map<std::string, std::string> entries;
+    for (const char* container : {"descr.fld", "ico.fld", "hash.fld"}) {
+        const auto index = verolith::store::readIndexOf(diskFolder / container);
+        for (const auto& [number, path] : paths)
+            for (const std::string& name :
+                 verolith::store::listEntryNames(index, diskFolder / container, std::to_string(number) + "_*")) {
+                std::string data;
+                EXPECT_TRUE(verolith::store::readEntry(index, diskFolder / container, name, data));
+                entries[std::string(container) + " " + path + " " + name.substr(std::to_string(number).size())] = data;
+            }
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST_F(CliChecks, RescanKeepsWhatItReadOfUnchangedFiles)
+{
+    for (int i = 0; i < 3; ++i)
+        writePicture(medium_ / ("p" + std::to_string(i) + ".jpg"), i);
+    writeBytes(medium_ / "file_id.diz", "about this disk");
+    const QStringList scanArgs{"scan", "--yes", "--hashes", "on", "--thumbnails", "on", q(medium_)};
+    ASSERT_EQ(cli(home_, scanArgs).status, 0);
+    const fs::path disk = home_ / "data" / "CDFLD1";
+    auto before = entriesByPath(disk);
+    ASSERT_TRUE(before.count("ico.fld \\p1.jpg .jpg"));
+
+    // p0.jpg gets other bytes under the same size and date: a rescan that kept its
+    // entries still holds the old hash, one that read it again the new one.
+    const auto date = fs::last_write_time(medium_ / "p0.jpg");
+    std::string bytes = readBytes(medium_ / "p0.jpg");
+    bytes[bytes.size() / 2] ^= 1;
+    writeBytes(medium_ / "p0.jpg", bytes);
+    fs::last_write_time(medium_ / "p0.jpg", date);
+    writeBytes(medium_ / "sub" / "notes.txt", "other notes, longer"); // changed
+    fs::remove(medium_ / "p2.jpg");                                   // removed
+    writeBytes(medium_ / "added.txt", "new");                         // new
+    const CliRun rescan = cli(home_, scanArgs);
+    ASSERT_EQ(rescan.status, 0);
+    EXPECT_NE(rescan.err.find("Новых файлов: 1, изменённых: 1, удалённых: 1, без изменений: 5 (списки в verolith.log)"),
+              std::string::npos)
+        << rescan.err;
+    const std::string log = readBytes(home_ / "verolith.log");
+    EXPECT_NE(log.find("|новый|\\added.txt\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("|изменён|\\sub\\notes.txt\n"), std::string::npos);
+    EXPECT_NE(log.find("|удалён|\\p2.jpg\n"), std::string::npos);
+
+    auto after = entriesByPath(disk);
+    for (auto it = before.begin(); it != before.end();)
+        it = it->first.find("p2.jpg") != std::string::npos || it->first.find("notes.txt") != std::string::npos
+                 ? before.erase(it)
+                 : std::next(it);
+    for (const auto& [key, data] : before)
+        EXPECT_EQ(after[key], data) << key; // byte for byte, the old p0.jpg hash included
+    EXPECT_TRUE(after.count("hash.fld \\added.txt _XXH3"));
+    EXPECT_NE(after["hash.fld \\sub\\notes.txt _XXH3"], "");
+
+    // Without the setting every file is read again.
+    writeBytes(home_ / "Verolith.ini", "[Verolith]\r\nFastRescan = 0\r\n");
+    const CliRun full = cli(home_, scanArgs);
+    ASSERT_EQ(full.status, 0);
+    EXPECT_EQ(full.err.find("Новых файлов"), std::string::npos);
+    EXPECT_NE(entriesByPath(disk)["hash.fld \\p0.jpg _XXH3"], before["hash.fld \\p0.jpg _XXH3"]);
 }
 
 } // namespace
