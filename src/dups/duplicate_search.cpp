@@ -113,10 +113,20 @@ void sortPrints(std::vector<Print>& prints)
     for (const Print& p : prints)
         sorted[fill[bucket(p)]++] = p;
     std::vector<Print>().swap(prints);
-    for (size_t b = 0; b + 1 < starts.size(); ++b)
-        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                  sorted.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]),
-                  [](const Print& x, const Print& y) { return x.print < y.print; });
+    // The buckets are sorted by a few threads, each taking every n-th.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    auto sortBuckets = [&](unsigned first) {
+        for (size_t b = first; b + 1 < starts.size(); b += threads)
+            std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(starts[b]),
+                      sorted.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]),
+                      [](const Print& x, const Print& y) { return x.print < y.print; });
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back(sortBuckets, t);
+    sortBuckets(0);
+    for (std::thread& w : workers)
+        w.join();
     prints.swap(sorted);
 }
 
@@ -178,6 +188,13 @@ private:
     {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
         outputs.assign(threads, {});
+        if (!secondPass_) {
+            // Room for every file at once: growing by doubling would copy (and clear)
+            // hundreds of megabytes. Pages never touched cost no memory.
+            const std::size_t perWalker = expectedFiles() / threads + 1024;
+            for (WalkerOutput& out : outputs)
+                out.prints.reserve(perWalker);
+        }
         std::atomic<std::size_t> next{0};
         auto walker = [&](WalkerOutput& out) {
             for (std::size_t d = next++; d < disks_.size() && !stopRequested(); d = next++)
@@ -192,6 +209,21 @@ private:
         result_.stopped = stopped_.load();
         secondPass_ = true;
         return !result_.stopped;
+    }
+
+    // A file line takes some 24 bytes or more ("a.txt*1*01.01.2001" and its line end);
+    // a walker that gets more than its share grows its room.
+    std::size_t expectedFiles() const
+    {
+        std::uintmax_t bytes = 0;
+        for (const store::TCDInfo* disk : disks_) {
+            std::error_code ec;
+            if (auto listing = store::findListingFile(dataFolder_, disk->DiskId)) {
+                const std::uintmax_t size = std::filesystem::file_size(*listing, ec);
+                bytes += ec ? 0 : size;
+            }
+        }
+        return static_cast<std::size_t>(bytes / 24);
     }
 
     void walkDisk(std::uint32_t d, WalkerOutput& out, const Visit& visit)
