@@ -36,6 +36,8 @@ ScanPict = 0
 ScanJPEG = 0
 ScanExe = 0
 ScanThumbnails=0,128,200,200,50,3,128,70,1
+[Verolith]
+FastRescan = 0
 INI
 
 best() { sort -n | head -1; }

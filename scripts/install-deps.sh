@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libarchive-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
-  libcli11-dev libgtest-dev libjemalloc-dev
+  libcli11-dev libgtest-dev libjemalloc-dev libxxhash-dev
   xvfb xauth fonts-dejavu-core adwaita-icon-theme
   zip arj gcab lame
   xorriso udftools dosfstools

@@ -29,5 +29,7 @@ void addSearchCommands(CLI::App& app, CommandContext& context);        // search
 void addShowCommands(CLI::App& app, CommandContext& context);          // show
 void addInfoCommand(CLI::App& app, CommandContext& context);           // info
 void addUserCatalogueCommands(CLI::App& app, CommandContext& context); // catalogue, catalogue ls
+void addDuplicatesCommand(CLI::App& app, CommandContext& context);     // duplicates
+void addVerifyCommand(CLI::App& app, CommandContext& context);         // verify
 
 } // namespace verolith::cli

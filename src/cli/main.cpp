@@ -30,6 +30,8 @@ int main(int argc, char** argv)
     verolith::cli::addShowCommands(app, context);
     verolith::cli::addInfoCommand(app, context);
     verolith::cli::addUserCatalogueCommands(app, context);
+    verolith::cli::addDuplicatesCommand(app, context);
+    verolith::cli::addVerifyCommand(app, context);
 
     try {
         app.parse(argc, argv);

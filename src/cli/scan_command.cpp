@@ -27,6 +27,7 @@ struct ScanOptions {
     std::optional<bool> archives;
     std::optional<bool> thumbnails;
     std::optional<bool> allText;
+    std::optional<bool> hashes;
     bool yes = false;
     bool keepOnInterrupt = false;
     DiscScanOptions disc;
@@ -52,6 +53,8 @@ void applyOptions(const ScanOptions& o, store::Settings& settings)
         settings[store::kScanArchive] = *o.archives ? 1 : 0;
     if (o.thumbnails)
         settings[store::kScanThumbnails] = *o.thumbnails ? 1 : 0;
+    if (o.hashes)
+        settings.extra.contentHashes = *o.hashes;
     if (o.allText)
         settings[store::kSaveAllTxtDescr] = *o.allText ? 1 : 0;
 }
@@ -159,6 +162,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
             std::cerr << "Сканирование прервано, найденное сохранено\n";
         else if (disc)
             ejectAfterScan(drives, disc->drive, o.disc, request.settings);
+        if (outcome.rescan)
+            std::cerr << extract::describeRescan(*outcome.rescan) << '\n';
         std::cout << printable(outcome.diskId) << '\n';
         return 0;
     case scan::ScanResult::Discarded: std::cerr << "Сканирование прервано, результаты не сохранены\n"; return 1;
@@ -190,6 +195,8 @@ void addScanCommands(CLI::App& app, CommandContext& context)
     cmd->add_option("--archives", options->archives, "list archives as folders (on/off; default: the settings)");
     cmd->add_option("--thumbnails", options->thumbnails, "make thumbnails of pictures (on/off)");
     cmd->add_option("--all-text", options->allText, "store every .txt file as a description (on/off)");
+    cmd->add_option("--hashes", options->hashes,
+                    "store a content hash (XXH3) of every file read (on/off; default: the setting ContentHashes)");
     cmd->add_flag("--yes", options->yes, "replace a folder that is already catalogued without asking");
     cmd->add_flag("--keep-on-interrupt", options->keepOnInterrupt, "on Ctrl-C keep what was scanned so far");
     cmd->callback([&context, options, folder, disc] {

@@ -2,6 +2,7 @@
 
 #include "posix/full_io.h"
 #include "posix/unique_fd.h"
+#include "text/catalogue_name.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,6 +38,19 @@ void logDescriptionFailure(const std::filesystem::path& programFolder, const std
     line += std::to_string(stage);
     line += '\n';
     appendLogLine(programFolder, line);
+}
+
+void logRescanChanges(const std::filesystem::path& programFolder, const std::filesystem::path& diskFolder,
+                      const RescanCounts& counts)
+{
+    std::string lines;
+    for (auto [kind, paths] : {std::pair{"новый", &counts.addedPaths}, std::pair{"изменён", &counts.changedPaths},
+                               std::pair{"удалён", &counts.removedPaths}})
+        for (const std::string& path : *paths)
+            lines += "Повторное сканирование " + diskFolder.native() + "|" + kind + "|"
+                     + text::displayText(path).toStdString() + "\n";
+    if (!lines.empty())
+        appendLogLine(programFolder, lines);
 }
 
 void logUnreadableFolder(const std::filesystem::path& programFolder, const std::filesystem::path& folder)

@@ -3,6 +3,8 @@
 // read during a scan, and per folder that could not be listed. Opened, appended and
 // closed for each line.
 
+#include "extract/earlier_entries.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -17,5 +19,10 @@ void logDescriptionFailure(const std::filesystem::path& programFolder, const std
 
 // "Не удалось прочитать папку " + folder: a folder the walk could not list.
 void logUnreadableFolder(const std::filesystem::path& programFolder, const std::filesystem::path& folder);
+
+// A rescan's lists: one line per file, "Повторное сканирование " + disk folder + "|" +
+// "новый", "изменён" or "удалён" + "|" + catalogue path (shown as UTF-8).
+void logRescanChanges(const std::filesystem::path& programFolder, const std::filesystem::path& diskFolder,
+                      const RescanCounts& counts);
 
 } // namespace verolith::extract

@@ -1,5 +1,6 @@
 #include "extract/description_pipeline.h"
 
+#include "extract/content_hash.h"
 #include "extract/description_log.h"
 #include "extract/text_descriptions.h"
 
@@ -15,8 +16,8 @@ constexpr std::int32_t kThumbnailSizeFilter = 4; // bit 2 of the thumbnail filte
 } // namespace
 
 struct StagePlan {
-    bool mp3 = false, avi = false, exif = false, picture = false, thumbnail = false, text = false;
-    bool any() const { return mp3 || avi || exif || picture || thumbnail || text; }
+    bool mp3 = false, avi = false, exif = false, picture = false, thumbnail = false, text = false, hash = false;
+    bool any() const { return mp3 || avi || exif || picture || thumbnail || text || hash; }
 };
 
 namespace {
@@ -34,6 +35,7 @@ StagePlan planStages(const FileReaders& r, const FileFacts& c, const store::Sett
         && c.size < std::int64_t{s.thumbnails.minFileSize} * 1024)
         p.thumbnail = false;
     p.text = isTextDescription(c.storedName, ext, s);
+    p.hash = s.extra.contentHashes && !c.lineDeferred;
     return p;
 }
 
@@ -59,6 +61,8 @@ void DescriptionPipeline::getFileDescriptions(const std::filesystem::path& file,
                                               const store::Settings& settings)
 {
     store_.stream().clear();
+    if (earlier_ && context.folderPath && reuseEarlier(file, context, settings))
+        return;
     if (context.kind != EntryKind::Regular)
         return; // links, FIFOs and devices are listed only
     // Deciding first spares a stat of every file that no stage wants.
@@ -98,15 +102,50 @@ void DescriptionPipeline::runStages(const std::filesystem::path& file, const Fil
             store_.storeThumbnail(number);
     }
     stage = kStageText;
-    if (!saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_))
+    if (plan.text
+        && !saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings,
+                                store_))
         logDescriptionFailure(programFolder_, store_.diskFolder(), file, stage);
+    stage = kStageHash;
+    if (plan.hash)
+        hashStage(file, context);
+}
+
+void DescriptionPipeline::hashStage(const std::filesystem::path& file, const FileFacts& context)
+{
+    // A file that cannot be read whole, or whose size is no longer the listed one (it
+    // changed during the scan, or only the head of an archive member was extracted),
+    // gets no hash rather than a wrong one.
+    const ContentHash read = hashFileContents(file);
+    if (read.hash && read.bytes == context.size)
+        store_.storeHash(context.fileNumber, *read.hash);
+}
+
+bool DescriptionPipeline::reuseEarlier(const std::filesystem::path& file, const FileFacts& context,
+                                       const store::Settings& settings)
+{
+    if (context.lineDeferred) {
+        earlier_->passOver(*context.folderPath, context.storedName);
+        return false;
+    }
+    const auto match = earlier_->meet(*context.folderPath, context.storedName, context.size, context.date);
+    if (!match)
+        return false;
+    const bool hashed =
+        earlier_->copyEntries(*match, context.fileNumber, context.folderNumber, context.storedName,
+                              isTextDescription(context.storedName, context.lowerExtension, settings), store_);
+    reusedNumber_ = context.fileNumber;
+    // Hashes switched on since the earlier scan: the one thing still to read.
+    if (!hashed && settings.extra.contentHashes && context.kind == EntryKind::Regular)
+        hashStage(file, context);
+    return true;
 }
 
 void DescriptionPipeline::saveExeIcons(const std::filesystem::path& file, const FileFacts& context,
                                        const store::Settings& settings)
 {
     if (!readers_.exeIcons || context.kind != EntryKind::Regular || context.lowerExtension != ".exe"
-        || !settings.isOn(store::kSaveIcoInBase))
+        || !settings.isOn(store::kSaveIcoInBase) || context.fileNumber == reusedNumber_)
         return;
     try {
         std::string smallIcon, largeIcon;
@@ -125,7 +164,7 @@ void DescriptionPipeline::saveEXEInfo(const std::filesystem::path& file, const F
                                       const store::Settings& settings)
 {
     if (!readers_.versionInfo || context.kind != EntryKind::Regular || !settings.isOn(store::kScanExe)
-        || !extensionInList(context.lowerExtension, kExecutableExtensions))
+        || !extensionInList(context.lowerExtension, kExecutableExtensions) || context.fileNumber == reusedNumber_)
         return;
     try {
         store_.stream().clear();

@@ -4,10 +4,12 @@
 // throws and never stops the scan.
 
 #include "extract/description_store.h"
+#include "extract/earlier_entries.h"
 #include "extract/file_facts.h"
 #include "extract/file_readers.h"
 #include "store/settings.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace verolith::extract {
@@ -20,6 +22,7 @@ enum DescriptionStage : int {
     kStagePicture = 3,
     kStageThumbnail = 4,
     kStageText = 6,
+    kStageHash = 7,
 };
 
 struct StagePlan;
@@ -35,14 +38,23 @@ public:
     // icons of an ".exe" (SaveICOInBD), then the version data (ScanExe).
     void saveExeIcons(const std::filesystem::path& file, const FileFacts& context, const store::Settings& settings);
     void saveEXEInfo(const std::filesystem::path& file, const FileFacts& context, const store::Settings& settings);
+    // A rescan: files unchanged since the earlier disk get its entries instead of being
+    // read (null: every file is read).
+    void setEarlierEntries(EarlierEntries* earlier) { earlier_ = earlier; }
 
 private:
     void runStages(const std::filesystem::path& file, const FileFacts& context, const store::Settings& settings,
                    const StagePlan& plan, int& stage);
+    // True when the earlier disk's entries stand in for reading the file.
+    bool reuseEarlier(const std::filesystem::path& file, const FileFacts& context, const store::Settings& settings);
+    void hashStage(const std::filesystem::path& file, const FileFacts& context);
 
     const FileReaders& readers_;
     DescriptionStore& store_;
     std::filesystem::path programFolder_;
+    EarlierEntries* earlier_ = nullptr;
+    // The file whose entries were copied: its executable steps are not run either.
+    std::atomic<std::int64_t> reusedNumber_{-1};
 };
 
 // The substring test of the joined extension lists: the lower-cased extension must occur

@@ -1,5 +1,6 @@
 #include "extract/description_store.h"
 
+#include "store/content_hashes.h"
 #include "store/indexed_container.h"
 
 #include <cerrno>
@@ -45,6 +46,28 @@ bool DescriptionStore::storeIcon(std::int64_t number, std::string_view suffix, s
     std::string name = std::to_string(number);
     name += suffix;
     return add(icoIndex_, kIconContainerName, name, icon);
+}
+
+bool DescriptionStore::storeHash(std::int64_t number, std::uint64_t hash)
+{
+    if (!hashIndex_)
+        return false;
+    return add(*hashIndex_, store::kHashContainerName, std::to_string(number) + store::kHashEntrySuffix,
+               store::encodeContentHash(hash));
+}
+
+bool DescriptionStore::storeCopied(std::string_view container, std::string_view name, std::string_view data)
+{
+    const bool descriptions = container == kDescriptionContainerName;
+    const bool icons = container == kIconContainerName;
+    store::TSortArray* index = descriptions ? &descrIndex_ : icons ? &icoIndex_ : hashIndex_;
+    if (!index || !(descriptions || icons || container == store::kHashContainerName))
+        return false;
+    if (!add(*index, std::string(container).c_str(), name, data))
+        return false;
+    if (descriptions || (icons && name.ends_with(".jpg")))
+        descrCount_.fetch_add(1, std::memory_order_relaxed);
+    return true;
 }
 
 } // namespace verolith::extract

@@ -40,6 +40,13 @@ public:
     bool storeThumbnail(std::int64_t number);
     // Icons are stored beside the thumbnails but are not descriptions.
     bool storeIcon(std::int64_t number, std::string_view suffix, std::string_view icon);
+    // Content hashes go to a container of their own ("hash.fld"), made with the first
+    // one, with this index; without an index none are stored.
+    void setHashIndex(store::TSortArray* index) { hashIndex_ = index; }
+    bool storeHash(std::int64_t number, std::uint64_t hash);
+    // An entry a rescan kept from the earlier disk, into the container of that name;
+    // descriptions and thumbnails count as descriptions, as when they were read.
+    bool storeCopied(std::string_view container, std::string_view name, std::string_view data);
 
 private:
     [[nodiscard]] bool add(store::TSortArray& index, const char* container, std::string_view name,
@@ -50,6 +57,7 @@ private:
     std::function<void(const store::WriteError&)> onWriteFailure_;
     store::TSortArray& descrIndex_;
     store::TSortArray& icoIndex_;
+    store::TSortArray* hashIndex_ = nullptr;
     std::atomic<std::int64_t>& descrCount_;
     std::string stream_;
 };

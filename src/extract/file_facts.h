@@ -19,6 +19,15 @@ struct FileFacts {
     std::int64_t size = 0;         // from the directory
     EntryKind kind = EntryKind::Regular;
     std::string storedName; // stored catalogue text; lower-cased for archives
+    // An archive whose line the walk writes later: its entry number is not known yet,
+    // so nothing may be stored under fileNumber for it that belongs to it alone (its
+    // content hash).
+    bool lineDeferred = false;
+    // Files of the medium's folders (not archive members): the catalogue path of the
+    // folder ("" for the root, "\docs" below it) and the listed date, by which a rescan
+    // knows the file again.
+    const std::string* folderPath = nullptr;
+    double date = 0.0;
 };
 
 // From the last "." to the end, lower-cased through Windows-1251; empty without a ".".

@@ -75,7 +75,7 @@ bool FolderWalk::cancelled()
 
 std::int64_t FolderWalk::scanFolder(const std::filesystem::path& root)
 {
-    return walkFolder(AT_FDCWD, root.native(), root.native(), 0, 0.0);
+    return walkFolder(AT_FDCWD, root.native(), root.native(), {}, 0, 0.0);
 }
 
 void FolderWalk::recordSize(const FolderState& folder)
@@ -83,8 +83,8 @@ void FolderWalk::recordSize(const FolderState& folder)
     folderSizes_[static_cast<size_t>(folder.index)] = folder.size;
 }
 
-std::int64_t FolderWalk::walkFolder(int parentFd, const std::string& name, const std::string& path, int level,
-                                    double date)
+std::int64_t FolderWalk::walkFolder(int parentFd, const std::string& name, const std::string& path,
+                                    const std::string& parentCataloguePath, int level, double date)
 {
     if (cancelled())
         return 0;
@@ -92,6 +92,8 @@ std::int64_t FolderWalk::walkFolder(int parentFd, const std::string& name, const
     info.setCurrentFolder(path);
     FolderState folder;
     folder.path = path;
+    if (level > 0)
+        folder.cataloguePath = parentCataloguePath + "\\" + text::toCatalogueName(name);
     folder.level = level;
     folder.date = date;
     folder.number = info.FileCounter.load(std::memory_order_relaxed);
@@ -132,8 +134,8 @@ std::int64_t FolderWalk::walkFolder(int parentFd, const std::string& name, const
     for (const FolderEntry& sub : entries) {
         if (cancelled())
             break;
-        std::int64_t size =
-            walkFolder(fd, sub.name, childPath(path, sub.name), level + 1, dosResolutionDateTime(sub.modified));
+        std::int64_t size = walkFolder(fd, sub.name, childPath(path, sub.name), folder.cataloguePath, level + 1,
+                                       dosResolutionDateTime(sub.modified));
         if (cancelled())
             break;
         folder.size += size;
@@ -190,8 +192,11 @@ void FolderWalk::listFiles(FolderState& folder, const std::vector<FolderEntry>& 
         double date = dosResolutionDateTime(e.modified);
         WalkContext context = contextFor(folder, storedName, e.size, e.kind);
         std::filesystem::path file = childPath(folder.path, e.name);
-        services_.pipeline.getFileDescriptions(file, context, settings);
         int kind = e.kind == EntryKind::Regular ? services_.archives.archiveKind(context.lowerExtension, settings) : -1;
+        context.lineDeferred = kind >= 0;
+        context.folderPath = &folder.cataloguePath;
+        context.date = date;
+        services_.pipeline.getFileDescriptions(file, context, settings);
         if (kind < 0)
             writePlainFile(folder, e.name, storedName, e.size, date, e.kind);
         else

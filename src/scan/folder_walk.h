@@ -62,7 +62,8 @@ private:
         WalkContext context;
     };
     struct FolderState {
-        std::string path; // file-system bytes, for display and for the readers
+        std::string path;          // file-system bytes, for display and for the readers
+        std::string cataloguePath; // "" for the root, "\docs" below it: stored catalogue text
         int level = 0;
         double date = 0.0;
         std::int64_t number = 0; // the folder line's file number
@@ -72,7 +73,8 @@ private:
         ArchiveListing archiveLines;
     };
 
-    std::int64_t walkFolder(int parentFd, const std::string& name, const std::string& path, int level, double date);
+    std::int64_t walkFolder(int parentFd, const std::string& name, const std::string& path,
+                            const std::string& parentCataloguePath, int level, double date);
     // One read of the folder, repeated while the user answers to go on. False when the
     // scan is to stop.
     [[nodiscard]] bool readEntries(int fd, const std::string& path, std::vector<FolderEntry>& entries);

@@ -41,6 +41,7 @@ struct TScanInfo {
     // The worker's only writers of these indexes; read after the worker ended.
     store::TSortArray IcoIndex;
     store::TSortArray DescrIndex;
+    store::TSortArray HashIndex; // content hashes, when the setting asks for them
 
     // A folder the walk could not read (file-system bytes): counted, and kept for the
     // log and the end of the scan (the first thousand; the count goes on).

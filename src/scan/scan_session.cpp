@@ -6,6 +6,7 @@
 #include "scan/folder_walk.h"
 #include "scan/raw_listing.h"
 #include "store/catalogue_cleanup.h"
+#include "store/content_hashes.h"
 #include "store/disk_id.h"
 #include "store/disk_order.h"
 #include "store/file_io.h"
@@ -66,6 +67,7 @@ ScanSession::ScanSession(const store::CatalogueLock& lock, const store::DiskList
     if (!diskFolder)
         return;
     diskFolder_ = *diskFolder;
+    reuseEarlier_ = request_.settings.extra.fastRescan && store::findDiskById(list, info_.DiskId);
     auto staging = store::makeStagingFolder(lock.dataFolder(), &writeError_);
     if (!staging)
         return;
@@ -112,7 +114,13 @@ void ScanSession::execute()
     extract::DescriptionStore store(staging_, info_.DescrIndex, info_.IcoIndex, info_.DescrCount);
     store.setWriteFailureHandler([this](const store::WriteError& error) { failWrite(error); });
     store.setLoggedFolder(diskFolder_);
+    store.setHashIndex(&info_.HashIndex);
     extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder);
+    // The disk being replaced stays as it was until the end: its entries can be copied.
+    std::unique_ptr<extract::EarlierEntries> earlier;
+    if (reuseEarlier_)
+        earlier = extract::EarlierEntries::load(diskFolder_);
+    pipeline.setEarlierEntries(earlier.get());
     std::vector<std::int64_t> sizes;
     bool written = false;
     {
@@ -147,6 +155,11 @@ void ScanSession::execute()
             failWrite(store::writeErrorFromErrno(staging_ / store::kListingFileName));
     }
     listingWritten_ = finished;
+    // After a stop the files not reached would count as removed.
+    if (earlier && finished && !info_.Cancel.load()) {
+        rescan_ = earlier->finish();
+        extract::logRescanChanges(request_.programFolder, diskFolder_, *rescan_);
+    }
     for (const std::string& folder : info_.unreadableFolders())
         extract::logUnreadableFolder(request_.programFolder, folder);
     done_ = true;
@@ -260,8 +273,10 @@ std::vector<store::NamedEntry> ScanSession::diskInfoEntries() const
 ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
                                    std::atomic<std::int32_t>& diskListState, ScanOutcome outcome)
 {
-    for (auto [index, name] : {std::pair{&info_.DescrIndex, "descr.idx"}, std::pair{&info_.IcoIndex, "ico.idx"}})
-        if (!store::saveIndex(*index, staging_ / name)) {
+    for (auto [index, name] : {std::pair{&info_.DescrIndex, "descr.idx"}, std::pair{&info_.IcoIndex, "ico.idx"},
+                               std::pair{&info_.HashIndex, store::kHashIndexName}})
+        // A disk without hashes gets no hash files at all, as before hashes existed.
+        if ((index != &info_.HashIndex || !index->empty()) && !store::saveIndex(*index, staging_ / name)) {
             failWrite(store::writeErrorFromErrno(staging_ / name));
             return outcome;
         }
@@ -313,6 +328,7 @@ ScanOutcome ScanSession::storeDisk(const store::CatalogueLock& lock, store::Disk
         diskListState = 3;
     outcome.diskListSaved = commit.status == store::CommitStatus::Committed;
     outcome.result = ScanResult::Stored;
+    outcome.rescan = std::move(rescan_);
     return outcome;
 }
 

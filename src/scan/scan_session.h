@@ -9,6 +9,7 @@
 // until after finish(). The engine never asks the user anything itself: medium errors
 // reach the caller's ScanQuestions.
 
+#include "extract/earlier_entries.h"
 #include "extract/file_readers.h"
 #include "extract/icon_extraction.h"
 #include "scan/archive_seam.h"
@@ -77,6 +78,8 @@ struct ScanOutcome {
     bool diskListSaved = false;
     std::string diskId;
     store::WriteError writeError;
+    // A rescan that kept what it could of the earlier disk: its files by fate.
+    std::optional<extract::RescanCounts> rescan;
 };
 
 class ScanSession {
@@ -139,6 +142,8 @@ private:
     std::unique_ptr<FolderSource> ownSource_;
     extract::IconPair discIcons_;
     bool ready_ = false;
+    bool reuseEarlier_ = false; // a rescan with the setting FastRescan on
+    std::optional<extract::RescanCounts> rescan_;
     std::mutex writeErrorMutex_;
     store::WriteError writeError_;
     std::atomic<bool> saveResults_{true};

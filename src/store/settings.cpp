@@ -161,7 +161,7 @@ bool applySetting(Settings& s, std::string_view key, std::string_view value)
 {
     int index = findKey(key);
     if (index < 0)
-        return false;
+        return applyExtraSetting(s, key, value);
     auto i = static_cast<SettingIndex>(index);
     TReportParam& r = s.report;
     switch (i) {

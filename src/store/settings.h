@@ -108,6 +108,21 @@ struct BaseVersion {
     bool operator==(const BaseVersion&) const = default;
 };
 
+// Settings of this program beyond the key table, each under a key of its own in
+// "Verolith.ini" (section "[Verolith]"). They are written only when they differ from
+// their defaults, so the file of a user who never changes them stays exactly as older
+// programs write and read it.
+struct ExtraSettings {
+    bool contentHashes = false; // "ContentHashes": store a 64-bit hash of every file read
+    bool fastRescan = true;     // "FastRescan": a rescan keeps what it read of unchanged files
+
+    bool operator==(const ExtraSettings&) const = default;
+};
+
+inline constexpr std::string_view kExtraSettingsSection = "[Verolith]";
+inline constexpr std::string_view kContentHashesKey = "ContentHashes";
+inline constexpr std::string_view kFastRescanKey = "FastRescan";
+
 struct Settings {
     // A setting is on when its value is greater than 0. The entries of the keys whose
     // data live in the records below (Report_type, Report_directory, Report_font, the
@@ -117,6 +132,7 @@ struct Settings {
     ThumbnailParams thumbnails;
     TReportParam report;
     BaseVersion baseVersion;
+    ExtraSettings extra;
 
     std::int32_t operator[](SettingIndex i) const { return values[static_cast<size_t>(i)]; }
     std::int32_t& operator[](SettingIndex i) { return values[static_cast<size_t>(i)]; }
@@ -141,6 +157,12 @@ Settings getDefaultSetting(const std::filesystem::path& documentsFolder);
 // Applies one key and value (the value as read: cut and trimmed) by the key's rule.
 // False when the key is not in the table; the settings are then unchanged.
 bool applySetting(Settings& settings, std::string_view key, std::string_view value);
+
+// The extra settings' keys ("1" on, "0" off; other values are ignored). False when the
+// key is not one of them.
+bool applyExtraSetting(Settings& settings, std::string_view key, std::string_view value);
+// Their section and lines, for those that differ from the defaults; nothing otherwise.
+std::string extraSettingsText(const Settings& settings);
 
 // Applies every "key = value" line of a settings file's bytes.
 void readSettingsText(Settings& settings, std::string_view fileBytes);

@@ -73,6 +73,7 @@ std::string settingsFileText(const Settings& s)
         else
             text::appendLine(out, std::string(key.name) + " = " + valueText(s, i));
     }
+    out += extraSettingsText(s);
     return out;
 }
 

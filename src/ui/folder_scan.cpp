@@ -211,7 +211,8 @@ void FolderScan::threadDone()
     session_.reset();
     lock_.reset();
     questions_.reset();
-    emit statusText({});
+    // A rescan tells what became of the files (the lists are in "verolith.log").
+    emit statusText(outcome.rescan ? QString::fromStdString(extract::describeRescan(*outcome.rescan)) : QString());
     emit runningChanged(false);
 
     const bool stored = outcome.result == scan::ScanResult::Stored;

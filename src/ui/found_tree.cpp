@@ -60,6 +60,9 @@ void sortLevel(std::vector<std::unique_ptr<FoundNode>>& nodes, bool rootLevel, i
                const store::NameOrder& names)
 {
     std::stable_sort(nodes.begin(), nodes.end(), [&](const auto& a, const auto& b) {
+        // Groups keep the order they were made in; the disks below them sort as roots.
+        if (a->groupNode || b->groupNode)
+            return false;
         if (a->plainFolder() != b->plainFolder())
             return a->plainFolder();
         if (rootLevel && a->disc != b->disc)
@@ -71,32 +74,39 @@ void sortLevel(std::vector<std::unique_ptr<FoundNode>>& nodes, bool rootLevel, i
     });
     renumber(nodes);
     for (auto& node : nodes)
-        sortLevel(node->children, false, column, descending, names);
+        sortLevel(node->children, node->groupNode, column, descending, names);
 }
 
 } // namespace
 
-FoundTree buildFoundTree(const std::vector<store::TFileInfo>& results, const store::DiskList& disks,
-                         const TreeProgress& progress, std::size_t progressStep)
+namespace {
+
+// Disk nodes into `level` (below `parent`, null at the root) for the results [first,
+// end), which come disk by disk, then path by path.
+void appendDiskRuns(std::vector<std::unique_ptr<FoundNode>>& level, FoundNode* parent,
+                    const std::vector<store::TFileInfo>& results, std::int32_t first, std::int32_t end,
+                    const store::DiskList& disks, const std::function<void(std::int32_t placed)>& placed)
 {
-    FoundTree tree;
     FoundNode* diskNode = nullptr;
     FoundNode* open = nullptr; // the node whose range is open
     const std::string* previousDisk = nullptr;
     const std::string* previousPath = nullptr;
-    const auto count = static_cast<std::int32_t>(results.size());
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = first; i < end; ++i) {
         const store::TFileInfo& file = results[static_cast<size_t>(i)];
         if (!previousDisk || file.DiskId != *previousDisk) {
+            if (open)
+                open->end = i;
+            open = nullptr;
             auto node = std::make_unique<FoundNode>();
             node->diskNode = true;
             node->diskId = file.DiskId;
             const store::TCDInfo* disk = store::findDiskById(disks, file.DiskId);
             node->name = disk ? disk->Name : file.DiskId;
             node->disc = disk && disk->Kind == store::kDiscKind;
-            node->row = static_cast<int>(tree.roots.size());
-            tree.roots.push_back(std::move(node));
-            diskNode = tree.roots.back().get();
+            node->parent = parent;
+            node->row = static_cast<int>(level.size());
+            level.push_back(std::move(node));
+            diskNode = level.back().get();
             previousDisk = &file.DiskId;
             previousPath = nullptr;
         }
@@ -107,13 +117,41 @@ FoundTree buildFoundTree(const std::vector<store::TFileInfo>& results, const sto
             open->first = i;
             previousPath = &file.Path;
         }
-        if (progress && (i + 1) % static_cast<std::int32_t>(progressStep) == 0)
-            progress(static_cast<size_t>(i) + 1, results.size());
+        if (placed)
+            placed(i + 1);
     }
     if (open)
-        open->end = count;
+        open->end = end;
+}
+
+} // namespace
+
+FoundTree buildFoundTree(const std::vector<store::TFileInfo>& results, const store::DiskList& disks,
+                         const TreeProgress& progress, std::size_t progressStep)
+{
+    FoundTree tree;
+    const auto count = static_cast<std::int32_t>(results.size());
+    appendDiskRuns(tree.roots, nullptr, results, 0, count, disks, [&](std::int32_t placed) {
+        if (progress && placed % static_cast<std::int32_t>(progressStep) == 0)
+            progress(static_cast<size_t>(placed), results.size());
+    });
     if (progress)
         progress(results.size(), results.size());
+    return tree;
+}
+
+FoundTree buildGroupedFoundTree(const std::vector<store::TFileInfo>& results, const std::vector<FoundGroup>& groups,
+                                const store::DiskList& disks)
+{
+    FoundTree tree;
+    for (const FoundGroup& g : groups) {
+        auto node = std::make_unique<FoundNode>();
+        node->groupNode = true;
+        node->name = g.name;
+        node->row = static_cast<int>(tree.roots.size());
+        appendDiskRuns(node->children, node.get(), results, g.first, g.end, disks, {});
+        tree.roots.push_back(std::move(node));
+    }
     return tree;
 }
 
@@ -126,7 +164,7 @@ void sortFoundTree(FoundTree& tree, int column, bool descending)
 
 const FoundNode* diskNodeOf(const FoundNode* node)
 {
-    while (node && node->parent)
+    while (node && !node->diskNode)
         node = node->parent;
     return node;
 }
@@ -134,7 +172,7 @@ const FoundNode* diskNodeOf(const FoundNode* node)
 std::vector<std::string> nodeNames(const FoundNode& node)
 {
     std::vector<std::string> names;
-    for (const FoundNode* n = &node; n; n = n->parent)
+    for (const FoundNode* n = &node; n && !n->groupNode; n = n->parent)
         names.push_back(n->archive ? n->name + "|" : n->name);
     std::reverse(names.begin(), names.end());
     return names;

@@ -23,6 +23,9 @@ struct FoundNode {
     std::string name;   // a disk's name; a folder's component, archive marker removed
     std::string diskId; // disk nodes only
     bool diskNode = false;
+    // A group of results shown together (duplicates), holding disk nodes; only at the
+    // root, and never sorted among its siblings.
+    bool groupNode = false;
     bool disc = false;    // a disk node of a disc (not a scanned folder)
     bool archive = false; // a folder node that is an archive
     // Positions [first, end) of the node's own results; first < 0 when it has none.
@@ -59,10 +62,23 @@ using TreeProgress = std::function<void(std::size_t done, std::size_t total)>;
 FoundTree buildFoundTree(const std::vector<store::TFileInfo>& results, const store::DiskList& disks,
                          const TreeProgress& progress = {}, std::size_t progressStep = 10000);
 
+// A group of the results: its caption (stored catalogue text) and its positions
+// [first, end), ordered within as buildFoundTree wants them.
+struct FoundGroup {
+    std::string name;
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+};
+
+// One root node per group, the group's disks and folders below it.
+FoundTree buildGroupedFoundTree(const std::vector<store::TFileInfo>& results, const std::vector<FoundGroup>& groups,
+                                const store::DiskList& disks);
+
 // The tree's order: plain folders before archives, discs before scanned folders at
 // the root, then (column 0 only) names; descending reverses only the names.
 void sortFoundTree(FoundTree& tree, int column, bool descending);
 
+// The disk node at or above the node; null for a group node.
 const FoundNode* diskNodeOf(const FoundNode* node);
 // The names from the disk node down to the node, as the folder lookup of a listing
 // takes them (archives with their marker).

@@ -51,6 +51,7 @@ namespace verolith::ui {
 
 class DescriptionPanel;
 class DiskFinderDialog;
+class DuplicatesDialog;
 class DrivePrompts;
 class FileActions;
 class DriveWatcher;
@@ -174,6 +175,10 @@ public:
     void findFiles();
     // "Найти диск".
     void showDiskFinder();
+    // "Поиск дубликатов": the dialog, its groups onto the results page; "Проверить диск"
+    // on the disk selected in the list (main_window_checks.cpp).
+    void findDuplicates();
+    void verifySelectedDisk();
     // "Отчёты": the report wizard.
     void createReport();
     ReportWizard* reportWizard();
@@ -340,6 +345,7 @@ private:
     SearchDialog* searchDialog_ = nullptr;
     ReportWizard* reportWizard_ = nullptr;
     DiskFinderDialog* diskFinder_ = nullptr;
+    DuplicatesDialog* duplicatesDialog_ = nullptr;
     SearchResultsPage* resultsPage_ = nullptr;
     QAction* findAction_ = nullptr;
     QAction* findDiskAction_ = nullptr;

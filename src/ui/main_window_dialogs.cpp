@@ -129,6 +129,8 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
     diskMenu->setObjectName(QStringLiteral("DiscContextMenu_Popup"));
     diskMenu->addAction(properties);
     diskMenu->addAction(groups);
+    diskMenu->addAction(QStringLiteral("Проверить диск"), this, &MainWindow::verifySelectedDisk)
+        ->setObjectName(QStringLiteral("VerifyDisk_MenuIt"));
     diskMenu->addSeparator();
     diskMenu->addAction(deleteDiskAction_);
     connect(disksView, &QWidget::customContextMenuRequested, this, [this, disksView, diskMenu](const QPoint& at) {

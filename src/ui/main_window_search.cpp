@@ -79,6 +79,8 @@ void MainWindow::buildSearchActions(QMenu* searchMenu, QToolBar* tools)
     findDiskAction_ = searchMenu->addAction(QStringLiteral("Найти диск"), this, &MainWindow::showDiskFinder);
     findDiskAction_->setObjectName(QStringLiteral("FindDisc_MenuIt"));
     findDiskAction_->setShortcut(Qt::Key_F7);
+    searchMenu->addAction(QStringLiteral("Поиск дубликатов"), this, &MainWindow::findDuplicates)
+        ->setObjectName(QStringLiteral("FindDuplicates_MenuIt"));
     treeModeAction_ = searchMenu->addAction(QStringLiteral("В виде дерева"), this,
                                             [this] { setResultsTreeMode(!treeModeButton_->isChecked()); });
     treeModeAction_->setObjectName(QStringLiteral("ShowAsTree_MenuIt"));

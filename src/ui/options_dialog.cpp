@@ -129,6 +129,14 @@ QWidget* OptionsDialog::buildScanPage()
     sizeRow->addWidget(new QLabel(QStringLiteral("Кб"), general));
     sizeRow->addStretch(1);
     generalLayout->addLayout(sizeRow);
+    contentHashes_ =
+        new QCheckBox(QStringLiteral("Сохранять хеши содержимого файлов (поиск дубликатов, проверка дисков)"), general);
+    contentHashes_->setObjectName(QStringLiteral("ContentHashes_Chb"));
+    generalLayout->addWidget(contentHashes_);
+    fastRescan_ =
+        new QCheckBox(QStringLiteral("Не читать заново неизменённые файлы при повторном сканировании"), general);
+    fastRescan_->setObjectName(QStringLiteral("FastRescan_Chb"));
+    generalLayout->addWidget(fastRescan_);
     generalLayout->addStretch(1);
 
     // 2: multimedia.
@@ -294,6 +302,8 @@ void OptionsDialog::loadControls()
     for (auto& [box, setting] : checks_)
         box->setChecked(settings_.isOn(setting));
     maxDescr_->setValue(settings_[store::kMaxDescrSize]);
+    contentHashes_->setChecked(settings_.extra.contentHashes);
+    fastRescan_->setChecked(settings_.extra.fastRescan);
     const store::ThumbnailParams& thumbs = settings_.thumbnails;
     thumbSize_->setValue(thumbs.size);
     quality_->setValue(thumbs.quality);
@@ -319,6 +329,8 @@ void OptionsDialog::storeControls()
     for (auto& [box, setting] : checks_)
         settings_[setting] = box->isChecked() ? 1 : 0;
     settings_[store::kMaxDescrSize] = maxDescr_->value();
+    settings_.extra.contentHashes = contentHashes_->isChecked();
+    settings_.extra.fastRescan = fastRescan_->isChecked();
     store::ThumbnailParams& thumbs = settings_.thumbnails;
     thumbs.size = thumbSize_->value();
     thumbs.quality = quality_->value();

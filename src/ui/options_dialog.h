@@ -51,6 +51,8 @@ private:
     QListWidget* groupList_ = nullptr;
     QStackedWidget* groupBoxes_ = nullptr;
     QSpinBox* maxDescr_ = nullptr;
+    QCheckBox* contentHashes_ = nullptr; // the two settings beyond the key table
+    QCheckBox* fastRescan_ = nullptr;
     QCheckBox* scanArchive_ = nullptr;
     QListWidget* archiveKinds_ = nullptr;
     QCheckBox* scanThumbnails_ = nullptr;

@@ -423,7 +423,7 @@ std::optional<store::TFileInfo> SearchResultsPage::selectedFolder() const
     if (listMode_)
         return std::nullopt;
     const FoundNode* node = treeModel_->node(treeView_->currentIndex());
-    if (!node)
+    if (!node || node->groupNode)
         return std::nullopt;
     return folderObject(*node).info;
 }
@@ -443,7 +443,7 @@ FileSelection SearchResultsPage::selection(std::string& diskNodeId) const
         const FoundNode* node = treeModel_->node(treeView_->currentIndex());
         if (node && node->diskNode)
             diskNodeId = node->diskId;
-        else if (node)
+        else if (node && !node->groupNode)
             addFolder(*node);
         return selection;
     }

@@ -1,0 +1,97 @@
+// verolith-cli verify: a medium compared with its catalogue.
+
+#include "checks/medium_check.h"
+#include "cli/commands.h"
+#include "cli/disk_argument.h"
+#include "platform/disc_query.h"
+#include "platform/linux_drives.h"
+#include "store/disk_id.h"
+#include "store/entry_location.h"
+
+#include <iostream>
+#include <memory>
+
+namespace verolith::cli {
+
+namespace {
+
+// The status when the medium differs from its catalogue; 1 stays for errors.
+constexpr int kDiffers = 3;
+
+struct VerifyOptions {
+    std::string disk;
+    std::optional<std::string> mount;
+    bool readAll = false;
+};
+
+// Where the disk's medium is now: the given mount point, a folder disk's path, or the
+// mount point of the drive holding the disc.
+std::optional<std::filesystem::path> mediumBase(const store::TCDInfo& disk, const VerifyOptions& o)
+{
+    if (o.mount)
+        return std::filesystem::path(*o.mount);
+    if (disk.Kind != store::kDiscKind)
+        return store::folderDiskBase(disk);
+    platform::LinuxDrives drives;
+    const auto drive = platform::findDiscDrive(drives, disk.DiskId);
+    if (!drive) {
+        std::cerr << "Диск " << printable(disk.Name)
+                  << " не найден ни в одном приводе: вставьте его или укажите --mount\n";
+        return std::nullopt;
+    }
+    auto mounted = drives.mountPoint(*drive);
+    if (!mounted)
+        mounted = drives.mountDisc(*drive);
+    if (!mounted)
+        std::cerr << "Диск в приводе " << drive->device.native() << " не смонтирован: укажите --mount\n";
+    return mounted;
+}
+
+int verify(const CatalogueAccess& catalogue, const VerifyOptions& o)
+{
+    std::string error;
+    auto list = readDiskList(catalogue, error);
+    if (!list) {
+        std::cerr << error << '\n';
+        return 1;
+    }
+    const store::TCDInfo* disk = diskNamed(*list, o.disk);
+    if (!disk)
+        return 1;
+    auto folder = store::diskFolderPath(catalogue.dataFolder, disk->DiskId);
+    auto base = mediumBase(*disk, o);
+    if (!folder || !base)
+        return 1;
+    const checks::CheckReport report = checks::checkMedium(*folder, *base, {o.readAll});
+    if (report.listingMissing) {
+        std::cerr << checks::summaryLine(report) << '\n';
+        return 1;
+    }
+    for (const checks::Finding& f : report.findings) {
+        std::cout << checks::findingLabel(f) << ": " << (f.path.empty() ? std::string("\\") : printable(f.path));
+        if (const std::string detail = checks::findingDetail(f); !detail.empty())
+            std::cout << " (" << detail << ")";
+        std::cout << '\n';
+    }
+    std::cout << checks::summaryLine(report) << '\n';
+    return report.matches() ? 0 : kDiffers;
+}
+
+} // namespace
+
+void addVerifyCommand(CLI::App& app, CommandContext& context)
+{
+    auto options = std::make_shared<VerifyOptions>();
+    auto* command = app.add_subcommand(
+        "verify", "compare a medium with its catalogue: missing, changed, unreadable and new entries; "
+                  "exit status 0 only when everything matches, 3 when something differs");
+    command->add_option("DISK", options->disk, "the disk (id or name)")->required();
+    command->add_option("--mount", options->mount,
+                        "where the medium is now (default: a folder disk's path, or the drive holding the disc)");
+    command->add_flag("--read", options->readAll,
+                      "read every file whole (files with a stored hash are always read and compared)");
+    command->callback(
+        [&context, options] { context.action = [options](const CatalogueAccess& c) { return verify(c, *options); }; });
+}
+
+} // namespace verolith::cli
