@@ -5,14 +5,15 @@
 
 namespace verolith::archive {
 
-bool listArchive(const std::filesystem::path& file, int& kind, const ArchiveFileFacts& facts, ArchiveTree& tree)
+bool listArchive(const std::filesystem::path& file, int& kind, const ArchiveFileFacts& facts, ArchiveTree& tree,
+                 const posix::FileOpener& opener)
 {
-    auto sample = readArchiveHeader(file);
+    auto sample = readArchiveHeader(file, opener);
     if (!sample)
         return false;
     ArchiveMembers members;
     int found = kind;
-    readArchiveItems(file, members, found, *sample);
+    readArchiveItems(file, members, found, *sample, opener);
     if (members.empty())
         return false;
     kind = found;

@@ -37,8 +37,10 @@ StagePlan planStages(const FileReaders& r, const FileFacts& c, const store::Sett
     return p;
 }
 
-bool fileExists(const std::filesystem::path& file)
+bool fileExists(const std::filesystem::path& file, const posix::FileOpener& open)
 {
+    if (open)
+        return open(file).isOpen();
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0;
 }
@@ -63,7 +65,7 @@ void DescriptionPipeline::getFileDescriptions(const std::filesystem::path& file,
         return; // links, FIFOs and devices are listed only
     // Deciding first spares a stat of every file that no stage wants.
     StagePlan plan = planStages(readers_, context, settings);
-    if (!plan.any() || !fileExists(file))
+    if (!plan.any() || !fileExists(file, readers_.open))
         return;
     int stage = kStageMp3;
     try {
@@ -98,7 +100,8 @@ void DescriptionPipeline::runStages(const std::filesystem::path& file, const Fil
             store_.storeThumbnail(number);
     }
     stage = kStageText;
-    if (!saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_))
+    if (!saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, store_,
+                             readers_.open))
         logDescriptionFailure(programFolder_, store_.diskFolder(), file, stage);
 }
 

@@ -15,9 +15,9 @@ namespace {
 
 constexpr std::size_t kMaxAutorunSize = 1 << 20;
 
-IconPair iconsOf(const fs::path& file, int index)
+IconPair iconsOf(const fs::path& file, int index, const posix::FileOpener& open = {})
 {
-    posix::ReadOnlyFile opened(file);
+    posix::ReadOnlyFile opened = posix::openReadOnly(file, open);
     if (!opened.isOpen())
         return {};
     return extractIcons(FileSource(opened), index);
@@ -38,9 +38,9 @@ bool isInside(const fs::path& root, const fs::path& path)
 
 } // namespace
 
-bool readExeIcons(const fs::path& file, std::string& smallIcon, std::string& largeIcon)
+bool readExeIcons(const fs::path& file, std::string& smallIcon, std::string& largeIcon, const posix::FileOpener& open)
 {
-    IconPair icons = iconsOf(file, 0);
+    IconPair icons = iconsOf(file, 0, open);
     smallIcon = std::move(icons.small);
     largeIcon = std::move(icons.large);
     return !smallIcon.empty() || !largeIcon.empty();

@@ -4,6 +4,7 @@
 // disc icon its "autorun.inf" names (stored in "disks.fld").
 
 #include "extract/icon_extraction.h"
+#include "posix/read_only_file.h"
 
 #include <filesystem>
 #include <optional>
@@ -14,7 +15,8 @@ namespace verolith::extract {
 
 // Icon 0 of a program: the 16 × 16 and the 32 × 32 image, each a one-image .ico file.
 // False when neither exists (no PE image, no icon resources).
-[[nodiscard]] bool readExeIcons(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon);
+[[nodiscard]] bool readExeIcons(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon,
+                                const posix::FileOpener& open = {});
 
 // The icon line of an "autorun.inf": the first line that, trimmed and lower-cased,
 // contains "icon" anywhere; its value after the first "=" split at the first ",".

@@ -13,4 +13,8 @@ namespace verolith::platform {
 std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium);
 [[nodiscard]] std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium);
 
+// ISO 9660 volume descriptors: any ("CD001"), and the Joliet supplementary one.
+[[nodiscard]] bool isIsoDescriptor(const Sector& s);
+[[nodiscard]] bool isJolietDescriptor(const Sector& s);
+
 } // namespace verolith::platform

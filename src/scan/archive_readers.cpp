@@ -17,13 +17,13 @@ ArchiveListingEntry::Type listingType(archive::ArchiveTreeLine::Type type)
     return ArchiveListingEntry::Type::File;
 }
 
-bool listIntoWalk(const std::filesystem::path& file, int& kind, WalkContext& context)
+bool listIntoWalk(const std::filesystem::path& file, int& kind, WalkContext& context, const posix::FileOpener& opener)
 {
     if (context.kind != EntryKind::Regular || !context.archiveListing)
         return false;
     archive::ArchiveTree tree;
     const archive::ArchiveFileFacts facts{context.storedName, context.size, context.folderDate, context.folderLevel};
-    if (!archive::listArchive(file, kind, facts, tree))
+    if (!archive::listArchive(file, kind, facts, tree, opener))
         return false;
     for (archive::ArchiveTreeLine& line : tree.lines) {
         ArchiveListingEntry entry;
@@ -52,11 +52,13 @@ void extractForDescriptions(const std::filesystem::path& archive, int kind, cons
 
 } // namespace
 
-ArchiveSeam archiveReadersSeam()
+ArchiveSeam archiveReadersSeam(const posix::FileOpener& opener)
 {
     ArchiveSeam seam;
     seam.getArchiveKind = archive::getArchiveKind;
-    seam.listArchive = listIntoWalk;
+    seam.listArchive = [opener](const std::filesystem::path& file, int& kind, WalkContext& context) {
+        return listIntoWalk(file, kind, context, opener);
+    };
     seam.ExtractMembers = extractForDescriptions;
     return seam;
 }
