@@ -89,9 +89,10 @@ void ImageFolderSource::closeFolder(int fd)
 posix::ReadOnlyFile ImageFolderSource::openFile(const std::filesystem::path& path) const
 {
     const std::string& text = path.native();
+    // Members the scan takes out of archives on the disc lie in the catalogue.
     if (text.size() <= rootPath_.size() + 1 || text.compare(0, rootPath_.size(), rootPath_) != 0
         || text[rootPath_.size()] != '/')
-        return {};
+        return posix::ReadOnlyFile(path);
     std::lock_guard lock(mutex_);
     auto found = files_.find(text.substr(rootPath_.size() + 1));
     if (found == files_.end())

@@ -25,8 +25,9 @@ public:
     int readFolder(int fd, std::vector<scan::FolderEntry>& entries, std::int64_t& vanished) override;
     void closeFolder(int fd) override;
 
-    // A file the walk has listed, by the path it handed to the readers; closed for
-    // anything else.
+    // A file the walk has listed, by the path it handed to the readers (closed for a
+    // path below the root that it has not listed); a path outside the image, such as
+    // an archive member taken out into the catalogue, from the file system.
     posix::ReadOnlyFile openFile(const std::filesystem::path& path) const;
     posix::FileOpener opener() const;
 

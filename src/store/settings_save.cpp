@@ -73,6 +73,9 @@ std::string settingsFileText(const Settings& s)
         else
             text::appendLine(out, std::string(key.name) + " = " + valueText(s, i));
     }
+    // Last, in a section of its own, so every line before stays as older copies write it.
+    text::appendLine(out, kExtraArchiveKindsSection);
+    text::appendLine(out, std::string(kExtraArchiveKindsKey) + " = " + s.extraArchiveKinds);
     return out;
 }
 

@@ -123,15 +123,31 @@ TEST(ImageScan, ReadersAndArchiveListingReadFilesInsideTheImage)
     testsupport::writeBytes(c.tree() / "docs" / "file_id.diz", "Disc of the month\r\n");
     setTime(c.tree() / "docs" / "file_id.diz", kFeb2004);
     makeFolder(c.tree() / "docs");
+    // An archive on the disc, holding a description of its own.
+    auto tar = toolOutput("tar", {"cf", QString::fromStdString((c.tree() / "Pack.tar").string()), "-C",
+                                  QString::fromStdString((c.tree() / "docs").string()), "file_id.diz"});
+    if (!tar)
+        MISSING_TOOL("tar");
+    setTime(c.tree() / "Pack.tar", kFeb2004);
     const fs::path image = c.dir / "disc.iso";
     if (!testsupport::makeIsoImage(c.tree(), image, "READERS", true))
         MISSING_TOOL("xorriso");
 
-    auto id = c.scanImage(image);
+    store::Settings settings = ImageCatalogue::defaultSettings();
+    settings[store::kScanArchive] = 1;
+    auto id = c.scanImage(image, settings);
     ASSERT_TRUE(id);
+    const std::string listing = c.listing(*id);
     const store::TCDInfo& disk = *store::findDiskById(c.list, *id);
+    const fs::path descriptions = c.data() / ("CD" + *id) / "descr.fld";
     std::string text;
-    ASSERT_TRUE(store::readEntry(disk.DescrIndex, c.data() / ("CD" + *id) / "descr.fld", "2_file_id.diz", text));
+    ASSERT_TRUE(store::readEntry(disk.DescrIndex, descriptions, "2_file_id.diz", text)) << listing;
+    EXPECT_EQ(text, "Disc of the month\r\n");
+    // The archive read from the image's ranges, its member's description too.
+    EXPECT_NE(listing.find("\r\n1\\pack.tar|*30.12.1899*10240\r\nfile_id.diz*19*01.02.2004 10:15:01\r\n"),
+              std::string::npos)
+        << listing;
+    ASSERT_TRUE(store::readEntry(disk.DescrIndex, descriptions, "4_file_id.diz", text)) << listing;
     EXPECT_EQ(text, "Disc of the month\r\n");
 }
 
