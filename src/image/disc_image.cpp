@@ -1,6 +1,7 @@
 #include "image/disc_image.h"
 
 #include "image/iso_tree.h"
+#include "image/udf_tree.h"
 #include "platform/volume_formats.h"
 
 #include <fcntl.h>
@@ -54,18 +55,30 @@ DiscImageResult openDiscImage(const std::filesystem::path& path)
     platform::MediumBlocks blocks(fd.get(), st.st_size,
                                   detectSectorLayout(st.st_size, raw, sampled ? sizeof raw : std::size_t{0}));
     // As a drive would mount it: UDF first (bridge discs carry both), then ISO 9660.
+    // A UDF volume whose File Set Descriptor lies in a metadata partition (2.50 and
+    // later) is known by the tree that follows it there.
+    std::unique_ptr<UdfTree> udf = UdfTree::open(blocks);
     std::optional<platform::MediumVolume> volume = platform::readUdfVolume(blocks);
+    if (!volume && udf)
+        volume = platform::MediumVolume{udf->label(), udf->serial(), platform::FileSystemKind::Udf};
     if (!volume)
         volume = platform::readIsoVolume(blocks);
+    // The tree of the file system the volume was read from; a bridge disc whose UDF
+    // side cannot be followed still has its ISO 9660 side.
     std::unique_ptr<IsoTree> iso = volume ? IsoTree::open(blocks) : nullptr;
-    if (!volume || !iso) {
+    const std::int64_t volumeSize = iso ? std::min(iso->volumeSize(), blocks.dataSize()) : blocks.dataSize();
+    std::unique_ptr<ImageTree> tree;
+    if (volume && volume->kind == platform::FileSystemKind::Udf && udf)
+        tree = std::move(udf);
+    else
+        tree = std::move(iso);
+    if (!volume || !tree) {
         result.error = blocks.lastError() != 0 ? ImageError{ImageErrorCode::Unreadable, blocks.lastError()}
                                                : ImageError{ImageErrorCode::UnknownFormat, 0};
         return result;
     }
-    const std::int64_t volumeSize = std::min(iso->volumeSize(), blocks.dataSize());
     result.image = std::make_shared<const DiscImage>(std::move(fd), blocks, std::move(*volume),
-                                                     volumeSize > 0 ? volumeSize : blocks.dataSize(), std::move(iso));
+                                                     volumeSize > 0 ? volumeSize : blocks.dataSize(), std::move(tree));
     return result;
 }
 
