@@ -86,6 +86,12 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
         return 1;
     const bool isImage = !o.image.empty();
     auto root = disc ? *disc->mountPoint : normalRoot(isImage ? o.image : o.folder);
+    // An image that holds no disc stops the command before the catalogue is touched.
+    if (isImage)
+        if (image::DiscImageResult opened = image::openDiscImage(root); !opened.image) {
+            std::cerr << image::describeImageError(opened.error, printableArgument(root.native())) << '\n';
+            return 1;
+        }
     if (!isImage && !std::filesystem::is_directory(root, ec)) {
         std::cerr << "Нет такой папки: " << printableArgument(root.native()) << '\n';
         return 1;
