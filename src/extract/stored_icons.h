@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace verolith::extract {
 
@@ -25,6 +26,13 @@ struct AutorunIcon {
     int index = 0;    // 0 when absent or not a number
 };
 [[nodiscard]] std::optional<AutorunIcon> parseAutorunIcon(std::string_view autorunText);
+
+// The components of a path written on the medium (Windows-1251, "\\" or "/" between
+// them) as file-system names, "." and ".." followed as Windows does, never above the root.
+[[nodiscard]] std::vector<std::string> mediumPathComponents(std::string_view mediumPath);
+
+// The most an "autorun.inf" is read of.
+inline constexpr std::size_t kMaxAutorunSize = 1 << 20;
 
 // A path written on the medium (backslashes, any letter case) as the existing file
 // under the medium's root. "." and ".." are followed as Windows does, never above the

@@ -1,5 +1,7 @@
 #include "image/image_scan.h"
 
+#include "image/image_autorun.h"
+
 #include "extract/standard_readers.h"
 #include "scan/archive_readers.h"
 
@@ -20,6 +22,7 @@ ImageScanResult prepareImageScan(const std::filesystem::path& imagePath, const s
     const scan::VolumeInfo volume{image.volume().label, image.volume().serial, image.volumeSize()};
     ImageScan scan;
     scan.request = scan::discScanRequest(imagePath, volume, folders, std::move(settings));
+    scan.request.discIcons = imageAutorunIcons(opened.image);
     scan.source = std::make_unique<ImageFolderSource>(opened.image, imagePath);
     scan.image = std::move(opened.image);
     result.scan = std::move(scan);

@@ -4,7 +4,10 @@
 
 #include "image_fixture.h"
 
+#include "extract/pe_fixture.h"
+#include "extract/stored_icons.h"
 #include "store/indexed_container.h"
+#include "store/plain_container.h"
 
 #include "support/missing_tool.h"
 #include <gtest/gtest.h>
@@ -149,6 +152,30 @@ TEST(ImageScan, ReadersAndArchiveListingReadFilesInsideTheImage)
         << listing;
     ASSERT_TRUE(store::readEntry(disk.DescrIndex, descriptions, "4_file_id.diz", text)) << listing;
     EXPECT_EQ(text, "Disc of the month\r\n");
+}
+
+TEST(ImageScan, TheDiscIconIsTheOneItsAutorunNamesInTheImage)
+{
+    ImageCatalogue c;
+    testsupport::FixtureIcon small{16, 8, testsupport::iconImage(16, 8, 's'), 1};
+    testsupport::FixtureIcon large{32, 8, testsupport::iconImage(32, 8, 'l'), 2};
+    makeFile(c.tree() / "Setup" / "Disc.ico", 0);
+    testsupport::writeBytes(c.tree() / "Setup" / "Disc.ico", testsupport::iconFile({small, large}));
+    testsupport::writeBytes(c.tree() / "AUTORUN.INF", "[autorun]\r\nopen=setup.exe\r\nicon=setup\\disc.ico\r\n");
+    const fs::path image = c.dir / "disc.iso";
+    if (!testsupport::makeIsoImage(c.tree(), image, "ICONS", true))
+        MISSING_TOOL("xorriso");
+
+    auto id = c.scanImage(image);
+    ASSERT_TRUE(id);
+    // The icons a mounted disc of the same tree gives, read from the image instead.
+    const extract::IconPair expected = extract::getAutorunIcons(c.tree());
+    ASSERT_FALSE(expected.large.empty());
+    std::string icon;
+    ASSERT_TRUE(store::readNamedEntry(c.data() / "disks.fld", "CD" + *id + ".ico", icon));
+    EXPECT_EQ(icon, expected.large);
+    ASSERT_TRUE(store::readNamedEntry(c.data() / "disks.fld", "CD" + *id + "B.ico", icon));
+    EXPECT_EQ(icon, expected.small);
 }
 
 TEST(ImageScan, ComparesWithTheLoopMountedImageWhenThatCanBeHad)
