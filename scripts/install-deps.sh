@@ -10,6 +10,8 @@ packages=(
   xvfb xauth fonts-dejavu-core adwaita-icon-theme
   zip arj gcab lame
   xorriso udftools dosfstools
+  # disc images and archives made by the tests: genisoimage, bsdtar, 7z, tar filters
+  genisoimage libarchive-tools p7zip-full zstd xz-utils bzip2
   # scripts/screenshot.sh
   openbox xdotool imagemagick
   # the desktop entry's test; scripts/package.sh (cpack's DEB generator)

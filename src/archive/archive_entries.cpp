@@ -2,9 +2,15 @@
 
 namespace verolith::archive {
 
-std::unique_ptr<ArchiveEntries> ArchiveEntries::open(const std::filesystem::path& file, ArchiveFamily family)
+std::unique_ptr<ArchiveEntries> ArchiveEntries::open(const std::filesystem::path& file, ArchiveFamily family,
+                                                     const posix::FileOpener& opener)
 {
-    return family == ArchiveFamily::Zip ? openZipEntries(file) : openRarEntries(file);
+    switch (family) {
+    case ArchiveFamily::Zip: return openZipEntries(file, opener);
+    case ArchiveFamily::Rar: return openRarEntries(file, opener);
+    case ArchiveFamily::Extra: break;
+    }
+    return openExtraEntries(file, opener);
 }
 
 std::string normalizedMemberPath(std::string_view cataloguePath)

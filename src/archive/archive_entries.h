@@ -8,6 +8,7 @@
 // program sets LC_CTYPE to a UTF-8 locale at start (the CLI and the desktop program do).
 
 #include "archive/member_data.h"
+#include "posix/read_only_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -17,7 +18,8 @@
 
 namespace verolith::archive {
 
-enum class ArchiveFamily { Zip, Rar };
+// Extra: the kinds libarchive reads beyond ZIP and RAR (7-Zip, tar, ISO 9660).
+enum class ArchiveFamily { Zip, Rar, Extra };
 
 struct ArchiveEntry {
     enum class Type { File, Folder, Other };
@@ -35,7 +37,9 @@ struct ArchiveEntry {
 class ArchiveEntries {
 public:
     // Nothing when the file cannot be opened as the family's archive.
-    static std::unique_ptr<ArchiveEntries> open(const std::filesystem::path& file, ArchiveFamily family);
+    // With an opener the file is read through it (an archive inside a disc image).
+    static std::unique_ptr<ArchiveEntries> open(const std::filesystem::path& file, ArchiveFamily family,
+                                                const posix::FileOpener& opener = {});
     virtual ~ArchiveEntries() = default;
 
     // False at the end of the archive or when a header cannot be read.
@@ -44,10 +48,11 @@ public:
     virtual DataCopy copyData(int fd, std::int64_t maxBytes) = 0;
 };
 
-// The RAR family through libarchive.
-std::unique_ptr<ArchiveEntries> openRarEntries(const std::filesystem::path& file);
+// The RAR family and the extra kinds through libarchive.
+std::unique_ptr<ArchiveEntries> openRarEntries(const std::filesystem::path& file, const posix::FileOpener& opener);
+std::unique_ptr<ArchiveEntries> openExtraEntries(const std::filesystem::path& file, const posix::FileOpener& opener);
 // The ZIP family through the ZIP reader of the listing.
-std::unique_ptr<ArchiveEntries> openZipEntries(const std::filesystem::path& file);
+std::unique_ptr<ArchiveEntries> openZipEntries(const std::filesystem::path& file, const posix::FileOpener& opener);
 
 // A catalogue path with "/" read as "\" and no leading separator: the form that
 // listed member paths are compared in.

@@ -4,12 +4,13 @@
 
 namespace verolith::archive {
 
-std::optional<ArchiveFile> ArchiveFile::open(const std::filesystem::path& path)
+std::optional<ArchiveFile> ArchiveFile::open(const std::filesystem::path& path, const posix::FileOpener& opener)
 {
-    posix::ReadOnlyFile file(path);
+    posix::ReadOnlyFile file = posix::openReadOnly(path, opener);
     if (!file.isOpen())
         return std::nullopt;
-    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (file.fd() >= 0)
+        ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
     return ArchiveFile(std::move(file));
 }
 

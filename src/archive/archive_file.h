@@ -15,7 +15,9 @@ class ArchiveFile {
 public:
     // Nothing when the path is not a regular file or cannot be opened for reading
     // (a FIFO named like an archive must not block the scan).
-    [[nodiscard]] static std::optional<ArchiveFile> open(const std::filesystem::path& path);
+    // With an opener, the file is opened through it (a file inside a disc image).
+    [[nodiscard]] static std::optional<ArchiveFile> open(const std::filesystem::path& path,
+                                                         const posix::FileOpener& opener = {});
 
     ArchiveFile(ArchiveFile&& other) noexcept = default;
     ArchiveFile& operator=(ArchiveFile&&) = delete;

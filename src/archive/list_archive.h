@@ -3,6 +3,8 @@
 
 #include "archive/archive_tree.h"
 
+#include "posix/read_only_file.h"
+
 #include <filesystem>
 
 namespace verolith::archive {
@@ -11,6 +13,6 @@ namespace verolith::archive {
 // and returns true. False when the file cannot be read or holds no member: the walk
 // then writes it as a plain file. For kind 0 the kind is set to the kind found.
 [[nodiscard]] bool listArchive(const std::filesystem::path& file, int& kind, const ArchiveFileFacts& facts,
-                               ArchiveTree& tree);
+                               ArchiveTree& tree, const posix::FileOpener& opener = {});
 
 } // namespace verolith::archive

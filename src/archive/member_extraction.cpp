@@ -177,12 +177,17 @@ void extractZipFolder(MessageList& messages, const std::filesystem::path& archiv
     extractFolder(messages, *entries, *output, normalizedMemberPath(folderPath), reporting);
 }
 
-std::optional<std::filesystem::path> extractRarItems(MessageList& messages, const std::filesystem::path& archive,
-                                                     const std::filesystem::path& destination, bool folderMode,
-                                                     std::string_view memberPath)
+namespace {
+
+// RAR and the extra kinds alike, through libarchive: one member, or a folder below
+// destination / its own name.
+std::optional<std::filesystem::path> extractLibarchiveItems(ArchiveFamily family, MessageList& messages,
+                                                            const std::filesystem::path& archive,
+                                                            const std::filesystem::path& destination, bool folderMode,
+                                                            std::string_view memberPath)
 {
-    const Reporting reporting{ArchiveFamily::Rar};
-    auto entries = ArchiveEntries::open(archive, ArchiveFamily::Rar);
+    const Reporting reporting{family};
+    auto entries = ArchiveEntries::open(archive, family);
     if (!entries)
         return std::nullopt; // an archive the library cannot open is passed over silently
     if (!folderMode) {
@@ -208,11 +213,27 @@ std::optional<std::filesystem::path> extractRarItems(MessageList& messages, cons
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<std::filesystem::path> extractRarItems(MessageList& messages, const std::filesystem::path& archive,
+                                                     const std::filesystem::path& destination, bool folderMode,
+                                                     std::string_view memberPath)
+{
+    return extractLibarchiveItems(ArchiveFamily::Rar, messages, archive, destination, folderMode, memberPath);
+}
+
+std::optional<std::filesystem::path> extractExtraItems(MessageList& messages, const std::filesystem::path& archive,
+                                                       const std::filesystem::path& destination, bool folderMode,
+                                                       std::string_view memberPath)
+{
+    return extractLibarchiveItems(ArchiveFamily::Extra, messages, archive, destination, folderMode, memberPath);
+}
+
 void extractMemberHeads(ArchiveFamily family, const std::filesystem::path& archive,
                         const std::vector<std::string>& memberPaths, const std::filesystem::path& folder,
-                        std::int64_t maxBytes, const MemberHeadReader& read)
+                        std::int64_t maxBytes, const MemberHeadReader& read, const posix::FileOpener& opener)
 {
-    auto entries = ArchiveEntries::open(archive, family);
+    auto entries = ArchiveEntries::open(archive, family, opener);
     auto output = entries ? OutputFolder::open(folder) : std::nullopt;
     if (!output)
         return;

@@ -38,6 +38,11 @@ std::optional<std::filesystem::path> extractRarItems(MessageList& messages, cons
                                                      const std::filesystem::path& destination, bool folderMode,
                                                      std::string_view memberPath);
 
+// The same for the extra kinds (7-Zip, tar, ISO 9660), through libarchive.
+std::optional<std::filesystem::path> extractExtraItems(MessageList& messages, const std::filesystem::path& archive,
+                                                       const std::filesystem::path& destination, bool folderMode,
+                                                       std::string_view memberPath);
+
 // Reads one extracted member; the index is that of its path in the list asked for.
 // False stops the pass.
 using MemberHeadReader = std::function<bool(size_t pathIndex, const std::filesystem::path& file)>;
@@ -47,6 +52,6 @@ using MemberHeadReader = std::function<bool(size_t pathIndex, const std::filesys
 // handed to the reader and removed again, one at a time. Failures are passed over.
 void extractMemberHeads(ArchiveFamily family, const std::filesystem::path& archive,
                         const std::vector<std::string>& memberPaths, const std::filesystem::path& folder,
-                        std::int64_t maxBytes, const MemberHeadReader& read);
+                        std::int64_t maxBytes, const MemberHeadReader& read, const posix::FileOpener& opener = {});
 
 } // namespace verolith::archive

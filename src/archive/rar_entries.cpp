@@ -1,4 +1,5 @@
 #include "archive/archive_entries.h"
+#include "archive/libarchive_input.h"
 
 #include "posix/full_io.h"
 #include "text/catalogue_name.h"
@@ -11,13 +12,11 @@
 namespace verolith::archive {
 namespace {
 
-constexpr size_t kBlockSize = 64 * 1024;
-
-std::vector<std::string> splitStoredPath(std::string_view name)
+std::vector<std::string> splitStoredPath(std::string_view name, bool backslashIsSeparator)
 {
     std::vector<std::string> components(1);
     for (char c : name) {
-        if (c == '/' || c == '\\')
+        if (c == '/' || (c == '\\' && backslashIsSeparator))
             components.emplace_back();
         else
             components.back() += c;
@@ -25,10 +24,13 @@ std::vector<std::string> splitStoredPath(std::string_view name)
     return components;
 }
 
-class RarEntries final : public ArchiveEntries {
+// RAR stores "\\" between folders; the formats of Unix tools ("/" only) keep a
+// backslash as part of a name.
+class LibarchiveEntries final : public ArchiveEntries {
 public:
-    explicit RarEntries(struct archive* handle) : handle_(handle) {}
-    ~RarEntries() override { archive_read_free(handle_); }
+    LibarchiveEntries(std::unique_ptr<LibarchiveInput> input, bool backslashIsSeparator)
+        : input_(std::move(input)), handle_(input_->handle()), backslashIsSeparator_(backslashIsSeparator)
+    {}
 
     bool next(ArchiveEntry& entry) override
     {
@@ -50,7 +52,10 @@ public:
         entry.encrypted = archive_entry_is_encrypted(header) != 0;
         written_ = 0;
         entry.size = archive_entry_size_is_set(header) ? archive_entry_size(header) : -1;
-        entry.components = splitStoredPath(name);
+        std::string_view stored = name;
+        while (!backslashIsSeparator_ && stored.starts_with("./"))
+            stored.remove_prefix(2);
+        entry.components = splitStoredPath(stored, backslashIsSeparator_);
         if (entry.components.size() > 1 && entry.components.back().empty()) {
             entry.components.pop_back();
             entry.type = entry.type == ArchiveEntry::Type::File ? ArchiveEntry::Type::Folder : entry.type;
@@ -103,26 +108,24 @@ public:
     }
 
 private:
+    std::unique_ptr<LibarchiveInput> input_;
     struct archive* handle_;
+    bool backslashIsSeparator_;
     std::int64_t written_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<ArchiveEntries> openRarEntries(const std::filesystem::path& file)
+std::unique_ptr<ArchiveEntries> openRarEntries(const std::filesystem::path& file, const posix::FileOpener& opener)
 {
-    struct archive* handle = archive_read_new();
-    if (!handle)
-        return nullptr;
-    // Names without a Unicode form are in the OEM code page, as the listing reads them.
-    archive_read_support_format_rar(handle);
-    archive_read_support_format_rar5(handle);
-    archive_read_set_format_option(handle, "rar", "hdrcharset", "CP866");
-    if (archive_read_open_filename(handle, file.c_str(), kBlockSize) != ARCHIVE_OK) {
-        archive_read_free(handle);
-        return nullptr;
-    }
-    return std::make_unique<RarEntries>(handle);
+    auto input = LibarchiveInput::open(file, LibarchiveFormats::Rar, opener);
+    return input ? std::make_unique<LibarchiveEntries>(std::move(input), true) : nullptr;
+}
+
+std::unique_ptr<ArchiveEntries> openExtraEntries(const std::filesystem::path& file, const posix::FileOpener& opener)
+{
+    auto input = LibarchiveInput::open(file, LibarchiveFormats::Extra, opener);
+    return input ? std::make_unique<LibarchiveEntries>(std::move(input), false) : nullptr;
 }
 
 } // namespace verolith::archive

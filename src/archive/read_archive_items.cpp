@@ -56,7 +56,8 @@ int detectArchiveKind(int kind, const THeaderData& sample)
     return found ? found->kind : kNotArchive;
 }
 
-void readArchiveItems(const std::filesystem::path& file, ArchiveMembers& members, int& kind, const THeaderData& sample)
+void readArchiveItems(const std::filesystem::path& file, ArchiveMembers& members, int& kind, const THeaderData& sample,
+                      const posix::FileOpener& opener)
 {
     members.clear();
     auto found = detect(kind, sample);
@@ -64,7 +65,7 @@ void readArchiveItems(const std::filesystem::path& file, ArchiveMembers& members
         return;
     if (kind == kSfxArchive)
         kind = found->kind;
-    if (auto opened = ArchiveFile::open(file))
+    if (auto opened = ArchiveFile::open(file, opener))
         found->list(*opened, members);
 }
 

@@ -1,10 +1,12 @@
 #include "archive/unpack_items.h"
 
 #include "archive/archive_kind.h"
+#include "archive/extra_archive_kinds.h"
 #include "archive/extraction_texts.h"
 #include "archive/header_sample.h"
 #include "archive/read_archive_items.h"
 #include "text/catalogue_name.h"
+#include "text/codepage.h"
 
 #include <algorithm>
 #include <numeric>
@@ -20,10 +22,12 @@ std::string lowerExtension(const std::filesystem::path& file)
     return extension;
 }
 
-// The kind to extract with: ZIP or RAR, else kNotArchive.
+// The kind to extract with: ZIP, RAR or one of the extra kinds, else kNotArchive.
 int extractionKind(const std::filesystem::path& archiveFile)
 {
     const std::string extension = lowerExtension(archiveFile);
+    if (int extra = extraArchiveKindOfName(text::toLowerCp1251(archiveFile.filename().string())); extra != kNotArchive)
+        return extra;
     if (extension == ".exe") {
         auto sample = readArchiveHeader(archiveFile);
         return sample ? detectArchiveKind(kSfxArchive, *sample) : kNotArchive;
@@ -46,6 +50,9 @@ void unpackItem(const UnpackItem& item, const std::filesystem::path& destination
             extractZipEntry(messages, item.archiveFile, destination, memberPath);
         break;
     case kRarArchive: extractRarItems(messages, item.archiveFile, destination, item.isFolder, memberPath); break;
+    case kSevenZipArchive:
+    case kTarArchive:
+    case kIsoArchive: extractExtraItems(messages, item.archiveFile, destination, item.isFolder, memberPath); break;
     default:
         // Members of CAB and ARJ archives cannot be taken out; say so rather than
         // report a copy that did not happen.

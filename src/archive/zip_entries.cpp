@@ -67,11 +67,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<ArchiveEntries> openZipEntries(const std::filesystem::path& path)
+std::unique_ptr<ArchiveEntries> openZipEntries(const std::filesystem::path& path, const posix::FileOpener& opener)
 {
-    auto sample = readArchiveHeader(path);
+    auto sample = readArchiveHeader(path, opener);
     auto start = sample ? isZipArchive(*sample) : std::nullopt;
-    auto file = start ? ArchiveFile::open(path) : std::nullopt;
+    auto file = start ? ArchiveFile::open(path, opener) : std::nullopt;
     if (!file)
         return nullptr;
     ArchiveMembers members;

@@ -30,6 +30,16 @@ store::DiskProperties discProperties(const std::filesystem::path& dataFolder, co
     return properties;
 }
 
+store::DiskProperties imageProperties(const std::filesystem::path& dataFolder, const store::DiskList& list,
+                                      const scan::ScanRequest& request, const DiscScanOptions& options)
+{
+    platform::DiscInfo disc;
+    disc.volume.label = request.volume.label;
+    disc.volume.serial = request.volume.serial;
+    disc.sizes.totalBytes = request.volume.totalSize;
+    return discProperties(dataFolder, list, disc, options);
+}
+
 void ejectAfterScan(platform::Drives& drives, const platform::Drive& drive, const DiscScanOptions& options,
                     const store::Settings& settings)
 {

@@ -27,6 +27,10 @@ std::optional<platform::DiscInfo> discToScan(platform::Drives& drives, const std
 store::DiskProperties discProperties(const std::filesystem::path& dataFolder, const store::DiskList& list,
                                      const platform::DiscInfo& disc, const DiscScanOptions& options);
 
+// The same for a disc image scanned as its disc (the request of the image's scan).
+store::DiskProperties imageProperties(const std::filesystem::path& dataFolder, const store::DiskList& list,
+                                      const scan::ScanRequest& request, const DiscScanOptions& options);
+
 // Opens the tray when asked to (or by the setting), after a scan that ended normally.
 void ejectAfterScan(platform::Drives& drives, const platform::Drive& drive, const DiscScanOptions& options,
                     const store::Settings& settings);

@@ -1,9 +1,11 @@
-// verolith-cli scan FOLDER | --disc DRIVE: a folder or disc scan into the catalogue,
-// with the progress on standard error and the disk id on standard output.
+// verolith-cli scan FOLDER | --disc DRIVE | --image FILE: a folder, disc or disc image
+// scan into the catalogue, with the progress on standard error and the disk id on
+// standard output.
 
 #include "cli/commands.h"
 #include "cli/disc_scan.h"
 #include "cli/scan_terminal.h"
+#include "image/image_scan.h"
 #include "platform/linux_drives.h"
 #include "scan/scan_setup.h"
 #include "store/catalogue_location.h"
@@ -24,6 +26,7 @@ namespace {
 
 struct ScanOptions {
     std::string folder;
+    std::string image; // a disc image scanned as the disc it holds
     std::optional<bool> archives;
     std::optional<bool> thumbnails;
     std::optional<bool> allText;
@@ -84,8 +87,15 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     std::optional<platform::DiscInfo> disc;
     if (!o.disc.drive.empty() && !(disc = discToScan(drives, o.disc.drive)))
         return 1;
-    auto root = disc ? *disc->mountPoint : normalRoot(o.folder);
-    if (!std::filesystem::is_directory(root, ec)) {
+    const bool isImage = !o.image.empty();
+    auto root = disc ? *disc->mountPoint : normalRoot(isImage ? o.image : o.folder);
+    // An image that holds no disc stops the command before the catalogue is touched.
+    if (isImage)
+        if (image::DiscImageResult opened = image::openDiscImage(root); !opened.image) {
+            std::cerr << image::describeImageError(opened.error, printableArgument(root.native())) << '\n';
+            return 1;
+        }
+    if (!isImage && !std::filesystem::is_directory(root, ec)) {
         std::cerr << "Нет такой папки: " << printableArgument(root.native()) << '\n';
         return 1;
     }
@@ -112,24 +122,38 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     store::Settings settings =
         store::initSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
     applyOptions(o, settings);
+    std::optional<image::ImageScan> imageScan;
+    if (isImage) {
+        image::ImageScanResult prepared = image::prepareImageScan(root, folders, settings);
+        if (!prepared.scan) {
+            std::cerr << image::describeImageError(prepared.error, printableArgument(root.native())) << '\n';
+            return 1;
+        }
+        imageScan = std::move(prepared.scan);
+    }
     scan::ScanRequest request =
-        disc ? scan::discScanRequest(root, platform::scanVolume(*disc), folders, std::move(settings))
-             : scan::folderScanRequest(root, folders, std::move(settings));
+        imageScan ? imageScan->request
+        : disc    ? scan::discScanRequest(root, platform::scanVolume(*disc), folders, std::move(settings))
+                  : scan::folderScanRequest(root, folders, std::move(settings));
     if (disc)
         request.mediumProperties = discProperties(catalogue.dataFolder, *list, *disc, o.disc);
+    if (imageScan)
+        request.mediumProperties = imageProperties(catalogue.dataFolder, *list, request, o.disc);
+    const bool asDisc = disc || imageScan;
 
     // The disc's question has no full stop after "удалены", the folder's has one.
     if (scan::findScannedDisk(*list, request.mode, root, request.volume) && !o.yes
         && !askYesNo(std::string("Информация по данному диску/каталогу уже имеется.\nИмеющиеся данные будут удалены")
-                         + (disc ? "" : ".") + "\nПродолжить?",
+                         + (asDisc ? "" : ".") + "\nПродолжить?",
                      false)) {
-        std::cerr << (disc ? "Сканирование отменено: диск уже в каталоге (--yes заменяет его без вопроса)\n"
-                           : "Сканирование отменено: папка уже в каталоге (--yes заменяет её без вопроса)\n");
+        std::cerr << (asDisc ? "Сканирование отменено: диск уже в каталоге (--yes заменяет его без вопроса)\n"
+                             : "Сканирование отменено: папка уже в каталоге (--yes заменяет её без вопроса)\n");
         return 1;
     }
 
     TerminalQuestions questions;
-    scan::ScanServices services = scan::standardScanServices(questions);
+    scan::ScanServices services =
+        imageScan ? image::imageScanServices(questions, *imageScan) : scan::standardScanServices(questions);
     if (disc)
         services.volumeReader = platform::driveVolumeReader(drives, disc->drive);
     scan::ScanSession session(lock, *list, request, services);
@@ -181,11 +205,17 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
 void addScanCommands(CLI::App& app, CommandContext& context)
 {
     auto options = std::make_shared<ScanOptions>();
-    auto* cmd = app.add_subcommand("scan", "scan a folder or a disc into the catalogue and print its disk id");
+    auto* cmd =
+        app.add_subcommand("scan", "scan a folder, a disc or a disc image into the catalogue and print its disk id");
     auto* folder = cmd->add_option("FOLDER", options->folder, "the folder to scan");
     auto* disc = cmd->add_option("--disc", options->disc.drive,
                                  "scan the disc in this drive, named by its device or its mount point");
+    auto* image = cmd->add_option("--image", options->image,
+                                  "scan a disc image (ISO 9660 with Joliet or Rock Ridge, UDF; .iso, or the .bin "
+                                  "of a bin/cue pair) as the disc it holds, without mounting it");
     folder->excludes(disc);
+    folder->excludes(image);
+    disc->excludes(image);
     cmd->add_option("--producer", options->disc.producer, "disc scans: the maker stored with the disc");
     cmd->add_option("--colour", options->disc.colour, "disc scans: the cover colour stored with the disc");
     cmd->add_option("--capacity", options->disc.capacity, "disc scans: the capacity class stored with the disc");
@@ -199,9 +229,9 @@ void addScanCommands(CLI::App& app, CommandContext& context)
                     "store a content hash (XXH3) of every file read (on/off; default: the setting ContentHashes)");
     cmd->add_flag("--yes", options->yes, "replace a folder that is already catalogued without asking");
     cmd->add_flag("--keep-on-interrupt", options->keepOnInterrupt, "on Ctrl-C keep what was scanned so far");
-    cmd->callback([&context, options, folder, disc] {
-        if (folder->count() == 0 && disc->count() == 0)
-            throw CLI::RequiredError("FOLDER or --disc");
+    cmd->callback([&context, options, folder, disc, image] {
+        if (folder->count() == 0 && disc->count() == 0 && image->count() == 0)
+            throw CLI::RequiredError("FOLDER, --disc or --image");
         context.action = [options](const CatalogueAccess& c) { return runScan(c, *options); };
     });
 }

@@ -29,9 +29,9 @@ bool hasAviLayout(std::string_view head)
 
 } // namespace
 
-bool readAVIInfo(const std::filesystem::path& file, std::string& stream)
+bool readAVIInfo(const std::filesystem::path& file, std::string& stream, const posix::FileOpener& open)
 {
-    posix::ReadOnlyFile in(file);
+    posix::ReadOnlyFile in = posix::openReadOnly(file, open);
     std::string head;
     if (!in.isOpen() || !in.readExactly(0, kHeaderBytes, head) || !hasAviLayout(head))
         return false;

@@ -39,8 +39,10 @@ StagePlan planStages(const FileReaders& r, const FileFacts& c, const store::Sett
     return p;
 }
 
-bool fileExists(const std::filesystem::path& file)
+bool fileExists(const std::filesystem::path& file, const posix::FileOpener& open)
 {
+    if (open)
+        return open(file).isOpen();
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0;
 }
@@ -67,7 +69,7 @@ void DescriptionPipeline::getFileDescriptions(const std::filesystem::path& file,
         return; // links, FIFOs and devices are listed only
     // Deciding first spares a stat of every file that no stage wants.
     StagePlan plan = planStages(readers_, context, settings);
-    if (!plan.any() || !fileExists(file))
+    if (!plan.any() || !fileExists(file, readers_.open))
         return;
     int stage = kStageMp3;
     try {
@@ -104,7 +106,7 @@ void DescriptionPipeline::runStages(const std::filesystem::path& file, const Fil
     stage = kStageText;
     if (plan.text
         && !saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings,
-                                store_))
+                                store_, readers_.open))
         logDescriptionFailure(programFolder_, store_.diskFolder(), file, stage);
     stage = kStageHash;
     if (plan.hash)

@@ -184,9 +184,10 @@ std::optional<TiffHeader> findExifHeader(const posix::ReadOnlyFile& file)
 
 } // namespace
 
-std::optional<ExifValues> loadExif(const std::filesystem::path& file, char decimalSeparator)
+std::optional<ExifValues> loadExif(const std::filesystem::path& file, char decimalSeparator,
+                                   const posix::FileOpener& open)
 {
-    posix::ReadOnlyFile in(file);
+    posix::ReadOnlyFile in = posix::openReadOnly(file, open);
     if (!in.isOpen())
         return std::nullopt;
     auto header = findExifHeader(in);
@@ -210,9 +211,10 @@ std::string saveExifText(const ExifValues& values)
     return out;
 }
 
-bool readExifInfo(const std::filesystem::path& file, std::string& stream, char decimalSeparator)
+bool readExifInfo(const std::filesystem::path& file, std::string& stream, char decimalSeparator,
+                  const posix::FileOpener& open)
 {
-    auto values = loadExif(file, decimalSeparator);
+    auto values = loadExif(file, decimalSeparator, open);
     if (!values)
         return false;
     stream = saveExifText(*values);

@@ -4,6 +4,7 @@
 // the file is not for it or cannot be parsed. An empty slot reads nothing, so wiring a
 // reader is one assignment.
 
+#include "posix/read_only_file.h"
 #include "store/settings.h"
 
 #include <filesystem>
@@ -20,6 +21,9 @@ using IconReader =
     std::function<bool(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon)>;
 
 struct FileReaders {
+    // How the pipeline itself opens files (text descriptions, whether a file is
+    // there); empty for the file system. The readers below are bound to the same.
+    posix::FileOpener open;
     StreamReader mp3Info;      // "_MP3Info"
     StreamReader aviInfo;      // "_AVIInfo"
     StreamReader exifInfo;     // "_ExifInfo"

@@ -258,9 +258,9 @@ std::string mp3Text(const TMP3Info& info)
 
 } // namespace
 
-bool readMP3Info(const std::filesystem::path& file, std::string& stream)
+bool readMP3Info(const std::filesystem::path& file, std::string& stream, const posix::FileOpener& open)
 {
-    posix::ReadOnlyFile in(file);
+    posix::ReadOnlyFile in = posix::openReadOnly(file, open);
     if (!in.isOpen())
         return false;
     TMP3Info info;

@@ -3,6 +3,7 @@
 // ID3 version 2 tag in front when there is none, and the first MPEG audio frame
 // after the ID3v2 tag, as sixteen captioned lines of Windows-1251 text.
 
+#include "posix/read_only_file.h"
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -31,6 +32,7 @@ struct TMP3Info {
 // Replaces `stream` with the text and returns true when the file could be read; a
 // file with neither tag nor frame still gets the text, with empty and zero values.
 // False (stream untouched) when the file cannot be opened or read.
-[[nodiscard]] bool readMP3Info(const std::filesystem::path& file, std::string& stream);
+[[nodiscard]] bool readMP3Info(const std::filesystem::path& file, std::string& stream,
+                               const posix::FileOpener& open = {});
 
 } // namespace verolith::extract

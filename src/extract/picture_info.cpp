@@ -42,12 +42,12 @@ PictureKind pictureKindOfExtension(std::string_view lowerExtension)
     }
 }
 
-bool readPictInfo(const std::filesystem::path& file, std::string& stream)
+bool readPictInfo(const std::filesystem::path& file, std::string& stream, const posix::FileOpener& open)
 {
     PictureKind kind = pictureKindOfExtension(extensionOf(file));
     if (kind == PictureKind::None)
         return false;
-    posix::ReadOnlyFile in(file);
+    posix::ReadOnlyFile in = posix::openReadOnly(file, open);
     std::string sample;
     if (!in.isOpen() || !in.readUpTo(0, kPictureSampleBytes, sample))
         return false;

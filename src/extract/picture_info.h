@@ -2,6 +2,7 @@
 // The picture description: width, height and colour depth taken from the header of a
 // GIF, JPEG, PNG, BMP, PCX or little-endian TIFF file, without decoding the picture.
 
+#include "posix/read_only_file.h"
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,7 @@ constexpr std::size_t kPictureSampleBytes = 100000;
 // (Windows-1251, no line end after the last line) and returns true when the file's
 // extension names a known kind and its header was understood; false (stream
 // untouched) otherwise, without opening files of other extensions.
-[[nodiscard]] bool readPictInfo(const std::filesystem::path& file, std::string& stream);
+[[nodiscard]] bool readPictInfo(const std::filesystem::path& file, std::string& stream,
+                                const posix::FileOpener& open = {});
 
 } // namespace verolith::extract

@@ -10,18 +10,24 @@
 
 namespace verolith::extract {
 
-FileReaders standardFileReaders(char decimalSeparator)
+FileReaders standardFileReaders(char decimalSeparator, const posix::FileOpener& open)
 {
+    using Path = std::filesystem::path;
     FileReaders r;
-    r.mp3Info = readMP3Info;
-    r.aviInfo = readAVIInfo;
-    r.pictureInfo = readPictInfo;
-    r.exifInfo = [decimalSeparator](const std::filesystem::path& file, std::string& stream) {
-        return readExifInfo(file, stream, decimalSeparator);
+    r.open = open;
+    r.mp3Info = [open](const Path& file, std::string& stream) { return readMP3Info(file, stream, open); };
+    r.aviInfo = [open](const Path& file, std::string& stream) { return readAVIInfo(file, stream, open); };
+    r.pictureInfo = [open](const Path& file, std::string& stream) { return readPictInfo(file, stream, open); };
+    r.exifInfo = [decimalSeparator, open](const Path& file, std::string& stream) {
+        return readExifInfo(file, stream, decimalSeparator, open);
     };
-    r.thumbnail = makeThumbnail;
-    r.versionInfo = readVersionInfo;
-    r.exeIcons = readExeIcons;
+    r.thumbnail = [open](const Path& file, const store::ThumbnailParams& params, std::string& stream) {
+        return makeThumbnail(file, params, stream, open);
+    };
+    r.versionInfo = [open](const Path& file, std::string& stream) { return readVersionInfo(file, stream, open); };
+    r.exeIcons = [open](const Path& file, std::string& smallIcon, std::string& largeIcon) {
+        return readExeIcons(file, smallIcon, largeIcon, open);
+    };
     return r;
 }
 

@@ -5,7 +5,8 @@
 
 namespace verolith::extract {
 
-// decimalSeparator: the user's decimal separator, for the camera data's numbers.
-FileReaders standardFileReaders(char decimalSeparator);
+// decimalSeparator: the user's decimal separator, for the camera data's numbers;
+// open: how the files are opened (empty: the file system).
+FileReaders standardFileReaders(char decimalSeparator, const posix::FileOpener& open = {});
 
 } // namespace verolith::extract

@@ -13,11 +13,9 @@ namespace verolith::extract {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::size_t kMaxAutorunSize = 1 << 20;
-
-IconPair iconsOf(const fs::path& file, int index)
+IconPair iconsOf(const fs::path& file, int index, const posix::FileOpener& open = {})
 {
-    posix::ReadOnlyFile opened(file);
+    posix::ReadOnlyFile opened = posix::openReadOnly(file, open);
     if (!opened.isOpen())
         return {};
     return extractIcons(FileSource(opened), index);
@@ -38,9 +36,9 @@ bool isInside(const fs::path& root, const fs::path& path)
 
 } // namespace
 
-bool readExeIcons(const fs::path& file, std::string& smallIcon, std::string& largeIcon)
+bool readExeIcons(const fs::path& file, std::string& smallIcon, std::string& largeIcon, const posix::FileOpener& open)
 {
-    IconPair icons = iconsOf(file, 0);
+    IconPair icons = iconsOf(file, 0, open);
     smallIcon = std::move(icons.small);
     largeIcon = std::move(icons.large);
     return !smallIcon.empty() || !largeIcon.empty();
@@ -70,7 +68,7 @@ std::optional<AutorunIcon> parseAutorunIcon(std::string_view autorunText)
     return std::nullopt;
 }
 
-std::optional<fs::path> findOnMedium(const fs::path& root, std::string_view mediumPath)
+std::vector<std::string> mediumPathComponents(std::string_view mediumPath)
 {
     std::vector<std::string> components;
     std::size_t start = 0;
@@ -88,6 +86,12 @@ std::optional<fs::path> findOnMedium(const fs::path& root, std::string_view medi
         }
         start = end + 1;
     }
+    return components;
+}
+
+std::optional<fs::path> findOnMedium(const fs::path& root, std::string_view mediumPath)
+{
+    const std::vector<std::string> components = mediumPathComponents(mediumPath);
     if (components.empty())
         return std::nullopt;
     fs::path found = root;

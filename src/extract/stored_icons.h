@@ -4,17 +4,20 @@
 // disc icon its "autorun.inf" names (stored in "disks.fld").
 
 #include "extract/icon_extraction.h"
+#include "posix/read_only_file.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace verolith::extract {
 
 // Icon 0 of a program: the 16 × 16 and the 32 × 32 image, each a one-image .ico file.
 // False when neither exists (no PE image, no icon resources).
-[[nodiscard]] bool readExeIcons(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon);
+[[nodiscard]] bool readExeIcons(const std::filesystem::path& file, std::string& smallIcon, std::string& largeIcon,
+                                const posix::FileOpener& open = {});
 
 // The icon line of an "autorun.inf": the first line that, trimmed and lower-cased,
 // contains "icon" anywhere; its value after the first "=" split at the first ",".
@@ -23,6 +26,13 @@ struct AutorunIcon {
     int index = 0;    // 0 when absent or not a number
 };
 [[nodiscard]] std::optional<AutorunIcon> parseAutorunIcon(std::string_view autorunText);
+
+// The components of a path written on the medium (Windows-1251, "\\" or "/" between
+// them) as file-system names, "." and ".." followed as Windows does, never above the root.
+[[nodiscard]] std::vector<std::string> mediumPathComponents(std::string_view mediumPath);
+
+// The most an "autorun.inf" is read of.
+inline constexpr std::size_t kMaxAutorunSize = 1 << 20;
 
 // A path written on the medium (backslashes, any letter case) as the existing file
 // under the medium's root. "." and ".." are followed as Windows does, never above the

@@ -35,9 +35,18 @@ bool isDescriptionExt(std::string_view extension, const store::Settings& setting
            && settings.isOn(store::kSaveDescription);
 }
 
-TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out)
+TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out,
+                                const posix::FileOpener& open)
 {
     out.clear();
+    if (open) {
+        posix::ReadOnlyFile opened = open(file);
+        if (!opened.isOpen())
+            return TextReadStatus::NotOpened;
+        const std::int64_t wanted = std::min<std::int64_t>(std::max<std::int64_t>(limit, 0), opened.size());
+        return opened.readUpTo(0, static_cast<std::size_t>(wanted), out) ? TextReadStatus::Read
+                                                                         : TextReadStatus::Failed;
+    }
     // Non-blocking and without following links: a FIFO or a link put in place of the
     // file since the directory was read must not stall or mislead the scan.
     posix::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
@@ -59,12 +68,12 @@ TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t 
 
 bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                          std::string_view lowerExtension, std::int64_t folderNumber, const store::Settings& settings,
-                         DescriptionStore& store)
+                         DescriptionStore& store, const posix::FileOpener& open)
 {
     if (!isTextDescription(storedName, lowerExtension, settings))
         return true;
     std::int64_t limit = std::int64_t{settings[store::kMaxDescrSize]} * 1024;
-    switch (readLeadingBytes(file, limit, store.stream())) {
+    switch (readLeadingBytes(file, limit, store.stream(), open)) {
     case TextReadStatus::NotOpened: return true;
     case TextReadStatus::Failed: return false;
     case TextReadStatus::Read: break;

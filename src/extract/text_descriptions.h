@@ -4,6 +4,7 @@
 // the folder line that holds them, so several files of one folder give several entries.
 
 #include "extract/description_store.h"
+#include "posix/read_only_file.h"
 #include "store/settings.h"
 
 #include <cstdint>
@@ -27,12 +28,15 @@ enum class TextReadStatus {
 };
 
 // The first min(file size, limit) bytes of the file into `out`.
-[[nodiscard]] TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out);
+// With an opener the file is opened through it.
+[[nodiscard]] TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out,
+                                              const posix::FileOpener& open = {});
 
 // Stores the file's description entry when it is a description. False when the file
 // was opened but could not be read, which the pipeline logs like any stage failure.
 [[nodiscard]] bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                                        std::string_view lowerExtension, std::int64_t folderNumber,
-                                       const store::Settings& settings, DescriptionStore& store);
+                                       const store::Settings& settings, DescriptionStore& store,
+                                       const posix::FileOpener& open = {});
 
 } // namespace verolith::extract

@@ -68,7 +68,8 @@ bool makeThumbnailFromBytes(std::string_view bytes, std::string_view lowerExtens
     return true;
 }
 
-bool makeThumbnail(const std::filesystem::path& file, const store::ThumbnailParams& params, std::string& stream)
+bool makeThumbnail(const std::filesystem::path& file, const store::ThumbnailParams& params, std::string& stream,
+                   const posix::FileOpener& open)
 {
     stream.clear();
     const std::string name = file.filename().string();
@@ -76,7 +77,7 @@ bool makeThumbnail(const std::filesystem::path& file, const store::ThumbnailPara
     if (dot == std::string::npos)
         return false;
     const std::string extension = text::toLowerCp1251(std::string_view(name).substr(dot));
-    posix::ReadOnlyFile opened(file);
+    posix::ReadOnlyFile opened = posix::openReadOnly(file, open);
     std::string bytes;
     if (!opened.isOpen() || opened.size() > kMaxPictureFile
         || !opened.readExactly(0, static_cast<std::size_t>(opened.size()), bytes))

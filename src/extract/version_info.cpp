@@ -170,10 +170,10 @@ bool readImageVersionInfo(const ByteSource& image, std::string& stream)
     return block && versionLinesFromBlock(*block, stream);
 }
 
-bool readVersionInfo(const std::filesystem::path& file, std::string& stream)
+bool readVersionInfo(const std::filesystem::path& file, std::string& stream, const posix::FileOpener& open)
 {
     stream.clear();
-    posix::ReadOnlyFile opened(file);
+    posix::ReadOnlyFile opened = posix::openReadOnly(file, open);
     if (!opened.isOpen())
         return false;
     return readImageVersionInfo(FileSource(opened), stream);

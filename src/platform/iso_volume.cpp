@@ -19,16 +19,16 @@ constexpr std::size_t kVolumeIdOffset = 40;
 constexpr std::size_t kVolumeIdLength = 32;
 constexpr std::size_t kEscapeOffset = 88;
 
-bool isDescriptor(const Sector& s) { return std::memcmp(s.data() + 1, "CD001", 5) == 0; }
+} // namespace
+
+bool isIsoDescriptor(const Sector& s) { return std::memcmp(s.data() + 1, "CD001", 5) == 0; }
 
 // "%/@", "%/C" and "%/E" mark the UCS-2 levels 1 to 3 of Joliet.
-bool isJoliet(const Sector& s)
+bool isJolietDescriptor(const Sector& s)
 {
     const std::uint8_t* e = s.data() + kEscapeOffset;
     return s[0] == kSupplementary && e[0] == '%' && e[1] == '/' && (e[2] == '@' || e[2] == 'C' || e[2] == 'E');
 }
-
-} // namespace
 
 std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium)
 {
@@ -37,7 +37,7 @@ std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium)
     bool complete = false;
     Sector s;
     for (std::int64_t i = 0; i < kMaxDescriptors && !joliet; ++i) {
-        if (!medium.readSector(kFirstDescriptor + i, s) || !isDescriptor(s))
+        if (!medium.readSector(kFirstDescriptor + i, s) || !isIsoDescriptor(s))
             break;
         if (s[0] == kTerminator) {
             complete = true;
@@ -45,7 +45,7 @@ std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium)
         }
         if (s[0] == kPrimary && !primary)
             primary = s;
-        else if (isJoliet(s))
+        else if (isJolietDescriptor(s))
             joliet = s;
     }
     // A set cut short might have held the Joliet descriptor: the primary alone would

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace verolith::platform {
@@ -44,7 +45,27 @@ bool MediumBlocks::readSector(std::int64_t sector, Sector& out) const
 {
     if (sector < 0 || sector >= sectorCount())
         return false;
-    return readAt(sector * static_cast<std::int64_t>(kSectorSize), out.data(), out.size());
+    return readAt(sector * layout_.stride + layout_.dataOffset, out.data(), out.size());
+}
+
+bool MediumBlocks::readData(std::int64_t offset, std::uint8_t* out, std::size_t n) const
+{
+    constexpr auto sectorSize = static_cast<std::int64_t>(kSectorSize);
+    if (offset < 0 || static_cast<std::int64_t>(n) > dataSize() - offset)
+        return false;
+    if (layout_.stride == sectorSize && layout_.dataOffset == 0)
+        return readAt(offset, out, n);
+    while (n > 0) {
+        const std::int64_t within = offset % sectorSize;
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::int64_t>(sectorSize - within, static_cast<std::int64_t>(n)));
+        if (!readAt(offset / sectorSize * layout_.stride + layout_.dataOffset + within, out, piece))
+            return false;
+        out += piece;
+        offset += static_cast<std::int64_t>(piece);
+        n -= piece;
+    }
+    return true;
 }
 
 std::uint32_t laneSumSerial(const Sector& descriptor, LaneOrder order)

@@ -12,16 +12,31 @@ namespace verolith::platform {
 constexpr std::size_t kSectorSize = 2048;
 using Sector = std::array<std::uint8_t, kSectorSize>;
 
+// Where the 2048 data bytes of each sector lie in the file. Devices and ".iso" images
+// hold the data only; the ".bin" of a bin/cue pair, or a raw ".img", holds whole
+// 2352-byte sectors: sync and header (16 bytes in mode 1, 24 in mode 2 form 1) before
+// the data.
+struct SectorLayout {
+    std::int64_t stride = static_cast<std::int64_t>(kSectorSize);
+    std::int64_t dataOffset = 0;
+};
+
 class MediumBlocks {
 public:
     // `fd` stays owned by the caller.
-    MediumBlocks(int fd, std::int64_t size) : fd_(fd), size_(size) {}
+    MediumBlocks(int fd, std::int64_t size, SectorLayout layout = {}) : fd_(fd), size_(size), layout_(layout) {}
 
+    int fd() const { return fd_; }
     std::int64_t size() const { return size_; }
-    std::int64_t sectorCount() const { return size_ / static_cast<std::int64_t>(kSectorSize); }
+    const SectorLayout& layout() const { return layout_; }
+    std::int64_t sectorCount() const { return size_ / layout_.stride; }
+    // The data bytes of all sectors, as a drive would read them.
+    std::int64_t dataSize() const { return sectorCount() * static_cast<std::int64_t>(kSectorSize); }
     // The whole sector, or false: beyond the end, or a failed read (lastError()).
     [[nodiscard]] bool readSector(std::int64_t sector, Sector& out) const;
-    // Exactly out.size() bytes at the offset, or false.
+    // Exactly n data bytes from the offset in the data space, across sectors, or false.
+    [[nodiscard]] bool readData(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+    // Exactly n bytes at the offset in the file itself, or false.
     [[nodiscard]] bool readAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
     // errno of the last failed read; 0 when it only ran past the end.
     int lastError() const { return lastError_; }
@@ -29,6 +44,7 @@ public:
 private:
     int fd_;
     std::int64_t size_;
+    SectorLayout layout_;
     mutable int lastError_ = 0;
 };
 

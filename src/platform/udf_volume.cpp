@@ -26,17 +26,7 @@ enum Tag : std::uint16_t {
     kFileSet = 256,
 };
 
-// A descriptor tag whose checksum holds and which says it lies where it was read.
-bool hasTag(const Sector& s, std::uint16_t id, std::int64_t sector)
-{
-    if (le16(s.data()) != id)
-        return false;
-    std::uint8_t sum = 0;
-    for (int i = 0; i < 16; ++i)
-        if (i != 4)
-            sum = static_cast<std::uint8_t>(sum + s[i]);
-    return sum == s[4] && le32(s.data() + 12) == static_cast<std::uint32_t>(sector);
-}
+bool hasTag(const Sector& s, std::uint16_t id, std::int64_t sector) { return hasUdfTag(s.data(), id, sector); }
 
 bool hasExtendedArea(const MediumBlocks& medium)
 {
@@ -67,6 +57,8 @@ std::optional<Sector> findAnchor(const MediumBlocks& medium)
     return std::nullopt;
 }
 
+} // namespace
+
 // A dstring of `length` bytes: compression 8 (Unicode below 256) or 16 (UCS-2 big-endian),
 // the used length in its last byte.
 std::string dstringLabel(const std::uint8_t* field, std::size_t length)
@@ -85,6 +77,8 @@ std::string dstringLabel(const std::uint8_t* field, std::size_t length)
     }
     return labelFromUcs2BigEndian(ucs2.data(), ucs2.size() / 2);
 }
+
+namespace {
 
 struct VolumeSequence {
     std::optional<std::string> label;
@@ -135,6 +129,17 @@ std::optional<Sector> findFileSet(const MediumBlocks& medium, const VolumeSequen
 }
 
 } // namespace
+
+bool hasUdfTag(const std::uint8_t* descriptor, std::uint16_t id, std::int64_t location)
+{
+    if (le16(descriptor) != id)
+        return false;
+    std::uint8_t sum = 0;
+    for (int i = 0; i < 16; ++i)
+        if (i != 4)
+            sum = static_cast<std::uint8_t>(sum + descriptor[i]);
+    return sum == descriptor[4] && (location < 0 || le32(descriptor + 12) == static_cast<std::uint32_t>(location));
+}
 
 std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium)
 {

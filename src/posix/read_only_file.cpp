@@ -18,8 +18,19 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
     size_ = info.st_size;
 }
 
+ReadOnlyFile::ReadOnlyFile(std::shared_ptr<const ByteView> view)
+    : view_(std::move(view)), size_(view_ ? view_->size() : 0)
+{}
+
+ReadOnlyFile openReadOnly(const std::filesystem::path& path, const FileOpener& opener)
+{
+    return opener ? opener(path) : ReadOnlyFile(path);
+}
+
 IoResult ReadOnlyFile::readAt(std::int64_t offset, void* buffer, std::size_t count) const
 {
+    if (view_)
+        return view_->readAt(offset, buffer, count);
     if (!fd_.isOpen())
         return {0, EBADF};
     return preadFully(fd_.get(), buffer, count, offset);
@@ -28,14 +39,14 @@ IoResult ReadOnlyFile::readAt(std::int64_t offset, void* buffer, std::size_t cou
 bool ReadOnlyFile::readUpTo(std::int64_t offset, std::size_t count, std::string& out) const
 {
     out.clear();
-    if (!fd_.isOpen() || offset < 0)
+    if (!isOpen() || offset < 0)
         return false;
     if (offset >= size_)
         return true;
     if (static_cast<std::uint64_t>(count) > static_cast<std::uint64_t>(size_ - offset))
         count = static_cast<std::size_t>(size_ - offset);
     out.resize(count);
-    IoResult got = preadFully(fd_.get(), out.data(), count, offset);
+    IoResult got = readAt(offset, out.data(), count);
     if (!got.ok()) {
         out.clear();
         return false;

@@ -9,9 +9,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace verolith::posix {
+
+// Bytes that are a file without being one on the file system: a file inside a disc
+// image, read from ranges of the image. Reads past size() give nothing.
+class ByteView {
+public:
+    virtual ~ByteView() = default;
+    virtual std::int64_t size() const = 0;
+    // Up to `count` bytes at `offset`, fewer only at the end.
+    [[nodiscard]] virtual IoResult readAt(std::int64_t offset, void* buffer, std::size_t count) const = 0;
+};
 
 class ReadOnlyFile {
 public:
@@ -19,8 +31,11 @@ public:
     // Only regular files open: a FIFO or device that happens to carry an archive's or
     // a picture's extension would block or never end. isOpen() tells.
     explicit ReadOnlyFile(const std::filesystem::path& path);
+    // A file read through a view; open whenever the view is given.
+    explicit ReadOnlyFile(std::shared_ptr<const ByteView> view);
 
-    [[nodiscard]] bool isOpen() const { return fd_.isOpen(); }
+    [[nodiscard]] bool isOpen() const { return fd_.isOpen() || view_ != nullptr; }
+    // The descriptor; -1 for a file read through a view.
     int fd() const { return fd_.get(); }
     // The size when opened.
     std::int64_t size() const { return size_; }
@@ -36,7 +51,14 @@ public:
 
 private:
     UniqueFd fd_;
+    std::shared_ptr<const ByteView> view_;
     std::int64_t size_ = 0;
 };
+
+// How a scan's readers open the files they read: empty for the file system, or the
+// files of a disc image. A file that cannot be opened comes back closed.
+using FileOpener = std::function<ReadOnlyFile(const std::filesystem::path&)>;
+
+ReadOnlyFile openReadOnly(const std::filesystem::path& path, const FileOpener& opener);
 
 } // namespace verolith::posix

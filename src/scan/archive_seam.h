@@ -4,6 +4,7 @@
 
 #include "scan/walk_context.h"
 #include "store/settings.h"
+#include "text/codepage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,8 @@ struct ArchiveSeam {
     // The kind (0 SFX, 1 RAR, 2 ZIP, 3 CAB, 4 ARJ) a file with this lower-cased
     // extension is read as, or -1. -1 whenever the setting ScanArchive is off.
     std::function<int(std::string_view lowerExtension, const store::Settings& settings)> getArchiveKind;
+    // The kinds beyond those five (5 and up), told by the lower-cased name; -1 when none.
+    std::function<int(std::string_view lowerName, const store::Settings& settings)> getExtraArchiveKind;
 
     // Lists the archive into context.archiveListing (archive folder entry first, then
     // its members and folders) and adds its members to *context.memberCount. For kind 0
@@ -35,9 +38,13 @@ struct ArchiveSeam {
                        const std::filesystem::path& targetFolder, std::int64_t maxBytes, const MemberReader& read)>
         ExtractMembers;
 
-    int archiveKind(std::string_view lowerExtension, const store::Settings& settings) const
+    int archiveKind(std::string_view lowerExtension, const store::Settings& settings,
+                    std::string_view storedName = {}) const
     {
-        return getArchiveKind ? getArchiveKind(lowerExtension, settings) : -1;
+        const int kind = getArchiveKind ? getArchiveKind(lowerExtension, settings) : -1;
+        if (kind >= 0 || !getExtraArchiveKind || storedName.empty())
+            return kind;
+        return getExtraArchiveKind(text::toLowerCp1251(storedName), settings);
     }
 };
 

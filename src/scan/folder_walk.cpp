@@ -1,6 +1,7 @@
 #include "scan/folder_walk.h"
 
 #include "archive/archive_kind.h"
+#include "archive/extra_archive_kinds.h"
 
 #include "extract/text_descriptions.h"
 #include "scan/entry_date.h"
@@ -42,17 +43,18 @@ std::string memberSeparator(const ArchiveListingEntry& archiveFolder)
 {
     if (lowerExtensionOf(archiveFolder.name) == ".exe")
         return {};
-    if (archiveFolder.archiveKind == archive::kZipArchive)
+    if (archiveFolder.archiveKind == archive::kZipArchive || archive::isExtraArchiveKind(archiveFolder.archiveKind))
         return "/";
     if (archiveFolder.archiveKind == archive::kRarArchive)
         return "\\";
     return {};
 }
 
-// Description members are taken out of ZIP and RAR archives only.
+// Description members are taken out of ZIP and RAR archives and the extra kinds.
 bool readsMembers(const ArchiveListingEntry& archiveFolder)
 {
-    return archiveFolder.archiveKind == archive::kRarArchive || archiveFolder.archiveKind == archive::kZipArchive;
+    return archiveFolder.archiveKind == archive::kRarArchive || archiveFolder.archiveKind == archive::kZipArchive
+           || archive::isExtraArchiveKind(archiveFolder.archiveKind);
 }
 
 } // namespace
@@ -192,7 +194,9 @@ void FolderWalk::listFiles(FolderState& folder, const std::vector<FolderEntry>& 
         double date = dosResolutionDateTime(e.modified);
         WalkContext context = contextFor(folder, storedName, e.size, e.kind);
         std::filesystem::path file = childPath(folder.path, e.name);
-        int kind = e.kind == EntryKind::Regular ? services_.archives.archiveKind(context.lowerExtension, settings) : -1;
+        int kind = e.kind == EntryKind::Regular
+                       ? services_.archives.archiveKind(context.lowerExtension, settings, storedName)
+                       : -1;
         context.lineDeferred = kind >= 0;
         context.folderPath = &folder.cataloguePath;
         context.date = date;
@@ -226,7 +230,7 @@ void FolderWalk::listDeferredArchives(FolderState& folder)
         context.memberCount = &services_.info.MemberCount;
         // Opened by its real name: the lower-cased one is only what the listing shows.
         std::filesystem::path file = childPath(folder.path, a.fileSystemName);
-        int kind = services_.archives.archiveKind(context.lowerExtension, settings);
+        int kind = services_.archives.archiveKind(context.lowerExtension, settings, a.lowerName);
         size_t firstLine = folder.archiveLines.size();
         bool listed = kind >= 0 && services_.archives.listArchive && services_.archives.listArchive(file, kind, context)
                       && folder.archiveLines.size() > firstLine;

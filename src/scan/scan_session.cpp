@@ -57,7 +57,7 @@ ScanSession::ScanSession(const store::CatalogueLock& lock, const store::DiskList
     if (request_.mode == ScanMode::Disc) {
         info_.DiskId = store::diskIdFromSerial(request_.volume.serial);
         info_.VolLabel = request_.volume.label.empty() ? kNoLabel : request_.volume.label;
-        discIcons_ = extract::getAutorunIcons(request_.root);
+        discIcons_ = request_.discIcons ? *request_.discIcons : extract::getAutorunIcons(request_.root);
     } else {
         const store::TCDInfo* existing = findScannedDisk(list, request_.mode, request_.root, request_.volume);
         info_.DiskId = existing ? existing->DiskId : store::nextFolderDiskId(list.disks, lock.dataFolder());

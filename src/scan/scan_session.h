@@ -45,6 +45,8 @@ struct ScanRequest {
     std::int32_t selectedGroup = store::kAllDisksGroup; // a real group: the disk joins it
     // Stored with the disk as its information entry (maker, colour, capacity, disc type).
     std::optional<store::DiskProperties> mediumProperties;
+    // A disc's icons when they are not those of the root's "autorun.inf" (a disc image).
+    std::optional<extract::IconPair> discIcons;
 };
 
 struct ScanServices {

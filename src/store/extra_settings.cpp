@@ -32,6 +32,11 @@ std::string extraSettingsText(const Settings& settings)
     };
     line(kContentHashesKey, settings.extra.contentHashes, defaults.contentHashes);
     line(kFastRescanKey, settings.extra.fastRescan, defaults.fastRescan);
+    if (settings.extraArchiveKinds != kDefaultExtraArchiveKinds) {
+        if (out.empty())
+            text::appendLine(out, kExtraSettingsSection);
+        text::appendLine(out, std::string(kExtraArchiveKindsKey) + " = " + settings.extraArchiveKinds);
+    }
     return out;
 }
 

@@ -153,12 +153,17 @@ Settings getDefaultSetting(const std::filesystem::path& documentsFolder)
     for (size_t i = 0; i < kSettingKeys.size(); ++i)
         s.values[i] = kSettingKeys[i].defaultValue;
     s.archiveKinds = std::string(kDefaultArchiveKinds);
+    s.extraArchiveKinds = std::string(kDefaultExtraArchiveKinds);
     s.report.folder = documentsFolder;
     return s;
 }
 
 bool applySetting(Settings& s, std::string_view key, std::string_view value)
 {
+    if (key == kExtraArchiveKindsKey) {
+        s.extraArchiveKinds = std::string(text::cutToMaxLine(value));
+        return true;
+    }
     int index = findKey(key);
     if (index < 0)
         return applyExtraSetting(s, key, value);

@@ -72,6 +72,12 @@ inline constexpr std::string_view kDefaultDateFormat = "dd.mm.yyyy H:mm";
 inline constexpr std::string_view kDefaultArchiveKinds =
     "SFX (*.exe),Rar  (*.rar),Zip  (*.zip),Cab (*.cab),Arj   (*.arj)";
 
+// The archive kinds read beyond the five of the list above, under a key of their own
+// ("ExtraArchiveKinds", with the extra settings below), which older copies of the
+// program pass over.
+inline constexpr std::string_view kExtraArchiveKindsKey = "ExtraArchiveKinds";
+inline constexpr std::string_view kDefaultExtraArchiveKinds = "7-Zip (*.7z),Tar (*.tar),ISO (*.iso)";
+
 struct ThumbnailParams {
     std::int32_t size = 128;       // pixels
     std::int32_t minHeight = 200;  // pixels
@@ -129,6 +135,7 @@ struct Settings {
     // two colours, Report_Separator, BaseVersion) stay 0 and are not used.
     std::array<std::int32_t, kSettingCount> values{};
     std::string archiveKinds;
+    std::string extraArchiveKinds;
     ThumbnailParams thumbnails;
     TReportParam report;
     BaseVersion baseVersion;

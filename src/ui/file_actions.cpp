@@ -1,10 +1,12 @@
 #include "ui/file_actions.h"
 
 #include "archive/archive_kind.h"
+#include "archive/extra_archive_kinds.h"
 #include "store/disk_id.h"
 #include "store/file_io.h"
 #include "store/indexed_container.h"
 #include "text/catalogue_name.h"
+#include "text/codepage.h"
 #include "ui/copy_job.h"
 #include "ui/file_action_prompts.h"
 #include "ui/file_opener.h"
@@ -27,13 +29,15 @@ std::string lowerExtension(const std::filesystem::path& file)
     return extension;
 }
 
-// Members of ZIP archives (also self-extracting ones) and RAR archives can be taken
-// out; those of CAB and ARJ archives cannot.
+// Members of ZIP archives (also self-extracting ones), RAR archives and the extra
+// kinds (7-Zip, tar, ISO) can be taken out; those of CAB and ARJ archives cannot.
 bool extractableArchive(const std::filesystem::path& archiveFile)
 {
     const std::string extension = lowerExtension(archiveFile);
     return extension == ".exe" || extension == ".zip"
-           || archive::matchesArchiveExtension(archive::kRarArchive, extension);
+           || archive::matchesArchiveExtension(archive::kRarArchive, extension)
+           || archive::extraArchiveKindOfName(text::toLowerCp1251(archiveFile.filename().string()))
+                  != archive::kNotArchive;
 }
 
 std::string ownName(const store::TFileInfo& record)

@@ -1,5 +1,6 @@
 #include "ui/folder_scan.h"
 
+#include "image/image_scan.h"
 #include "platform/disc_scan_source.h"
 #include "scan/scan_setup.h"
 #include "ui/scan_progress_dialog.h"
@@ -90,6 +91,41 @@ void FolderScan::startDisc(const platform::DiscInfo& disc, platform::Drives& dri
     run(std::move(request), std::move(services), {});
 }
 
+void FolderScan::startImage()
+{
+    if (running())
+        return;
+    const auto chosen = prompts_->chooseImage(lastImage_.empty() ? lastFolder_ : lastImage_.parent_path());
+    if (!chosen || chosen->empty())
+        return;
+    lastImage_ = *chosen;
+    image::ImageScanResult prepared =
+        image::prepareImageScan(*chosen, {context_.programFolder, context_.dataFolder}, context_.settings);
+    if (!prepared.scan) {
+        prompts_->showError(QString::fromStdString(image::describeImageError(
+            prepared.error, QFile::decodeName(QByteArray::fromStdString(chosen->native())).toStdString())));
+        return;
+    }
+    lock_ = context_.lockCatalogue();
+    if (!lock_)
+        return;
+    scan::ScanRequest request = prepared.scan->request;
+    if (scan::findScannedDisk(context_.disks, request.mode, request.root, request.volume)
+        && !prompts_->confirmReplaceDisc()) {
+        lock_.reset();
+        return;
+    }
+    platform::DiscInfo disc;
+    disc.volume.label = request.volume.label;
+    disc.volume.serial = request.volume.serial;
+    disc.sizes.totalBytes = request.volume.totalSize;
+    request.mediumProperties = platform::scannedDiscProperties(context_.dataFolder, context_.disks, disc);
+    discDrive_.reset();
+    imageScan_ = std::make_unique<image::ImageScan>(std::move(*prepared.scan));
+    questions_ = std::make_unique<WorkerScanQuestions>(*prompts_, this);
+    run(std::move(request), image::imageScanServices(*questions_, *imageScan_), {});
+}
+
 void FolderScan::run(scan::ScanRequest request, scan::ScanServices services, const QString& shownName)
 {
     request.selectedGroup = context_.selectedGroup ? context_.selectedGroup() : store::kAllDisksGroup;
@@ -97,6 +133,7 @@ void FolderScan::run(scan::ScanRequest request, scan::ScanServices services, con
     if (!session_->ready()) {
         const store::WriteError error = session_->preparationError();
         session_.reset();
+        imageScan_.reset();
         lock_.reset();
         questions_.reset();
         prompts_->showError(error ? QString::fromStdString(store::describeWriteError(error))
@@ -106,7 +143,7 @@ void FolderScan::run(scan::ScanRequest request, scan::ScanServices services, con
     }
     emit runningChanged(true);
     session_->start([this] { QMetaObject::invokeMethod(this, &FolderScan::walkEnded, Qt::QueuedConnection); });
-    if (discDrive_)
+    if (discDrive_ || imageScan_)
         dialog_->attachDisc(session_.get(), context_.settings);
     else
         dialog_->attach(session_.get(), shownName, context_.settings);
@@ -158,7 +195,7 @@ void FolderScan::showElapsed()
 {
     if (!session_ || asking_ || session_->finished())
         return;
-    if (discDrive_)
+    if (discDrive_ || imageScan_)
         emit statusText(QStringLiteral("Сканирование: ") + elapsedSince(session_->info())
                         + QStringLiteral(" (%1%)").arg(std::min(scannedPercent(session_->info()), 100)));
     else
@@ -209,6 +246,7 @@ void FolderScan::threadDone()
     emit diskListChanging();
     const scan::ScanOutcome outcome = session_->finish(*lock_, context_.disks, context_.diskListState.mark);
     session_.reset();
+    imageScan_.reset();
     lock_.reset();
     questions_.reset();
     // A rescan tells what became of the files (the lists are in "verolith.log").

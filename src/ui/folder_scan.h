@@ -28,6 +28,10 @@ struct ScanRequest;
 struct ScanServices;
 } // namespace verolith::scan
 
+namespace verolith::image {
+struct ImageScan;
+} // namespace verolith::image
+
 namespace verolith::ui {
 
 class ScanProgressDialog;
@@ -62,6 +66,8 @@ public:
     // A disc scan of the disc in a drive, mounted at its root; `drives` is read again
     // when the medium goes away and must outlive the scan.
     void startDisc(const platform::DiscInfo& disc, platform::Drives& drives);
+    // "Сканировать образ диска...": an image file scanned as the disc it holds.
+    void startImage();
     // "Состояние сканирования".
     void showProgress();
     // Question 1 with the walk standing still; true when the scan is to stop.
@@ -104,6 +110,9 @@ private:
     QTimer elapsed_;
     std::filesystem::path lastFolder_;
     std::optional<platform::Drive> discDrive_; // of a disc scan
+    // Of an image scan: its tree, read by the walk until the scan is stored.
+    std::unique_ptr<image::ImageScan> imageScan_;
+    std::filesystem::path lastImage_;
     bool asking_ = false;
     // finishNow() waits in this loop for the worker's end.
     QEventLoop* waitingForWalk_ = nullptr;

@@ -252,6 +252,9 @@ void MainWindow::buildActions()
     scanFolderAction_->setIcon(
         QIcon::fromTheme(QStringLiteral("folder-new"), style()->standardIcon(QStyle::SP_DirIcon)));
     scanFolderAction_->setToolTip(QStringLiteral("Сканирование каталога жёсткого диска"));
+    scanImageAction_ =
+        diskMenu->addAction(QStringLiteral("Сканировать образ диска..."), folderScan_.get(), &FolderScan::startImage);
+    scanImageAction_->setObjectName(QStringLiteral("ScanImage_MMenuIt"));
     themesPage_->addMenuTo(menuBar());
     auto* searchMenu = menuBar()->addMenu(QStringLiteral("Поиск"));
     searchMenu->setObjectName(QStringLiteral("FindMenu_MMenuIt"));

@@ -386,6 +386,7 @@ private:
     QAction* deleteDiskAction_ = nullptr;
     QAction* upAction_ = nullptr;
     QAction* scanFolderAction_ = nullptr;
+    QAction* scanImageAction_ = nullptr;
     QAction* scanStateAction_ = nullptr;
     QAction* scanDiscAction_ = nullptr;
     QMenu* openTrayMenu_ = nullptr;

@@ -18,8 +18,10 @@ void MainWindow::connectFolderScan()
         FolderScanContext{disks_, settings_, paths_.programFolder, paths_.dataFolder, diskListState_,
                           [this] { return diskListPanel_->selectedGroup(); }, [this] { return lockCatalogue(); }},
         this);
-    connect(folderScan_.get(), &FolderScan::runningChanged, this,
-            [this](bool running) { scanFolderAction_->setEnabled(!running); });
+    connect(folderScan_.get(), &FolderScan::runningChanged, this, [this](bool running) {
+        scanFolderAction_->setEnabled(!running);
+        scanImageAction_->setEnabled(!running);
+    });
     connect(folderScan_.get(), &FolderScan::statusText, this,
             [this](const QString& text) { setStatus(StatusPanel::Activity, text); });
     connect(folderScan_.get(), &FolderScan::diskListChanging, this,

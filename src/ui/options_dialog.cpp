@@ -1,5 +1,6 @@
 #include "ui/options_dialog.h"
 
+#include "archive/extra_archive_kinds.h"
 #include "help/help_topics.h"
 #include "text/codepage.h"
 #include "ui/help_system.h"
@@ -18,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <string_view>
+#include <vector>
 
 namespace verolith::ui {
 
@@ -183,8 +186,15 @@ QWidget* OptionsDialog::buildScanPage()
     archiveKinds_->setWrapping(true);
     archiveKinds_->setResizeMode(QListView::Adjust);
     archiveKinds_->setMovement(QListView::Static);
-    for (const char* kind : kArchiveKinds) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(kind), archiveKinds_);
+    // The five kinds of the stored kinds list, then the kinds read through libarchive,
+    // which are stored in a list of their own.
+    std::vector<QString> kindTexts;
+    for (const char* kind : kArchiveKinds)
+        kindTexts.push_back(QString::fromLatin1(kind));
+    for (std::string_view kind : archive::kExtraArchiveKindItems)
+        kindTexts.push_back(QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())));
+    for (const QString& kind : kindTexts) {
+        auto* item = new QListWidgetItem(kind, archiveKinds_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -318,7 +328,9 @@ void OptionsDialog::loadControls()
     interpolate_->setChecked(thumbs.interpolate);
     for (int i = 0; i < archiveKinds_->count(); ++i) {
         QListWidgetItem* item = archiveKinds_->item(i);
-        const bool listed = store::archiveKindListed(settings_.archiveKinds, item->text().toLatin1().toStdString());
+        const std::string& list =
+            i < static_cast<int>(kArchiveKinds.size()) ? settings_.archiveKinds : settings_.extraArchiveKinds;
+        const bool listed = store::archiveKindListed(list, item->text().toLatin1().toStdString());
         item->setCheckState(listed ? Qt::Checked : Qt::Unchecked);
     }
     updateEnabled();
@@ -343,10 +355,18 @@ void OptionsDialog::storeControls()
     thumbs.interpolate = interpolate_->isChecked();
     // Each checked kind preceded by a comma, as the list has always been written.
     std::string kinds;
-    for (int i = 0; i < archiveKinds_->count(); ++i)
-        if (archiveKinds_->item(i)->checkState() == Qt::Checked)
-            kinds += "," + archiveKinds_->item(i)->text().toLatin1().toStdString();
+    std::string extraKinds;
+    for (int i = 0; i < archiveKinds_->count(); ++i) {
+        if (archiveKinds_->item(i)->checkState() != Qt::Checked)
+            continue;
+        const std::string text = archiveKinds_->item(i)->text().toLatin1().toStdString();
+        if (i < static_cast<int>(kArchiveKinds.size()))
+            kinds += "," + text;
+        else
+            extraKinds += (extraKinds.empty() ? "" : ",") + text;
+    }
     settings_.archiveKinds = kinds;
+    settings_.extraArchiveKinds = extraKinds;
 }
 
 void OptionsDialog::updateEnabled()

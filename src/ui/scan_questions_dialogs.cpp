@@ -35,6 +35,17 @@ std::optional<std::filesystem::path> MessageBoxPrompts::chooseFolder(const std::
     return std::filesystem::path(QFile::encodeName(QDir::cleanPath(chosen)).toStdString());
 }
 
+std::optional<std::filesystem::path> MessageBoxPrompts::chooseImage(const std::filesystem::path& start)
+{
+    const QString chosen =
+        QFileDialog::getOpenFileName(parent_, QStringLiteral("Выберите образ диска для сканирования"),
+                                     QFile::decodeName(QByteArray::fromStdString(start.native())),
+                                     QStringLiteral("Образы дисков (*.iso *.bin *.img *.udf);;Все файлы (*)"));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(QFile::encodeName(QDir::cleanPath(chosen)).toStdString());
+}
+
 bool MessageBoxPrompts::confirmReplace()
 {
     return askYesNo(parent_, QStringLiteral("Информация по данному диску/каталогу уже имеется.\n"

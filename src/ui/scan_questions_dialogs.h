@@ -23,6 +23,11 @@ public:
     virtual ~ScanPrompts() = default;
     // The folder browser; nothing when cancelled.
     virtual std::optional<std::filesystem::path> chooseFolder(const std::filesystem::path& start) = 0;
+    // The file dialog of "Сканировать образ диска..."; nothing when cancelled.
+    virtual std::optional<std::filesystem::path> chooseImage(const std::filesystem::path& /*start*/)
+    {
+        return std::nullopt;
+    }
     // The folder is catalogued already: replace it?
     virtual bool confirmReplace() = 0;
     // The disc is catalogued already (the same question without the full stop).
@@ -53,6 +58,7 @@ class MessageBoxPrompts : public ScanPrompts {
 public:
     explicit MessageBoxPrompts(QWidget* parent) : parent_(parent) {}
     std::optional<std::filesystem::path> chooseFolder(const std::filesystem::path& start) override;
+    std::optional<std::filesystem::path> chooseImage(const std::filesystem::path& start) override;
     bool confirmReplace() override;
     bool confirmReplaceDisc() override;
     bool confirmStop() override;

@@ -71,8 +71,11 @@ TEST(ScanCommand, ADiscScanNamesADriveOrStopsBeforeTouchingTheCatalogue)
         const char* message;
     };
     const Case cases[] = {
-        {{"scan"}, 2, "FOLDER or --disc"},
+        {{"scan"}, 2, "FOLDER, --disc or --image"},
         {{"scan", tree(dir), "--disc", "/dev/sr0"}, 2, "excludes"},
+        {{"scan", tree(dir), "--image", "disc.iso"}, 2, "excludes"},
+        {{"scan", "--image", tree(dir) + "/missing.iso"}, 1, "Не удалось прочитать образ диска"},
+        {{"scan", "--image", tree(dir)}, 1, "Не удалось прочитать образ диска"},
         {{"scan", "--disc", tree(dir)}, 1, "Нет такого CD-привода"},
     };
     for (const Case& c : cases) {

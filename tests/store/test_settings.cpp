@@ -96,6 +96,9 @@ TEST(Settings, DefaultsWriteTheDocumentedFile)
         "Report_Main_Color = 13684944",
         "Report_BackGround = 12632256",
         "Report_Separator = ~",
+        // The kinds read beyond the five come last, under a key older copies pass over.
+        "[Verolith]",
+        "ExtraArchiveKinds = 7-Zip (*.7z),Tar (*.tar),ISO (*.iso)",
     };
     Settings defaults = store::getDefaultSetting(kDocuments);
     std::vector<std::string> lines = splitCrLf(store::settingsFileText(defaults));
@@ -118,6 +121,7 @@ TEST(Settings, SaveAndInitRoundTripNonDefaultValues)
     s[store::kMaxDescrSize] = 32;
     s[store::kBrowseViewStyle] = store::packViewStyle(1, true);
     s.archiveKinds = ",Rar  (*.rar),Arj   (*.arj)"; // the options dialog's form
+    s.extraArchiveKinds = "ISO (*.iso)";
     s.thumbnails = {256, 0, 10, 9999, 5, 32, 100, false};
     // Blanks at both ends, a catalogue field separator, a Cyrillic letter and a byte
     // that is not UTF-8: the folder must come back byte for byte.
@@ -140,6 +144,7 @@ TEST(Settings, SaveAndInitRoundTripNonDefaultValues)
     EXPECT_EQ(back, s);
     std::string ini = testsupport::readBytes(dir / "Verolith.ini");
     EXPECT_NE(ini.find("\r\nScanArchive = 14, ,Rar  (*.rar),Arj   (*.arj)\r\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\r\nExtraArchiveKinds = ISO (*.iso)\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\r\nReport_directory = <20>/mnt/x<2A>y \xC6 <%FF><20>\r\n"), std::string::npos) << ini;
     EXPECT_EQ(testsupport::readBytes(dir / "data" / "data.cfg"), "[General]\r\nBaseVersion = 1.4\r\n");
 

@@ -4,7 +4,9 @@
 
 #include "platform/fake_placement_store.h"
 #include "scan/scan_session.h"
+#include "store/disk_id.h"
 #include "store/disk_list.h"
+#include "support/disc_images.h"
 #include "support/temp_dir.h"
 #include "support/writer_lock.h"
 #include "ui/disk_list_panel.h"
@@ -32,6 +34,7 @@ namespace {
 
 struct ScriptedPrompts : ui::ScanPrompts {
     std::filesystem::path folder;
+    std::filesystem::path image;
     bool replace = true;
     bool stop = true;
     bool keep = false;
@@ -48,6 +51,12 @@ struct ScriptedPrompts : ui::ScanPrompts {
         if (folder.empty())
             return std::nullopt;
         return folder;
+    }
+    std::optional<std::filesystem::path> chooseImage(const std::filesystem::path&) override
+    {
+        if (image.empty())
+            return std::nullopt;
+        return image;
     }
     bool confirmReplace() override { return ++replaceAsked, replace; }
     bool confirmStop() override { return ++stopAsked, stop; }
@@ -353,6 +362,34 @@ private slots:
         waitForScanEnd(*window);
         QCOMPARE(window->diskList().disks.size(), size_t(1));
         QCOMPARE(prompts_.completed.size(), 1);
+    }
+
+    void imageScanIsStoredAsTheDiscItHolds()
+    {
+        const auto image = home_->path() / "photos.iso";
+        if (!testsupport::makeIsoImage(fixture_, image, "PHOTOS", true))
+            QSKIP("xorriso is not installed");
+        auto window = openWindow();
+        QVERIFY(window);
+        // An image that holds no disc is refused with a word, and nothing starts.
+        prompts_.image = home_->path() / "tmp";
+        action(*window, "ScanImage_MMenuIt")->trigger();
+        QVERIFY(!window->folderScan()->running());
+        QCOMPARE(prompts_.errors.size(), 1);
+
+        prompts_.image = image;
+        action(*window, "ScanImage_MMenuIt")->trigger();
+        QVERIFY(window->folderScan()->running());
+        QVERIFY(!action(*window, "ScanImage_MMenuIt")->isEnabled());
+        waitForScanEnd(*window);
+        QCOMPARE(prompts_.completed.size(), 1);
+        QVERIFY(action(*window, "ScanImage_MMenuIt")->isEnabled());
+        const std::string id = store::diskIdFromSerial(testsupport::expectedIsoSerial(readBytes(image)));
+        QVERIFY(window->loadedDisk());
+        QCOMPARE(window->loadedDisk()->DiskId, id);
+        QCOMPARE(window->loadedDisk()->Kind, std::int32_t(1));
+        QCOMPARE(window->loadedDisk()->VolLabel, std::string("PHOTOS"));
+        QVERIFY(std::filesystem::exists(diskFolder(id.c_str()) / "Files.Lst"));
     }
 
     void cancelledFolderChoiceStartsNothing()

@@ -80,6 +80,9 @@ private slots:
                 scanArchive->click();
                 QVERIFY(!kinds->isEnabled());
                 kinds->item(1)->setCheckState(Qt::Unchecked);
+                // The kinds read through libarchive follow the five, stored apart.
+                QCOMPARE(kinds->item(6)->text(), QStringLiteral("Tar (*.tar)"));
+                kinds->item(6)->setCheckState(Qt::Unchecked);
                 child<QSpinBox>(dialog, "ThumSize_spin")->setValue(192);
                 child<QSlider>(dialog, "Thums_Quality_scroll")->setValue(85);
                 QCOMPARE(child<QLabel>(dialog, "Quality_Lbl")->text(), QStringLiteral("85"));
@@ -93,6 +96,7 @@ private slots:
                 // Written at once, before the dialog closes.
                 const std::string ini = readBytes(home_->path() / "Verolith.ini");
                 EXPECT_LINE(ini, "ScanArchive = 0, ,SFX (*.exe),Zip  (*.zip),Cab (*.cab),Arj   (*.arj)\r\n");
+                EXPECT_LINE(ini, "ExtraArchiveKinds = 7-Zip (*.7z),ISO (*.iso)\r\n");
                 EXPECT_LINE(ini, "ScanThumbnails=0,192,200,200,50,6,128,85,1\r\n");
                 EXPECT_LINE(ini, "ShowFilePanelGrid = 1\r\n");
                 QVERIFY(window->settings().isOn(store::kShowFilePanelGrid));
@@ -110,6 +114,8 @@ private slots:
             QCOMPARE(kinds->item(0)->checkState(), Qt::Checked);
             QCOMPARE(kinds->item(1)->checkState(), Qt::Unchecked);
             QCOMPARE(kinds->item(4)->checkState(), Qt::Checked);
+            QCOMPARE(kinds->item(5)->checkState(), Qt::Checked);
+            QCOMPARE(kinds->item(6)->checkState(), Qt::Unchecked);
             QCOMPARE(child<QSpinBox>(dialog, "ThumSize_spin")->value(), 192);
             QVERIFY(child<QCheckBox>(dialog, "FilterThumSize_chb")->isChecked());
             QVERIFY(child<QCheckBox>(dialog, "FilterThumWidth_chb")->isChecked());

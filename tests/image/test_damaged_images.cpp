@@ -1,0 +1,110 @@
+// Damaged disc images scan to an end: what can be read is listed, nothing is read
+// outside the image, and no size the image claims is allocated.
+
+#include "image_fixture.h"
+
+#include "store/indexed_container.h"
+
+#include "support/missing_tool.h"
+#include <gtest/gtest.h>
+
+using namespace verolith;
+using namespace verolith::imagetest;
+
+namespace {
+
+// The directory record whose identifier is `id` (its length byte just before it).
+size_t recordOf(const std::string& image, const std::string& id)
+{
+    const std::string pattern = std::string(1, static_cast<char>(id.size())) + id;
+    for (size_t at = image.find(pattern); at != std::string::npos; at = image.find(pattern, at + 1))
+        if (at >= 32 && static_cast<unsigned char>(image[at - 32]) >= 33 + id.size())
+            return at - 32;
+    ADD_FAILURE() << "no record " << id;
+    return 0;
+}
+
+void putBoth32(std::string& image, size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        image[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+        image[at + 7 - static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
+    }
+}
+
+std::uint32_t le32(const std::string& image, size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(image[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+constexpr size_t kRootExtent = 16 * 2048 + 156 + 2;
+
+} // namespace
+
+TEST(DamagedImages, ScanToAnEndListingWhatCanBeRead)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        std::function<void(const std::string& listing)> check;
+    };
+    const Case cases[] = {
+        {"a folder whose directory is the root's",
+         [](std::string& image) { putBoth32(image, recordOf(image, "LOOPDIR") + 2, le32(image, kRootExtent)); },
+         [](const std::string& listing) {
+             // Listed once, not entered: the walk does not go round.
+             EXPECT_NE(listing.find("1\\LOOPDIR*"), std::string::npos);
+             EXPECT_EQ(listing.find("2\\"), std::string::npos);
+             EXPECT_EQ(listing.find("X.TXT"), std::string::npos);
+         }},
+        {"a 4 GiB file in a small image",
+         [](std::string& image) { putBoth32(image, recordOf(image, "README.TXT;1") + 10, 0xFFFFFFFFu); },
+         [](const std::string& listing) { EXPECT_NE(listing.find("README.TXT*4294967295*"), std::string::npos); }},
+        {"cut inside the directories", [](std::string& image) { image.resize(19 * 2048); },
+         [](const std::string& listing) { EXPECT_EQ(listing.substr(0, 9), "0\\disc.is"); }},
+        {"cut inside the files' data", [](std::string& image) { image.resize(image.size() - 3 * 2048); },
+         [](const std::string& listing) { EXPECT_NE(listing.find("README.TXT*"), std::string::npos); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageCatalogue catalogue;
+        makeFile(catalogue.tree() / "LOOPDIR" / "x.txt", 10);
+        makeFile(catalogue.tree() / "readme.txt", 5000);
+        const fs::path image = catalogue.dir / "disc.iso";
+        if (!makeGenisoImage(catalogue.tree(), image, {})) {
+            MISSING_TOOL("genisoimage");
+        }
+        std::string bytes = testsupport::readBytes(image);
+        c.damage(bytes);
+        testsupport::writeBytes(image, bytes);
+
+        // Each keeps its descriptors: a disc, of which what can be read is listed.
+        auto id = catalogue.scanImage(image);
+        ASSERT_TRUE(id);
+        const std::string listing = catalogue.listing(*id);
+        c.check(listing);
+        // The description of the damaged file holds no more than the image had.
+        const store::TCDInfo& disk = *store::findDiskById(catalogue.list, *id);
+        std::string text;
+        if (store::readEntry(disk.DescrIndex, catalogue.data() / ("CD" + *id) / "descr.fld", "1_README.TXT", text)) {
+            EXPECT_LE(text.size(), 1024u);
+        }
+    }
+}
+
+TEST(DamagedImages, ImagesWithoutADiscFileSystemAreRefused)
+{
+    testsupport::TempDir dir;
+    const fs::path image = dir / "noise.iso";
+    testsupport::writeBytes(image, std::string(40 * 2048, 'x'));
+    image::ImageScanResult prepared = image::prepareImageScan(image, {dir.path(), dir.path()}, {});
+    EXPECT_FALSE(prepared.scan);
+    EXPECT_EQ(prepared.error.code, image::ImageErrorCode::UnknownFormat);
+
+    prepared = image::prepareImageScan(dir / "missing.iso", {dir.path(), dir.path()}, {});
+    EXPECT_EQ(prepared.error.code, image::ImageErrorCode::Unreadable);
+    EXPECT_EQ(prepared.error.systemError, ENOENT);
+}
