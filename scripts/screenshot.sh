@@ -219,6 +219,10 @@ find_jpg="F3 shift+Tab shift+Tab shift+Tab shift+Tab space Tab Tab Tab Tab ctrl+
 shoot search-dialog "$find_jpg" "mousemove --window \$win 100 133 click 1"
 # Into the disk's photo folder of 2004, its first picture chosen.
 shoot search-results-tree "$find_jpg Return Down Right Down Right Down Tab Down" "mousemove --window \$win 100 133 click 1"
+# The results in list mode in the thumbnail style ("FindViewStyle" 4): each result's
+# stored thumbnail.
+printf 'ShowTips = 0\r\nShowDescription = 0\r\nBrowseViewStyle = 3\r\nShowAddPanel = 0\r\nFindViewStyle = 4\r\n' > "$program/Verolith.ini"
+shoot search-results-thumbnails "$find_jpg Return" "mousemove --window \$win 100 133 click 1"
 # The report wizard's third step (the look of an HTML report): "Далее>>" is four Tabs
 # after the kind; on the places page the disk list is four shift+Tab before the masks,
 # "Далее>>" eleven Tabs after it.
