@@ -6,6 +6,7 @@
 #include "store/listing_format.h"
 #include "store/listing_lookup.h"
 #include "store/listing_reader.h"
+#include "store/listing_scan.h"
 #include "text/byte_scan.h"
 #include "text/datetime.h"
 #include "text/fields.h"
@@ -122,16 +123,30 @@ bool ListingWalk::walk(const store::TCDInfo& disk, store::ListingReader& reader,
     record.DiskId = disk.DiskId;
     state_.matchedLevel = -1;
     int lastLevel = 0;
-    std::string_view line;
-    std::int64_t offset = 0;
     std::int64_t lineNumber = 0;
-    while (reader.next(line, offset)) {
+    // The lines as the reader gives them, found in one pass each over the mapped file.
+    const char* data = reader.bytes().data();
+    const size_t size = reader.bytes().size();
+    for (size_t pos = 0; pos < size;) {
         ++lineNumber;
         record.Number = static_cast<std::int32_t>(lineNumber);
-        if (store::isFolderLine(line))
+        const store::LineScan scan = store::scanListingLine(data, size, pos);
+        std::string_view line(data + pos, scan.end - pos);
+        std::string_view name = line.substr(0, scan.firstStar - pos);
+        bool folder = scan.folder;
+        pos = scan.end + 1;
+        if (scan.end < size && data[scan.end] == '\r' && pos < size && data[pos] == '\n')
+            ++pos;
+        if (!line.empty()
+            && (static_cast<unsigned char>(line.front()) <= ' ' || static_cast<unsigned char>(line.back()) <= ' ')) {
+            line = text::trimBlanks(line);
+            name = line.substr(0, text::findByte(line, '*'));
+            folder = store::isFolderLine(line);
+        }
+        if (folder)
             folderLine(line, lineNumber, record, lastLevel);
         else if (!line.empty())
-            fileLine(line, line.substr(0, text::findByte(line, '*')), record, results);
+            fileLine(line, name, record, results);
         if (lineNumber % kLinesPerCheck == 0) {
             countFound();
             if (stopAsked())

@@ -12,7 +12,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ "$gui" != 1 ] || [ -f "$prefix/bin/verolith" ] || fail "not installed: bin/verolith"
-for f in bin/verolith-cli share/applications/verolith.desktop \
+for f in bin/verolith-cli bin/verolith-cli-scan share/applications/verolith.desktop \
          share/icons/hicolor/scalable/apps/verolith.svg share/man/man1/verolith-cli.1.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done

@@ -1,5 +1,6 @@
 #include "store/listing_format.h"
 #include "store/listing_reader.h"
+#include "store/listing_scan.h"
 #include "text/datetime.h"
 #include "text/fields.h"
 
@@ -118,6 +119,9 @@ TEST(ListingFormat, FileLineFieldsAndSizes)
         EXPECT_EQ(parseListingSize(s.text), s.value) << s.text;
 }
 
+// Lines around the size the reader once read at a time: such boundaries must not show.
+constexpr size_t kOldChunkBytes = 256 * 1024;
+
 TEST(ListingReader, LineEndsOffsetsAndWholeLines)
 {
     TempDir dir;
@@ -142,7 +146,7 @@ TEST(ListingReader, CrLfSplitBetweenChunksIsOneLineEnd)
     TempDir dir;
     auto path = dir / "l";
     // Put CR as the last byte of the first chunk and a line across the second boundary.
-    const size_t chunk = ListingReader::kChunkBytes;
+    const size_t chunk = kOldChunkBytes;
     std::string first(chunk - 1, 'x');
     std::string bytes = first + "\r\n" + "short\r\n";
     bytes += std::string(100, 'y') + "\r\n" + std::string(chunk - 50, 'z') + "\r\n" + "tail*1*x";
@@ -166,7 +170,7 @@ TEST(ListingReader, CrLfSplitBetweenChunksIsOneLineEnd)
 
 TEST(ListingReader, LineEndsAtTheChunkBoundary)
 {
-    const size_t chunk = ListingReader::kChunkBytes;
+    const size_t chunk = kOldChunkBytes;
     struct Case {
         const char* what;
         std::string bytes;
@@ -203,4 +207,33 @@ TEST(ListingReader, MissingFileIsNotOpen)
     std::int64_t offset;
     EXPECT_FALSE(reader.isOpen());
     EXPECT_FALSE(reader.next(line, offset));
+}
+
+TEST(ListingLineScan, AgreesWithTheFieldRules)
+{
+    // Star, backslash and line end on both sides of the 16-byte steps, and bytes after
+    // the end that must not count.
+    const std::string pad(20, 'n');
+    const std::vector<std::string> texts = {
+        "",
+        "a*1*2",
+        pad + "*1*2",
+        "1\\" + pad + "*d*1",
+        pad + pad + "\\x",
+        "name\r\\after*end",
+        pad + "\n*",
+        "no fields at all, but longer than sixteen",
+        "*",
+        "\\",
+        std::string(15, 'x') + "\r\n" + pad,
+        std::string(16, 'x') + "*" + pad + "\\",
+    };
+    for (const std::string& text : texts) {
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view line = std::string_view(text).substr(0, end);
+        const LineScan scan = scanListingLine(text.data(), text.size(), 0);
+        EXPECT_EQ(scan.end, end) << text;
+        EXPECT_EQ(scan.firstStar, std::min(line.find('*'), line.size())) << text;
+        EXPECT_EQ(scan.folder, isFolderLine(line)) << text;
+    }
 }
