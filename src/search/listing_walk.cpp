@@ -1,5 +1,7 @@
 #include "search/listing_walk.h"
 
+#include "index/name_candidates.h"
+#include "index/name_index.h"
 #include "search/masks.h"
 #include "store/disk_id.h"
 #include "store/disk_order.h"
@@ -75,25 +77,30 @@ void ListingWalk::takeDisks()
 bool ListingWalk::walkDisk(size_t index)
 {
     const store::TCDInfo& disk = *shared_.disks[index];
-    // The listing under the name the scan gives it first: one open instead of a
-    // look-up; then the look-up that ignores case.
-    std::optional<store::ListingReader> reader;
-    if (auto folder = store::diskFolderPath(shared_.env.dataFolder, disk.DiskId))
-        reader.emplace(*folder / store::kListingFileName);
-    if (!reader || !reader->isOpen()) {
-        auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
-        if (!listing)
-            return true;
-        reader.emplace(*listing);
-        if (!reader->isOpen())
-            return true;
-    }
-    if (shared_.query.used(kDescriptionCriterion))
-        descriptions_.setDisk(&disk);
     DiskFinds& finds = shared_.finds[index];
-    finds.disk = &disk;
-    if (!walk(disk, *reader, finds))
+    const Indexed indexed = walkIndexed(disk, finds);
+    if (indexed == Indexed::Stopped)
         return false;
+    if (indexed == Indexed::NotUsable) {
+        // The listing under the name the scan gives it first: one open instead of a
+        // look-up; then the look-up that ignores case.
+        std::optional<store::ListingReader> reader;
+        if (auto folder = store::diskFolderPath(shared_.env.dataFolder, disk.DiskId))
+            reader.emplace(*folder / store::kListingFileName);
+        if (!reader || !reader->isOpen()) {
+            auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
+            if (!listing)
+                return true;
+            reader.emplace(*listing);
+            if (!reader->isOpen())
+                return true;
+        }
+        if (shared_.query.used(kDescriptionCriterion))
+            descriptions_.setDisk(&disk);
+        finds.disk = &disk;
+        if (!walk(disk, *reader, finds))
+            return false;
+    }
     if (shared_.mode == SearchMode::Search) {
         if (!collator_)
             collator_ = store::nameCollator();
@@ -124,29 +131,18 @@ bool ListingWalk::walk(const store::TCDInfo& disk, store::ListingReader& reader,
     state_.matchedLevel = -1;
     int lastLevel = 0;
     std::int64_t lineNumber = 0;
-    // The lines as the reader gives them, found in one pass each over the mapped file.
+    // Each line found in one pass over the mapped file.
     const char* data = reader.bytes().data();
     const size_t size = reader.bytes().size();
     for (size_t pos = 0; pos < size;) {
         ++lineNumber;
         record.Number = static_cast<std::int32_t>(lineNumber);
-        const store::LineScan scan = store::scanListingLine(data, size, pos);
-        std::string_view line(data + pos, scan.end - pos);
-        std::string_view name = line.substr(0, scan.firstStar - pos);
-        bool folder = scan.folder;
-        pos = scan.end + 1;
-        if (scan.end < size && data[scan.end] == '\r' && pos < size && data[pos] == '\n')
-            ++pos;
-        if (!line.empty()
-            && (static_cast<unsigned char>(line.front()) <= ' ' || static_cast<unsigned char>(line.back()) <= ' ')) {
-            line = text::trimBlanks(line);
-            name = line.substr(0, text::findByte(line, '*'));
-            folder = store::isFolderLine(line);
-        }
-        if (folder)
-            folderLine(line, lineNumber, record, lastLevel);
-        else if (!line.empty())
-            fileLine(line, name, record, results);
+        const store::ListingLine l = store::readListingLine(data, size, pos);
+        pos = l.next;
+        if (l.folder)
+            folderLine(l.text, lineNumber, record, lastLevel);
+        else if (!l.text.empty())
+            fileLine(l.text, l.name, record, results);
         if (lineNumber % kLinesPerCheck == 0) {
             countFound();
             if (stopAsked())
@@ -155,6 +151,125 @@ bool ListingWalk::walk(const store::TCDInfo& disk, store::ListingReader& reader,
     }
     countFound();
     return true;
+}
+
+ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFinds& results)
+{
+    const SearchQuery& query = shared_.query;
+    // The index holds names: it can answer for the masks, never for the descriptions.
+    if (!shared_.env.names || !query.used(kMaskCriterion) || query.used(kDescriptionCriterion))
+        return Indexed::NotUsable;
+    auto listing = index::listingOf(shared_.env.dataFolder, disk.DiskId);
+    if (!listing)
+        return Indexed::NotUsable;
+    const auto identity = store::fileIdentityOf(*listing);
+    const index::IndexSection* section = identity ? shared_.env.names->section(disk.DiskId, *identity) : nullptr;
+    if (!section)
+        return Indexed::NotUsable;
+    index::NameQuery names;
+    for (const std::string& mask : query.masks.masks()) {
+        names.requiredTexts.push_back(requiredText(mask));
+        if (names.requiredTexts.back().empty()) {
+            names.requiredTexts.clear();
+            break;
+        }
+    }
+    names.fits = [&query](std::string_view folded) { return query.masks.fitsAny(folded); };
+    const auto candidates = index::candidateLines(*section, names);
+    if (!candidates)
+        return Indexed::NotUsable;
+    results.disk = &disk;
+    // Opened when a line must be read, and then only the pages of the lines read are
+    // brought in; it must still be the file the section was made from.
+    std::optional<store::ListingReader> reader;
+    auto open = [&]() -> const store::ListingReader* {
+        if (!reader) {
+            reader.emplace(*listing, store::ListingReader::Paging::Lazily);
+            if (!reader->isOpen() || reader->failed() || !(reader->identity() == *identity))
+                return nullptr;
+        }
+        return &*reader;
+    };
+    const Indexed result = walkSection(disk, open, *section, *candidates, results);
+    if (result == Indexed::NotUsable)
+        results = DiskFinds{};
+    return result;
+}
+
+ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const OpenListing& open,
+                                              const index::IndexSection& section,
+                                              const std::vector<std::uint32_t>& candidates, DiskFinds& results)
+{
+    store::TFileInfo record;
+    record.DiskId = disk.DiskId;
+    state_.matchedLevel = -1;
+    int lastLevel = 0;
+    const char* data = nullptr;
+    size_t size = 0;
+    auto openListing = [&] {
+        if (data)
+            return true;
+        const store::ListingReader* reader = open();
+        if (!reader)
+            return false;
+        data = reader->bytes().data();
+        size = reader->bytes().size();
+        return true;
+    };
+    // A file line read where the index places it; a line that is not one means the
+    // index is not this listing's after all.
+    auto fileAt = [&](size_t& pos, std::uint32_t line) {
+        if (!openListing() || pos >= size)
+            return false;
+        const store::ListingLine l = store::readListingLine(data, size, pos);
+        if (l.folder)
+            return false;
+        record.Number = static_cast<std::int32_t>(line);
+        if (!l.text.empty())
+            fileLine(l.text, l.name, record, results);
+        pos = l.next;
+        return true;
+    };
+    const auto& entries = section.entries;
+    size_t next = 0; // the next candidate
+    std::uint32_t checked = 0;
+    for (size_t e = 0; e + 1 < entries.size(); ++e) {
+        const index::FolderEntry& entry = entries[e];
+        if (entry.line > 0) {
+            record.Number = static_cast<std::int32_t>(entry.line);
+            folderLine(section.folderLine(e), entry.line, record, lastLevel);
+        }
+        const std::uint32_t end = entries[e + 1].line; // the folder's file lines end before it
+        size_t pos = entry.filesOffset;
+        std::uint32_t line = entry.line + 1;
+        if (state_.matchedLevel > 0) {
+            // Below a folder that fits, every line is taken: read them all.
+            for (; line < end; ++line)
+                if (!fileAt(pos, line))
+                    return Indexed::NotUsable;
+        } else {
+            for (; next < candidates.size() && candidates[next] < end; ++next) {
+                // Line lengths lead to the candidate; a long one is measured in the listing.
+                for (; line < candidates[next]; ++line) {
+                    const std::uint8_t length = section.lengths[line - 1];
+                    if (length == index::kLongLine && !openListing())
+                        return Indexed::NotUsable;
+                    pos = length == index::kLongLine ? store::readListingLine(data, size, pos).next : pos + length;
+                }
+                if (!fileAt(pos, line))
+                    return Indexed::NotUsable;
+                ++line;
+            }
+        }
+        if (end - checked >= kLinesPerCheck) {
+            checked = end;
+            countFound();
+            if (stopAsked())
+                return Indexed::Stopped;
+        }
+    }
+    countFound();
+    return Indexed::Walked;
 }
 
 void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel)

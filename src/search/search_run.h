@@ -15,6 +15,10 @@
 #include <functional>
 #include <vector>
 
+namespace verolith::index {
+class NameIndex;
+}
+
 namespace verolith::search {
 
 struct SearchCallbacks {
@@ -36,6 +40,9 @@ struct SearchEnvironment {
     std::filesystem::path dataFolder;
     const store::DiskList& disks;
     TypeNameLookup& typeNames; // its memory outlives the run
+    // The name index of the catalogue, when the caller has one: the disk search then
+    // reads only the lines of a listing whose names may fit the masks, where it can.
+    const index::NameIndex* names = nullptr;
 };
 
 struct SearchRun {

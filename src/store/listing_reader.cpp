@@ -22,9 +22,25 @@ std::string_view asCatalogueLine(std::string_view whole)
     return text::trimBlanks(whole);
 }
 
+FileIdentity identityOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 } // namespace
 
-ListingReader::ListingReader(const std::filesystem::path& path)
+std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return identityOf(st);
+}
+
+ListingReader::ListingReader(const std::filesystem::path& path, Paging paging)
 {
     // Without blocking on a FIFO: only a regular file is a listing.
     posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -33,9 +49,11 @@ ListingReader::ListingReader(const std::filesystem::path& path)
         return;
     open_ = true;
     size_ = static_cast<size_t>(st.st_size);
+    identity_ = identityOf(st);
     if (size_ == 0)
         return;
-    void* map = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    void* map =
+        ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (paging == Paging::Whole ? MAP_POPULATE : 0), fd.get(), 0);
     if (map != MAP_FAILED) {
         mapped_ = true;
         data_ = static_cast<const char*>(map);

@@ -13,14 +13,34 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace verolith::store {
 
+// What tells one version of a file from another without reading it: a file replaced,
+// rewritten or edited by hand changes at least its inode or its change time, which
+// only the kernel sets.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file at the path, without opening it; nothing when it is not a
+// regular file.
+std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path);
+
 class ListingReader {
 public:
-    explicit ListingReader(const std::filesystem::path& path);
+    // Pages are read in as the lines are asked for (Lazily) or all at once (Whole: for
+    // readers that go through every line).
+    enum class Paging { Whole, Lazily };
+    explicit ListingReader(const std::filesystem::path& path, Paging paging = Paging::Whole);
     ~ListingReader();
     ListingReader(const ListingReader&) = delete;
     ListingReader& operator=(const ListingReader&) = delete;
@@ -29,6 +49,8 @@ public:
     // The file could not be read; next() then reports the end.
     [[nodiscard]] bool failed() const { return failed_; }
     std::int64_t fileSize() const { return static_cast<std::int64_t>(size_); }
+    // The file that was opened.
+    const FileIdentity& identity() const { return identity_; }
 
     // Moves to a byte offset within the file.
     [[nodiscard]] bool seek(std::int64_t offset);
@@ -49,6 +71,7 @@ private:
     size_t size_ = 0;
     size_t pos_ = 0;
     bool mapped_ = false;
+    FileIdentity identity_;
     std::string copy_; // the file's bytes when it could not be mapped
 };
 

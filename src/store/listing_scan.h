@@ -3,7 +3,10 @@
 // where its first field ends and whether it is a folder line. Sixteen bytes at a time
 // where the processor has SSE2: a listing of a million lines is read in one go.
 
+#include "text/fields.h"
+
 #include <cstddef>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,6 +64,37 @@ inline LineScan scanListingLine(const char* data, size_t size, size_t from)
     if (!starFound)
         s.firstStar = i;
     return s;
+}
+
+// One line of a listing held whole in memory, as the search reads it: trimmed of
+// blanks, its name the text before the first "*".
+struct ListingLine {
+    std::string_view text;
+    std::string_view name;
+    bool folder = false;
+    size_t next = 0; // where the following line starts
+};
+
+inline ListingLine readListingLine(const char* data, size_t size, size_t pos)
+{
+    const LineScan scan = scanListingLine(data, size, pos);
+    ListingLine l;
+    l.text = std::string_view(data + pos, scan.end - pos);
+    l.name = l.text.substr(0, scan.firstStar - pos);
+    l.folder = scan.folder;
+    l.next = scan.end + 1;
+    if (scan.end < size && data[scan.end] == '\r' && l.next < size && data[l.next] == '\n')
+        ++l.next;
+    if (l.next > size)
+        l.next = size;
+    // Most lines have nothing to trim.
+    if (!l.text.empty()
+        && (static_cast<unsigned char>(l.text.front()) <= ' ' || static_cast<unsigned char>(l.text.back()) <= ' ')) {
+        l.text = text::trimBlanks(l.text);
+        l.name = l.text.substr(0, l.text.find('*') == std::string_view::npos ? l.text.size() : l.text.find('*'));
+        l.folder = l.text.find('\\') != std::string_view::npos;
+    }
+    return l;
 }
 
 } // namespace verolith::store
