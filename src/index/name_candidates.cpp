@@ -2,6 +2,7 @@
 
 #include "index/text_search.h"
 #include "text/byte_scan.h"
+#include "text/codepage.h"
 
 #include <algorithm>
 
@@ -58,13 +59,7 @@ std::optional<std::vector<std::uint32_t>> candidateLines(const IndexSection& sec
             counted = entries[e].nameOffset;
             ordinal = 0;
         }
-        for (size_t at = counted; at < start;) {
-            const size_t newline = at + text::findByte(section.names.substr(at, start - at), '\n');
-            if (newline >= start)
-                break;
-            ++ordinal;
-            at = newline + 1;
-        }
+        ordinal += static_cast<std::uint32_t>(countByte(section.names.data() + counted, start - counted, '\n'));
         counted = start;
         const std::uint64_t line = std::uint64_t{entries[e].line} + 1 + ordinal;
         if (e + 1 >= entries.size() || line >= entries[e + 1].line)
@@ -72,6 +67,21 @@ std::optional<std::vector<std::uint32_t>> candidateLines(const IndexSection& sec
         lines.push_back(static_cast<std::uint32_t>(line));
     }
     return lines;
+}
+
+bool foldersMayHold(const IndexSection& section, const std::vector<std::string>& texts)
+{
+    if (texts.empty())
+        return true;
+    for (const std::string& t : texts)
+        if (t.find('\\') != std::string::npos)
+            return true;
+    std::string folded(section.folders.size(), '\0');
+    text::lowerCp1251Into(section.folders, folded.data());
+    for (const std::string& t : texts)
+        if (findText(folded, t, 0) != std::string_view::npos)
+            return true;
+    return false;
 }
 
 } // namespace verolith::index

@@ -26,4 +26,9 @@ struct NameQuery {
 // (the section is then not to be trusted).
 std::optional<std::vector<std::uint32_t>> candidateLines(const IndexSection& section, const NameQuery& query);
 
+// False when no folder path of the section can hold any of the texts (folded), so
+// that no folder can fit masks that require them: no text crosses a "\\", and none
+// is found in the folded folder lines. True when there are no texts.
+[[nodiscard]] bool foldersMayHold(const IndexSection& section, const std::vector<std::string>& texts);
+
 } // namespace verolith::index

@@ -43,7 +43,8 @@ std::unique_ptr<NameIndex> NameIndex::open(const std::filesystem::path& dataFold
     struct stat st {};
     if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1)
         return nullptr;
-    // The writer renames a new index over this one: the mapping keeps these bytes.
+    // The writer renames a new index over this one: the mapping keeps these bytes. Its
+    // pages come in as the walkers read their sections, on both cores.
     void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
     if (map == MAP_FAILED)
         return nullptr;
@@ -106,6 +107,7 @@ bool NameIndex::readTable()
         s.names = {at, h.namesSize};
         at += h.namesSize;
         s.folders = {at, h.foldersSize};
+        byDisk_[std::string_view(h.diskId, strnlen(h.diskId, sizeof h.diskId))] = sections_.size();
         sections_.push_back(s);
     }
     return true;
@@ -113,18 +115,16 @@ bool NameIndex::readTable()
 
 const IndexSection* NameIndex::section(std::string_view diskId, const store::FileIdentity& listing) const
 {
-    for (const IndexSection& s : sections_) {
-        const std::string_view id(s.header->diskId, strnlen(s.header->diskId, sizeof s.header->diskId));
-        if (id != diskId)
-            continue;
-        if (!(s.header->listing == listing) || !soundShape(s, listing.size))
-            return nullptr;
-        const std::uint64_t sum =
-            sectionChecksum({reinterpret_cast<const char*>(s.entries.data()), s.entries.size_bytes()},
-                            {reinterpret_cast<const char*>(s.lengths.data()), s.lengths.size()}, s.names, s.folders);
-        return sum == s.header->dataChecksum ? &s : nullptr;
-    }
-    return nullptr;
+    const auto found = byDisk_.find(diskId);
+    if (found == byDisk_.end())
+        return nullptr;
+    const IndexSection& s = sections_[found->second];
+    if (!(s.header->listing == listing) || !soundShape(s, listing.size))
+        return nullptr;
+    const std::uint64_t sum =
+        sectionChecksum({reinterpret_cast<const char*>(s.entries.data()), s.entries.size_bytes()},
+                        {reinterpret_cast<const char*>(s.lengths.data()), s.lengths.size()}, s.names, s.folders);
+    return sum == s.header->dataChecksum ? &s : nullptr;
 }
 
 std::optional<std::filesystem::path> listingOf(const std::filesystem::path& dataFolder, std::string_view diskId)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace verolith::index {
@@ -54,6 +55,7 @@ private:
     std::size_t size_ = 0;
     bool mapped_ = false;
     std::vector<IndexSection> sections_;
+    std::unordered_map<std::string_view, std::size_t> byDisk_; // the last section of each id
 };
 
 // The listing of a disk as the search finds it: the name the scan gives it, or else

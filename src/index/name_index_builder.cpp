@@ -12,10 +12,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace verolith::index {
 
@@ -147,30 +150,51 @@ store::WriteError writeNameIndex(const store::CatalogueLock& lock, const store::
 {
     const std::filesystem::path path = lock.dataFolder() / kNameIndexFileName;
     const std::unique_ptr<NameIndex> present = NameIndex::open(lock.dataFolder());
-    std::vector<std::unique_ptr<SectionData>> made;
+    // Per disk of the list: the section kept from the present index, or the listing
+    // to index anew.
+    struct Disk {
+        const IndexSection* kept = nullptr;
+        std::optional<std::filesystem::path> listing;
+        std::optional<SectionData> made;
+    };
+    std::vector<Disk> wanted(disks.disks.size());
+    std::vector<std::size_t> toIndex;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        const std::string& id = disks.disks[k]->DiskId;
+        wanted[k].listing = listingOf(lock.dataFolder(), id);
+        if (!wanted[k].listing)
+            continue;
+        const auto identity = store::fileIdentityOf(*wanted[k].listing);
+        wanted[k].kept = present && identity ? present->section(id, *identity) : nullptr;
+        if (!wanted[k].kept)
+            toIndex.push_back(k);
+    }
+    // The listings are indexed side by side, one per core.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t t; (t = next.fetch_add(1)) < toIndex.size();) {
+            Disk& d = wanted[toIndex[t]];
+            d.made = indexListing(*d.listing, disks.disks[toIndex[t]]->DiskId);
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned k = 1; k < std::max(1u, std::thread::hardware_concurrency()) && k < toIndex.size(); ++k)
+            helpers.emplace_back(work);
+        work();
+    }
     std::vector<SectionParts> sections;
     IndexBuildReport counts;
-    for (const auto& disk : disks.disks) {
-        auto listing = listingOf(lock.dataFolder(), disk->DiskId);
-        if (!listing)
-            continue;
-        if (present) {
-            store::ListingReader reader(*listing, store::ListingReader::Paging::Lazily);
-            if (const IndexSection* kept =
-                    reader.isOpen() ? present->section(disk->DiskId, reader.identity()) : nullptr) {
-                sections.push_back(partsOf(*kept));
-                ++counts.keptDisks;
-                counts.lines += kept->header->lineCount;
-                continue;
-            }
+    for (const Disk& d : wanted) {
+        if (d.kept) {
+            sections.push_back(partsOf(*d.kept));
+            ++counts.keptDisks;
+            counts.lines += d.kept->header->lineCount;
+        } else if (d.made) {
+            sections.push_back(partsOf(*d.made));
+            ++counts.indexedDisks;
+            counts.lines += d.made->lineCount;
         }
-        auto data = indexListing(*listing, disk->DiskId);
-        if (!data)
-            continue;
-        made.push_back(std::make_unique<SectionData>(std::move(*data)));
-        sections.push_back(partsOf(*made.back()));
-        ++counts.indexedDisks;
-        counts.lines += made.back()->lineCount;
     }
 
     FileHeader header{};

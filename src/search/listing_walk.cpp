@@ -179,6 +179,12 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
     if (!candidates)
         return Indexed::NotUsable;
     results.disk = &disk;
+    // Neither a file nor a folder can fit: the disk gives nothing (the disk root never
+    // fits while masks are in use).
+    if (candidates->empty() && !index::foldersMayHold(*section, names.requiredTexts)) {
+        ++shared_.disksFromIndex;
+        return Indexed::Walked;
+    }
     // Opened when a line must be read, and then only the pages of the lines read are
     // brought in; it must still be the file the section was made from.
     std::optional<store::ListingReader> reader;
@@ -193,6 +199,8 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
     const Indexed result = walkSection(disk, open, *section, *candidates, results);
     if (result == Indexed::NotUsable)
         results = DiskFinds{};
+    if (result == Indexed::Walked)
+        ++shared_.disksFromIndex;
     return result;
 }
 
@@ -252,7 +260,7 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
                 // Line lengths lead to the candidate; a long one is measured in the listing.
                 for (; line < candidates[next]; ++line) {
                     const std::uint8_t length = section.lengths[line - 1];
-                    if (length == index::kLongLine && !openListing())
+                    if (length == index::kLongLine && (!openListing() || pos >= size))
                         return Indexed::NotUsable;
                     pos = length == index::kLongLine ? store::readListingLine(data, size, pos).next : pos + length;
                 }

@@ -47,8 +47,9 @@ struct SearchEnvironment {
 
 struct SearchRun {
     std::vector<store::TFileInfo> results;
-    FoundDiskOrder foundDisks; // ranked after a run in search mode
-    bool stopped = false;      // then results is empty
+    FoundDiskOrder foundDisks;      // ranked after a run in search mode
+    bool stopped = false;           // then results is empty
+    std::size_t disksFromIndex = 0; // disks answered through the name index
 };
 
 // Takes the results of a run one at a time, in result order; the record is reused
