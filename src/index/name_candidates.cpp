@@ -59,7 +59,7 @@ std::optional<std::vector<std::uint32_t>> candidateLines(const IndexSection& sec
             counted = entries[e].nameOffset;
             ordinal = 0;
         }
-        ordinal += static_cast<std::uint32_t>(countByte(section.names.data() + counted, start - counted, '\n'));
+        ordinal += static_cast<std::uint32_t>(text::countByte(section.names.data() + counted, start - counted, '\n'));
         counted = start;
         const std::uint64_t line = std::uint64_t{entries[e].line} + 1 + ordinal;
         if (e + 1 >= entries.size() || line >= entries[e + 1].line)

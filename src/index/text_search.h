@@ -45,22 +45,4 @@ inline size_t findText(std::string_view in, std::string_view text, size_t from)
     return std::string_view::npos;
 }
 
-// How many bytes of the range equal c.
-inline size_t countByte(const char* data, size_t size, char c)
-{
-    size_t count = 0;
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i want = _mm_set1_epi8(c);
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        count += static_cast<size_t>(
-            __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, want)))));
-    }
-#endif
-    for (; i < size; ++i)
-        count += data[i] == c;
-    return count;
-}
-
 } // namespace verolith::index

@@ -1,6 +1,7 @@
 #include "store/listing_format.h"
 #include "store/listing_reader.h"
 #include "store/listing_scan.h"
+#include "text/byte_scan.h"
 #include "text/datetime.h"
 #include "text/fields.h"
 
@@ -236,4 +237,17 @@ TEST(ListingLineScan, AgreesWithTheFieldRules)
         EXPECT_EQ(scan.firstStar, std::min(line.find('*'), line.size())) << text;
         EXPECT_EQ(scan.folder, isFolderLine(line)) << text;
     }
+}
+
+TEST(ByteCount, CountsEveryHitAcrossLongRuns)
+{
+    // Runs long enough for the lane sums to be emptied several times.
+    for (size_t size : {0u, 15u, 16u, 17u, 4095u, 4096u, 4080u * 3 + 5})
+        for (size_t every : {1u, 3u, 100u}) {
+            std::string bytes(size, 'x');
+            size_t expected = 0;
+            for (size_t i = 0; i < size; i += every, ++expected)
+                bytes[i] = '\n';
+            EXPECT_EQ(text::countByte(bytes.data(), bytes.size(), '\n'), expected) << size << " / " << every;
+        }
 }
