@@ -61,3 +61,13 @@ done
 echo "verolith-cli search --mask '*report2004*' through the index: median $(printf '%s\n' "${indexed_times[@]}" | median) ms (limit 50)"
 echo "the same reading every listing (--no-index):            median $(printf '%s\n' "${walked_times[@]}" | median) ms"
 [ "$have_plocate" = 0 ] || echo "plocate -i report2004 over the same names:                 median $(printf '%s\n' "${plocate_times[@]}" | median) ms"
+
+# Memory of a search with more than a million results: the largest resident size
+# against that of a search that finds nothing (the mapped index counts in both).
+peak() { /usr/bin/time -f %M "$cli" --home "$work" search "$@" 2>&1 >/dev/null | tail -1; }
+for how in "" --no-index; do
+  found=$("$cli" --home "$work" search $how --mask 'img_*' | wc -l)
+  with=$(peak $how --mask 'img_*')
+  without=$(peak $how --mask 'nothing-is-named-so')
+  echo "img_* ${how:-(index)}: $found results, $(( (with - without) * 1024 / found )) bytes per result (limit 100)"
+done

@@ -176,7 +176,11 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
     }
     names.fits = [&query](std::string_view folded) { return query.masks.fitsAny(folded); };
     const auto candidates = index::candidateLines(*section, names);
-    if (!candidates)
+    // Lines read one by one cost more than reading a large listing whole once they
+    // are more than one in eight.
+    constexpr std::uint32_t kLargeListing = 4096;
+    if (!candidates
+        || (section->header->lineCount >= kLargeListing && candidates->size() > section->header->lineCount / 8))
         return Indexed::NotUsable;
     results.disk = &disk;
     // Neither a file nor a folder can fit: the disk gives nothing (the disk root never
