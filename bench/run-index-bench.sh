@@ -64,7 +64,8 @@ echo "the same reading every listing (--no-index):            median $(printf '%
 
 # Memory of a search with more than a million results: the largest resident size
 # against that of a search that finds nothing (the mapped index counts in both).
-peak() { /usr/bin/time -f %M "$cli" --home "$work" search "$@" 2>&1 >/dev/null | tail -1; }
+# A search that finds nothing ends with status 1.
+peak() { { /usr/bin/time -f %M "$cli" --home "$work" search "$@" 2>&1 >/dev/null || true; } | tail -1; }
 for how in "" --no-index; do
   found=$("$cli" --home "$work" search $how --mask 'img_*' | wc -l)
   with=$(peak $how --mask 'img_*')
