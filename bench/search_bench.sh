@@ -56,7 +56,7 @@ rm "$work/data/names.idx"
 # on a shared machine then does not decide the ratio.
 runs=7
 seconds() { local s e; s=$(date +%s%N); "$@" >/dev/null; e=$(date +%s%N); echo "$(( (e - s) / 1000 ))"; }
-search_once() { found=$("$cli" --home "$work" search $1 --mask '*.mp3' | wc -l); echo "$found" >"$work/found"; }
+search_once() { found=$("$cli" --home "$work" search ${1:-} --mask '*.mp3' | wc -l); echo "$found" >"$work/found"; }
 grep_once() {
   counted=$(LC_ALL=C grep -c -i '\.mp3\*' "$work"/data/CD*/Files.Lst | awk -F: '{ s += $NF } END { print s }' | cat)
   echo "$counted" >"$work/counted"

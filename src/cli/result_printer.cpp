@@ -11,8 +11,13 @@ ResultPrinter::ResultPrinter(bool json) : json_(json) { out_.reserve(kPiece + 40
 
 void ResultPrinter::print(const store::TFileInfo& f)
 {
-    date_.clear();
-    text::appendDateTime(date_, f.Date);
+    // Results of one folder mostly share their date: each is written out once.
+    if (!hasDate_ || f.Date != lastDate_) {
+        date_.clear();
+        text::appendDateTime(date_, f.Date);
+        lastDate_ = f.Date;
+        hasDate_ = true;
+    }
     OutputRecord(out_, json_)
         .text("disk", f.DiskId)
         .text("path", f.Path)

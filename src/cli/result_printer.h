@@ -21,7 +21,9 @@ private:
     static constexpr size_t kPiece = 256 * 1024;
     const bool json_;
     std::string out_;
-    std::string date_;
+    std::string date_; // the text of lastDate_
+    double lastDate_ = 0;
+    bool hasDate_ = false;
     size_t printed_ = 0;
 };
 
