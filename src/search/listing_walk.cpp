@@ -201,8 +201,11 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
         return &*reader;
     };
     const Indexed result = walkSection(disk, open, *section, *candidates, results);
-    if (result == Indexed::NotUsable)
+    if (result == Indexed::NotUsable) {
+        // The walk of the listing starts over; finds not yet counted are dropped.
         results = DiskFinds{};
+        unreported_ = 0;
+    }
     if (result == Indexed::Walked)
         ++shared_.disksFromIndex;
     return result;
