@@ -11,12 +11,13 @@ namespace verolith::ui {
 
 FolderTreeModel::FolderTreeModel(IconLibrary& icons, QObject* parent) : QAbstractItemModel(parent), icons_(icons) {}
 
-void FolderTreeModel::setTree(store::TDiskTree* tree, const DiskImages* images, const QString& rootCaption)
+void FolderTreeModel::setTree(store::TDiskTree* tree, const DiskImages* images, const QString& rootCaption, bool disc)
 {
     beginResetModel();
     tree_ = tree;
     images_ = images;
     rootCaption_ = rootCaption;
+    disc_ = disc;
     indexRows();
     endResetModel();
 }
@@ -127,6 +128,8 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const
         return text::displayText(n->name);
     }
     if (role == Qt::DecorationRole) {
+        if (disc_ && !n->parent)
+            return icons_.icon(kDiscIcon);
         if (n->info.Kind != store::kArchiveFolder)
             return icons_.icon(kClosedFolderIcon);
         const std::int32_t icon = icons_.extensionIcon(extensionOf(n->name));

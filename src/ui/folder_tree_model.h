@@ -19,8 +19,9 @@ class FolderTreeModel : public QAbstractItemModel {
 public:
     explicit FolderTreeModel(IconLibrary& icons, QObject* parent = nullptr);
 
-    // The tree must stay alive while shown; null shows nothing.
-    void setTree(store::TDiskTree* tree, const DiskImages* images, const QString& rootCaption);
+    // The tree must stay alive while shown; null shows nothing. The root of a disc's
+    // tree shows the disc's image, a scanned folder's the folder's.
+    void setTree(store::TDiskTree* tree, const DiskImages* images, const QString& rootCaption, bool disc = false);
     void setRootCaption(const QString& caption);
     // Re-sorts the tree, keeping the selection and the expanded folders.
     void sort(store::TreeOrder order);
@@ -47,6 +48,7 @@ private:
     store::TDiskTree* tree_ = nullptr;
     const DiskImages* images_ = nullptr;
     QString rootCaption_;
+    bool disc_ = false;
     std::string diskId_;
     // A node's row among its siblings, so that parent() never searches.
     std::unordered_map<const store::TDiskTreeNode*, int> rows_;

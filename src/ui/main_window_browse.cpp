@@ -66,7 +66,7 @@ void MainWindow::openDisk(store::TCDInfo* disk)
         showLoadProgress(-1, 0, {});
     if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
         images_.reset(*folder / "ico.fld", &disk->IcoIndex);
-    treeModel_->setTree(&tree_, &images_, text::displayText(disk->Name));
+    treeModel_->setTree(&tree_, &images_, text::displayText(disk->Name), disk->Kind == store::kDiscKind);
     if (tree_.root()) {
         const QModelIndex root = treeModel_->indexOf(tree_.root());
         folderTree_->setCurrentIndex(root);

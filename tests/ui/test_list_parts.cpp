@@ -5,6 +5,8 @@
 #include "ui/display_format.h"
 #include "ui/file_type_names.h"
 #include "ui/folder_listing.h"
+#include "ui/folder_tree_model.h"
+#include "ui/icon_library.h"
 #include "ui/row_shade.h"
 #include "ui/thumbnail_tile.h"
 #include "ui/tile_cache.h"
@@ -186,6 +188,27 @@ private slots:
         QCOMPARE(cache.capacity(), capacity); // never shrinks
         cache.reset();
         QCOMPARE(cache.size(), 0);
+    }
+
+    // The tree's root shows the disc image for a disc and the folder image for a
+    // scanned folder; the folders below keep the folder image either way.
+    void treeRootShowsTheKindOfDisk()
+    {
+        ui::IconLibrary icons;
+        auto tree = makeTree({"f0"});
+        ui::FolderTreeModel model(icons);
+        auto imageAt = [&](const QModelIndex& index) {
+            return index.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+        };
+        const QImage disc = icons.icon(ui::kDiscIcon).pixmap(16, 16).toImage();
+        const QImage folder = icons.icon(ui::kClosedFolderIcon).pixmap(16, 16).toImage();
+        QVERIFY(disc != folder);
+        for (bool isDisc : {true, false}) {
+            model.setTree(tree.get(), nullptr, QStringLiteral("Диск"), isDisc);
+            const QModelIndex root = model.index(0, 0);
+            QCOMPARE(imageAt(root), isDisc ? disc : folder);
+            QCOMPARE(imageAt(model.index(0, 0, root)), folder);
+        }
     }
 
     void viewStyleCycle()
