@@ -18,8 +18,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -112,6 +116,30 @@ private slots:
         QVERIFY(help && help->window());
         QCOMPARE(help->window()->source().fileName(), QStringLiteral("getting_start.htm"));
         QVERIFY(help->window()->toPlainText().contains(QStringLiteral("Начало работы")));
+    }
+
+    // Every picture a page shows is there and loads in the help window.
+    void picturesOfThePagesLoad()
+    {
+        const QDir folder(QStringLiteral(VEROLITH_HELP_SOURCE));
+        const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\""));
+        int pictures = 0;
+        for (const QString& page : folder.entryList({QStringLiteral("*.htm")})) {
+            QFile file(folder.filePath(page));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString html = QString::fromUtf8(file.readAll());
+            QTextBrowser browser;
+            browser.setSource(QUrl::fromLocalFile(folder.filePath(page)));
+            for (auto match = image.globalMatch(html); match.hasNext();) {
+                const QString name = match.next().captured(1);
+                // The browser hands the file's bytes; the document decodes them.
+                const QVariant loaded = browser.loadResource(QTextDocument::ImageResource, QUrl(name));
+                const QImage picture = QImage::fromData(loaded.toByteArray());
+                QVERIFY2(!picture.isNull(), qPrintable(page + ": " + name));
+                ++pictures;
+            }
+        }
+        QVERIFY(pictures > 0);
     }
 
     void numbersOutsideTheTableOpenNothing()
