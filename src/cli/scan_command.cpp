@@ -29,6 +29,7 @@ struct ScanOptions {
     std::optional<bool> allText;
     bool yes = false;
     bool keepOnInterrupt = false;
+    unsigned threads = 0;
     DiscScanOptions disc;
 };
 
@@ -114,6 +115,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
              : scan::folderScanRequest(root, folders, std::move(settings));
     if (disc)
         request.mediumProperties = discProperties(catalogue.dataFolder, *list, *disc, o.disc);
+    request.threads = o.threads;
 
     // The disc's question has no full stop after "удалены", the folder's has one.
     if (scan::findScannedDisk(*list, request.mode, root, request.volume) && !o.yes
@@ -190,6 +192,8 @@ void addScanCommands(CLI::App& app, CommandContext& context)
     cmd->add_option("--archives", options->archives, "list archives as folders (on/off; default: the settings)");
     cmd->add_option("--thumbnails", options->thumbnails, "make thumbnails of pictures (on/off)");
     cmd->add_option("--all-text", options->allText, "store every .txt file as a description (on/off)");
+    cmd->add_option("--threads", options->threads,
+                    "threads reading folders and files (default 0: one per core; the catalogue is the same)");
     cmd->add_flag("--yes", options->yes, "replace a folder that is already catalogued without asking");
     cmd->add_flag("--keep-on-interrupt", options->keepOnInterrupt, "on Ctrl-C keep what was scanned so far");
     cmd->callback([&context, options, folder, disc] {

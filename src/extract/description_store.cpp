@@ -22,29 +22,29 @@ bool DescriptionStore::add(store::TSortArray& index, const char* container, std:
     return false;
 }
 
-bool DescriptionStore::storeDescription(std::int64_t number, std::string_view suffix)
+void DescriptionBatch::addDescription(std::int64_t number, std::string_view suffix)
 {
-    std::string name = std::to_string(number);
-    name += suffix;
-    if (!add(descrIndex_, kDescriptionContainerName, name, stream_))
-        return false;
-    descrCount_.fetch_add(1, std::memory_order_relaxed);
-    return true;
+    entries_.push_back({false, true, std::to_string(number).append(suffix), stream_});
 }
 
-bool DescriptionStore::storeThumbnail(std::int64_t number)
+void DescriptionBatch::addThumbnail(std::int64_t number)
 {
-    if (!add(icoIndex_, kIconContainerName, std::to_string(number) + ".jpg", stream_))
-        return false;
-    descrCount_.fetch_add(1, std::memory_order_relaxed);
-    return true;
+    entries_.push_back({true, true, std::to_string(number) + ".jpg", stream_});
 }
 
-bool DescriptionStore::storeIcon(std::int64_t number, std::string_view suffix, std::string_view icon)
+void DescriptionBatch::addIcon(std::int64_t number, std::string_view suffix, std::string_view icon)
 {
-    std::string name = std::to_string(number);
-    name += suffix;
-    return add(icoIndex_, kIconContainerName, name, icon);
+    entries_.push_back({true, false, std::to_string(number).append(suffix), std::string(icon)});
+}
+
+void DescriptionStore::store(const DescriptionBatch& batch)
+{
+    for (const DescriptionBatch::Entry& e : batch.entries_) {
+        bool added = e.iconContainer ? add(icoIndex_, kIconContainerName, e.name, e.data)
+                                     : add(descrIndex_, kDescriptionContainerName, e.name, e.data);
+        if (added && e.description)
+            descrCount_.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 } // namespace verolith::extract

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace verolith::extract {
 
@@ -19,6 +20,15 @@ struct FileFacts {
     std::int64_t size = 0;         // from the directory
     EntryKind kind = EntryKind::Regular;
     std::string storedName; // stored catalogue text; lower-cased for archives
+};
+
+// Where a file lies, as file-system bytes: the walk has the folder and the name apart
+// and joins them only for a file that something reads.
+struct FileLocation {
+    std::string_view folder;
+    std::string_view name;
+    // folder + "/" + name ("/" not doubled)
+    std::string path() const;
 };
 
 // From the last "." to the end, lower-cased through Windows-1251; empty without a ".".

@@ -29,10 +29,10 @@ enum class TextReadStatus {
 // The first min(file size, limit) bytes of the file into `out`.
 [[nodiscard]] TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out);
 
-// Stores the file's description entry when it is a description. False when the file
+// Adds the file's description entry to the batch when it is a description. False when the file
 // was opened but could not be read, which the pipeline logs like any stage failure.
 [[nodiscard]] bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                                        std::string_view lowerExtension, std::int64_t folderNumber,
-                                       const store::Settings& settings, DescriptionStore& store);
+                                       const store::Settings& settings, DescriptionBatch& batch);
 
 } // namespace verolith::extract

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
+
 namespace verolith::scan {
 namespace {
 
@@ -34,13 +36,30 @@ void RawListing::fail()
 
 RawListing::~RawListing() { close(); }
 
+void RawListing::appendNumber(std::int64_t value)
+{
+    char digits[24];
+    buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void RawListing::appendDate(double date)
+{
+    // Neighbouring lines mostly share their date-time: it is formatted once.
+    if (date != lastDate_ || lastDateText_.empty()) {
+        lastDateText_.clear();
+        text::appendDateTime(lastDateText_, date);
+        lastDate_ = date;
+    }
+    buffer_ += lastDateText_;
+}
+
 void RawListing::appendFolder(int level, std::string_view name, double date)
 {
-    buffer_ += std::to_string(level);
+    appendNumber(level);
     buffer_ += '\\';
     buffer_ += name;
     buffer_ += '*';
-    buffer_ += text::formatDateTime(date);
+    appendDate(date);
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushSize)
         flush();
@@ -50,9 +69,9 @@ void RawListing::appendFile(std::string_view name, std::int64_t size, double dat
 {
     buffer_ += name;
     buffer_ += '*';
-    buffer_ += std::to_string(size);
+    appendNumber(size);
     buffer_ += '*';
-    buffer_ += text::formatDateTime(date);
+    appendDate(date);
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushSize)
         flush();

@@ -34,12 +34,16 @@ public:
 private:
     void flush();
     void fail();
+    void appendNumber(std::int64_t value);
+    void appendDate(double date);
 
     std::filesystem::path path_;
     posix::UniqueFd fd_;
     bool ok_ = true;
     store::WriteError error_;
     std::string buffer_;
+    double lastDate_ = 0.0;
+    std::string lastDateText_;
 };
 
 // Turns "files1.lst" of the disk folder into "Files.Lst": every folder line gets "*"

@@ -112,7 +112,10 @@ void ScanSession::execute()
     extract::DescriptionStore store(staging_, info_.DescrIndex, info_.IcoIndex, info_.DescrCount);
     store.setWriteFailureHandler([this](const store::WriteError& error) { failWrite(error); });
     store.setLoggedFolder(diskFolder_);
-    extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder);
+    const unsigned threads = request_.threads ? request_.threads : std::max(1u, std::thread::hardware_concurrency());
+    // With more than one thread, the files are read on as many workers while the walk
+    // goes on, and folders are read ahead of the walk on all but one.
+    extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder, threads > 1 ? threads : 0);
     std::vector<std::int64_t> sizes;
     bool written = false;
     {
@@ -128,9 +131,12 @@ void ScanSession::execute()
                                           waitWhileSuspended();
                                           if (!listing.ok())
                                               failWrite(listing.error());
-                                      }};
+                                      },
+                                      threads - 1};
             FolderWalk walk(walkServices, staging_, listing);
             walk.scanFolder(request_.root);
+            // Every file handed over is stored, also after a stop, as one thread would have.
+            pipeline.finish();
             sizes = walk.folderSizes();
             listing.close();
         }

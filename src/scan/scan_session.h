@@ -44,6 +44,9 @@ struct ScanRequest {
     std::int32_t selectedGroup = store::kAllDisksGroup; // a real group: the disk joins it
     // Stored with the disk as its information entry (maker, colour, capacity, disc type).
     std::optional<store::DiskProperties> mediumProperties;
+    // Threads that read folders and files: 0 one per core, 1 the worker thread alone.
+    // The catalogue written is the same whatever the number.
+    unsigned threads = 0;
 };
 
 struct ScanServices {

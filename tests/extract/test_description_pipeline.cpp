@@ -43,7 +43,7 @@ struct PipelineFixture {
         c.storedName = name;
         c.lowerExtension = extract::lowerExtensionOf(name);
         c.size = fs::exists(dir / name) ? static_cast<std::int64_t>(fs::file_size(dir / name)) : 0;
-        pipeline.getFileDescriptions(dir / name, c, settings);
+        pipeline.getFileDescriptions({dir.path().native(), name}, c, settings);
     }
     std::string entry(const std::string& name) const
     {
