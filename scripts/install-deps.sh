@@ -12,6 +12,8 @@ packages=(
   xorriso udftools dosfstools
   # scripts/screenshot.sh
   openbox xdotool imagemagick
+  # bench/run-thumbnail-bench.sh: the tool it compares with
+  libvips-tools
   # the desktop entry's test; scripts/package.sh (cpack's DEB generator)
   desktop-file-utils dpkg-dev file
 )

@@ -14,10 +14,11 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <iostream>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 namespace verolith::cli {
 namespace {
@@ -57,12 +58,27 @@ void applyOptions(const ScanOptions& o, store::Settings& settings)
         settings[store::kSaveAllTxtDescr] = *o.allText ? 1 : 0;
 }
 
+// Told by the worker as its last act, so that the scan's end is not left waiting for
+// the next tick of the counters.
+struct WalkEnd {
+    std::mutex mutex;
+    std::condition_variable ended;
+    void notify()
+    {
+        std::lock_guard lock(mutex);
+        ended.notify_all();
+    }
+};
+
 // Shows the counters until the worker is done; Ctrl-C stops the scan.
-void followProgress(scan::ScanSession& session, const ScanOptions& o)
+void followProgress(scan::ScanSession& session, const ScanOptions& o, WalkEnd& end)
 {
     const bool live = ::isatty(STDERR_FILENO);
     while (!session.finished()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        {
+            std::unique_lock lock(end.mutex);
+            end.ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return session.finished(); });
+        }
         if (interrupted) {
             interrupted = 0;
             session.suspend();
@@ -141,8 +157,9 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
         return 1;
     }
     auto previous = std::signal(SIGINT, onInterrupt);
-    session.start();
-    followProgress(session, o);
+    WalkEnd end;
+    session.start([&end] { end.notify(); });
+    followProgress(session, o, end);
     std::atomic<std::int32_t> diskListState{0};
     scan::ScanOutcome outcome = session.finish(lock, *list, diskListState);
     std::signal(SIGINT, previous);

@@ -89,30 +89,35 @@ void FolderReadAhead::finishRead(std::list<Node>::iterator node)
     changed_.notify_all();
 }
 
+std::list<FolderReadAhead::Node>::iterator FolderReadAhead::nextToRead()
+{
+    if (entriesAhead_ >= kEntriesAhead || cancel_.load(std::memory_order_relaxed))
+        return order_.end();
+    std::size_t looked = 0;
+    for (auto it = order_.begin(); it != order_.end() && looked < kFoldersAhead; ++it, ++looked)
+        if (it->state == Node::State::Waiting)
+            return it;
+    return order_.end();
+}
+
+void FolderReadAhead::readNode(std::unique_lock<std::mutex>& lock, std::list<Node>::iterator node)
+{
+    node->state = Node::State::Reading;
+    lock.unlock();
+    readFolder(node->folder);
+    lock.lock();
+    finishRead(node);
+}
+
 void FolderReadAhead::help()
 {
     std::unique_lock lock(mutex_);
-    for (;;) {
-        if (stopping_)
-            return;
-        auto node = order_.end();
-        if (entriesAhead_ < kEntriesAhead && !cancel_.load(std::memory_order_relaxed)) {
-            std::size_t looked = 0;
-            for (auto it = order_.begin(); it != order_.end() && looked < kFoldersAhead; ++it, ++looked)
-                if (it->state == Node::State::Waiting) {
-                    node = it;
-                    break;
-                }
-        }
-        if (node == order_.end()) {
+    while (!stopping_) {
+        auto node = nextToRead();
+        if (node == order_.end())
             changed_.wait(lock);
-            continue;
-        }
-        node->state = Node::State::Reading;
-        lock.unlock();
-        readFolder(node->folder);
-        lock.lock();
-        finishRead(node);
+        else
+            readNode(lock, node);
     }
 }
 
@@ -128,16 +133,13 @@ FolderReadAhead::Folder FolderReadAhead::next()
             changed_.notify_all();
             return folder;
         }
-        if (front->state == Node::State::Reading) {
+        // While a helper reads the folder wanted, the walk reads the next one itself:
+        // both threads read alike.
+        auto node = front->state == Node::State::Waiting ? front : nextToRead();
+        if (node == order_.end())
             changed_.wait(lock);
-            continue;
-        }
-        // No helper has got to it: the walk reads it itself.
-        front->state = Node::State::Reading;
-        lock.unlock();
-        readFolder(front->folder);
-        lock.lock();
-        finishRead(front);
+        else
+            readNode(lock, node);
     }
 }
 

@@ -61,6 +61,10 @@ public:
 
 private:
     void help();
+    // The first folder still to read, unless enough is read ahead. Lock held.
+    std::list<Node>::iterator nextToRead();
+    // Reads the node, the lock released meanwhile.
+    void readNode(std::unique_lock<std::mutex>& lock, std::list<Node>::iterator node);
     // Opens the folder unless it is open, and reads it; no lock held.
     void readFolder(Folder& folder);
     // Marks the node read and, unless a medium error waits for the walk, puts its

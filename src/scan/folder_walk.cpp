@@ -63,13 +63,12 @@ FolderWalk::FolderWalk(WalkServices services, std::filesystem::path diskFolder, 
 
 double FolderWalk::entryDate(std::time_t modified)
 {
-    // Neighbouring entries mostly share their time (a copied or unpacked tree): the
-    // local-time conversion is then done once.
-    if (!lastModified_ || *lastModified_ != modified) {
-        lastDate_ = dosResolutionDateTime(modified);
-        lastModified_ = modified;
-    }
-    return lastDate_;
+    // The entries of a tree share few distinct times (a copied or unpacked tree, files
+    // saved together): each is converted to local time once.
+    CachedDate& cached = dates_[static_cast<std::uint64_t>(modified) % dates_.size()];
+    if (!cached.valid || cached.modified != modified)
+        cached = {true, modified, dosResolutionDateTime(modified)};
+    return cached.date;
 }
 
 bool FolderWalk::cancelled()

@@ -13,11 +13,11 @@
 #include "scan/scan_info.h"
 #include "scan/scan_settings.h"
 
+#include <array>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,8 +90,12 @@ private:
     RawListing& listing_;
     std::vector<std::int64_t> folderSizes_;
     FolderReadAhead* readAhead_ = nullptr; // during scanFolder
-    std::optional<std::time_t> lastModified_;
-    double lastDate_ = 0.0;
+    struct CachedDate {
+        bool valid = false;
+        std::time_t modified = 0;
+        double date = 0.0;
+    };
+    std::array<CachedDate, 64> dates_;
 };
 
 } // namespace verolith::scan

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <charconv>
 
 namespace verolith::scan {
@@ -44,13 +45,15 @@ void RawListing::appendNumber(std::int64_t value)
 
 void RawListing::appendDate(double date)
 {
-    // Neighbouring lines mostly share their date-time: it is formatted once.
-    if (date != lastDate_ || lastDateText_.empty()) {
-        lastDateText_.clear();
-        text::appendDateTime(lastDateText_, date);
-        lastDate_ = date;
+    // A listing holds few distinct date-times: each is formatted once.
+    const auto bits = std::bit_cast<std::uint64_t>(date);
+    CachedDate& cached = dates_[(bits ^ (bits >> 17) ^ (bits >> 31)) % dates_.size()];
+    if (cached.text.empty() || cached.date != date) {
+        cached.text.clear();
+        text::appendDateTime(cached.text, date);
+        cached.date = date;
     }
-    buffer_ += lastDateText_;
+    buffer_ += cached.text;
 }
 
 void RawListing::appendFolder(int level, std::string_view name, double date)
@@ -119,6 +122,7 @@ bool finishListing(const std::filesystem::path& diskFolder, const std::vector<st
     };
 
     bool ok = true;
+    off_t written = 0;
     std::string pending, output;
     char chunk[256 * 1024];
     for (bool more = true; more;) {
@@ -137,6 +141,9 @@ bool finishListing(const std::filesystem::path& diskFolder, const std::vector<st
             ok = false;
             break;
         }
+        // The disk starts writing each piece now, so the closing fsync has less to wait for.
+        ::sync_file_range(out.get(), written, static_cast<off_t>(output.size()), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(output.size());
         output.clear();
     }
     // The walk ends every line; a piece without an end would be a torn write.

@@ -5,6 +5,7 @@
 #include "posix/unique_fd.h"
 #include "store/write_error.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -42,8 +43,11 @@ private:
     bool ok_ = true;
     store::WriteError error_;
     std::string buffer_;
-    double lastDate_ = 0.0;
-    std::string lastDateText_;
+    struct CachedDate {
+        double date = 0.0;
+        std::string text; // empty: nothing cached
+    };
+    std::array<CachedDate, 64> dates_;
 };
 
 // Turns "files1.lst" of the disk folder into "Files.Lst": every folder line gets "*"
