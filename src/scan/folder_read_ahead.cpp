@@ -5,8 +5,6 @@
 namespace verolith::scan {
 namespace {
 
-// Entries read and not yet taken by the walk; beyond them the helpers wait.
-constexpr std::size_t kEntriesAhead = 32 * 1024;
 // Folders a helper looks past for one still to read.
 constexpr std::size_t kFoldersAhead = 4096;
 

@@ -44,6 +44,10 @@ public:
         bool isRoot = false;
     };
 
+    // Entries read and not yet taken by the walk; beyond them the helpers wait (each
+    // thread may have started one more folder just below the bound).
+    static constexpr std::size_t kEntriesAhead = 32 * 1024;
+
     // Stops reading ahead once `cancel` is set.
     FolderReadAhead(FolderSource& source, const std::string& root, unsigned helpers, const std::atomic<bool>& cancel);
     ~FolderReadAhead();
