@@ -93,9 +93,10 @@ constexpr std::size_t kJobsPerThread = 8;
 } // namespace
 
 DescriptionPipeline::DescriptionPipeline(const FileReaders& readers, DescriptionStore& store,
-                                         std::filesystem::path programFolder, unsigned workerThreads)
+                                         std::filesystem::path programFolder, unsigned workerThreads,
+                                         std::function<void()> beforeEachFile)
     : readers_(readers), store_(store), programFolder_(std::move(programFolder)),
-      work_(workerThreads, kJobsPerThread * std::max(workerThreads, 1u))
+      work_(workerThreads, kJobsPerThread * std::max(workerThreads, 1u), std::move(beforeEachFile))
 {}
 
 DescriptionPipeline::~DescriptionPipeline() { finish(); }

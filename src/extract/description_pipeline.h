@@ -34,9 +34,10 @@ struct StagePlan;
 class DescriptionPipeline {
 public:
     // workerThreads 0: every file is read and stored on the caller's thread as it is
-    // handed over.
+    // handed over. A worker calls `beforeEachFile` (when given) before it reads a file:
+    // a scan's pause holds the workers there too.
     DescriptionPipeline(const FileReaders& readers, DescriptionStore& store, std::filesystem::path programFolder,
-                        unsigned workerThreads = 0);
+                        unsigned workerThreads = 0, std::function<void()> beforeEachFile = {});
     ~DescriptionPipeline(); // stores what the files handed over still give
 
     // Runs the stages on one file; `settings` are the scan settings as they are now.

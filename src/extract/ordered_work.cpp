@@ -4,7 +4,8 @@
 
 namespace verolith::extract {
 
-OrderedWork::OrderedWork(unsigned threads, std::size_t window) : window_(std::max<std::size_t>(window, 1))
+OrderedWork::OrderedWork(unsigned threads, std::size_t window, std::function<void()> beforeEachJob)
+    : window_(std::max<std::size_t>(window, 1)), beforeEachJob_(std::move(beforeEachJob))
 {
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
@@ -33,6 +34,8 @@ void OrderedWork::work()
         Slot* slot = waiting_.front();
         waiting_.pop_front();
         lock.unlock();
+        if (beforeEachJob_)
+            beforeEachJob_();
         slot->job->run();
         lock.lock();
         slot->done = true;

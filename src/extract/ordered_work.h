@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,8 +27,9 @@ public:
 class OrderedWork {
 public:
     // At most `window` jobs wait or run at a time: their results are what the work
-    // holds in memory.
-    OrderedWork(unsigned threads, std::size_t window);
+    // holds in memory. A worker calls `beforeEachJob` (when given) before it starts a
+    // job: a scan's pause holds the workers there.
+    OrderedWork(unsigned threads, std::size_t window, std::function<void()> beforeEachJob = {});
     ~OrderedWork(); // finishes every job queued
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
@@ -50,6 +52,7 @@ private:
     void applyFinished(std::size_t waitFor);
 
     std::size_t window_;
+    std::function<void()> beforeEachJob_;
     std::mutex mutex_;
     std::condition_variable queued_;
     std::condition_variable finished_;

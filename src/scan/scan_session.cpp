@@ -114,8 +114,10 @@ void ScanSession::execute()
     store.setLoggedFolder(diskFolder_);
     const unsigned threads = request_.threads ? request_.threads : std::max(1u, std::thread::hardware_concurrency());
     // With more than one thread, the files are read on as many workers while the walk
-    // goes on, and folders are read ahead of the walk on all but one.
-    extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder, threads > 1 ? threads : 0);
+    // goes on, and folders are read ahead of the walk on all but one. A suspended scan
+    // holds the workers as well as the walk.
+    extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder, threads > 1 ? threads : 0,
+                                          [this] { waitWhileSuspended(); });
     std::vector<std::int64_t> sizes;
     bool written = false;
     {
