@@ -64,7 +64,11 @@ FolderWalk::FolderWalk(WalkServices services, std::filesystem::path diskFolder, 
 double FolderWalk::entryDate(std::time_t modified)
 {
     // The entries of a tree share few distinct times (a copied or unpacked tree, files
-    // saved together): each is converted to local time once.
+    // saved together): each is converted to local time once. Times near or outside the
+    // DOS range are not kept, since they may become "today", which changes at midnight.
+    constexpr std::time_t kSurelyInRange[] = {315619200, 4354646400}; // 1980-01-02, 2107-12-30 UTC
+    if (modified < kSurelyInRange[0] || modified >= kSurelyInRange[1])
+        return dosResolutionDateTime(modified);
     CachedDate& cached = dates_[static_cast<std::uint64_t>(modified) % dates_.size()];
     if (!cached.valid || cached.modified != modified)
         cached = {true, modified, dosResolutionDateTime(modified)};
