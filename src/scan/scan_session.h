@@ -130,8 +130,12 @@ private:
     ScanOutcome storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
                           std::atomic<std::int32_t>& diskListState, ScanOutcome outcome);
     [[nodiscard]] bool stopOnMediumError(int error);
+    StopAnswer askAboutMedium(int error);
     std::vector<store::NamedEntry> diskInfoEntries() const;
     void waitWhileSuspended();
+    // The workers' hold: while suspended, and while the walk asks about the medium.
+    void waitWhileHeld();
+    void setAsking(bool asking);
 
     ScanRequest request_;
     ScanServices services_;
@@ -153,6 +157,7 @@ private:
     std::mutex pauseMutex_;
     std::condition_variable pauseChanged_;
     std::atomic<bool> suspended_{false};
+    std::atomic<bool> asking_{false};
 };
 
 } // namespace verolith::scan
