@@ -3,6 +3,8 @@
 # `verolith-cli scan` with every reader off and by `find -printf`, alternately with a
 # warm cache; prints the medians, their ratio, and the scan's peak memory. The listing
 # of the scan on one thread per core is checked by hash against the scan on one thread.
+# Each timed scan catalogues the tree as a new disk (the catalogue is emptied before,
+# untimed): replacing a catalogued disk would add the removal of the old disk folder.
 #   BENCH_DIR   where the trees and catalogues go (default: /tmp/verolith-scan-bench)
 #   BUILD_DIR   the benchmark's own build folder (default: build-bench-scan)
 #   ROUNDS      timed runs of each command, alternating (default: 7)
@@ -60,6 +62,7 @@ seconds() { # seconds COMMAND...: runs it, prints the wall time
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 scan() { "$cli" --home "$home" scan --yes --threads "$1" "$2"; }
+new_catalogue() { rm -rf "$home/data"; }
 walk() { find "$1" -printf '%s %T@ %p\n'; }
 listing_hash() { md5sum <"$home/data/CDFLD1/Files.Lst" | cut -d' ' -f1; }
 # peak_kb TREE: the peak resident memory of a scan, in kilobytes.
@@ -78,7 +81,9 @@ walk "$tree" >/dev/null
 find_times=() scan_times=() single_times=()
 for ((i = 0; i < rounds; i++)); do
   find_times+=("$(seconds walk "$tree")")
+  new_catalogue
   scan_times+=("$(seconds scan 0 "$tree")")
+  new_catalogue
   single_times+=("$(seconds scan 1 "$tree")")
 done
 t_find=$(printf '%s\n' "${find_times[@]}" | median)
