@@ -36,10 +36,11 @@ seconds() { # seconds COMMAND...: runs it, prints the wall time
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
 
-# A catalogue whose settings switch off every reader but thumbnails (box 128, quality 70).
+# A catalogue whose settings switch off every reader but thumbnails (box 128, quality 70),
+# and the fast rescan: each run scans the same photos again and must read them.
 home="$work/home"
 mkdir -p "$home"
-printf '[Scaning]\r\nSaveICOInBD=0\r\nSaveDescription=0\r\nSaveAllTxtDescR=0\r\nScanArchive=0\r\nScanID3Tag=0\r\nScanAVI=0\r\nScanPict=0\r\nScanJPEG=0\r\nScanExe=0\r\nScanThumbnails=1,128,200,200,50,3,128,70,1\r\n' \
+printf '[Scaning]\r\nSaveICOInBD=0\r\nSaveDescription=0\r\nSaveAllTxtDescR=0\r\nScanArchive=0\r\nScanID3Tag=0\r\nScanAVI=0\r\nScanPict=0\r\nScanJPEG=0\r\nScanExe=0\r\nScanThumbnails=1,128,200,200,50,3,128,70,1\r\n[Verolith]\r\nFastRescan = 0\r\n' \
   >"$home/Verolith.ini"
 scan() { "$cli" --home "$home" scan "$work/photos" --thumbnails on --archives off --yes --threads "$1"; }
 stored_hash() { cat "$home/data/CDFLD1/ico.fld" "$home/data/CDFLD1/ico.idx" | md5sum | cut -d' ' -f1; }

@@ -78,7 +78,9 @@ private:
     std::vector<std::string> order_;              // the paths in listing order
     store::TSortArray descrIndex_, icoIndex_, hashIndex_;
     RescanCounts counts_;
-    std::mutex mutex_; // the walk may hand files to the pipeline from several threads
+    // The walk meets files in its order on its own thread; the pipeline's workers copy
+    // entries at the same time, reading only what `load` filled.
+    std::mutex mutex_;
 };
 
 } // namespace verolith::extract
