@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Search over 100 disks of 10 000 entries each against grep over the same listings,
-# measured in one run (medians of alternating repeats).
-# Usage: bench/search_bench.sh [build folder] (default: build)
+# measured in one run (medians of alternating repeats): the listing walk, and the same
+# search through the name index. The results must hash as they always have.
+# Usage: bench/search_bench.sh (builds verolith-cli in build-bench-search)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$root/build-bench-search
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEROLITH_BENCH=OFF -DVEROLITH_TESTS=OFF \
+  -DVEROLITH_GUI=OFF -DVEROLITH_FUZZ=OFF -DVEROLITH_SANITIZE= >/dev/null
+cmake --build "$build" --target verolith-cli -j2 >/dev/null
 cli=$build/bin/verolith-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -36,23 +40,42 @@ with open(os.path.join(data, "CD.lst"), "wb") as out:
     out.write(("\r\n".join(disks) + "\r\n").encode("cp1251"))
 PY
 
+# The results of '*.mp3' over this catalogue, as every version has printed them.
+expected=1f22c3dac8d5f5a422090d02bccbdec8
+for how in --no-index ""; do
+  [ -n "$how" ] || "$cli" --home "$work" index >/dev/null
+  got=$("$cli" --home "$work" search $how --mask '*.mp3' | md5sum | cut -d' ' -f1)
+  if [ "$got" != "$expected" ]; then
+    echo "results changed (${how:-through the index}): $got, expected $expected" >&2
+    exit 1
+  fi
+done
+rm "$work/data/names.idx"
+
 # Each side runs seven times, alternating, and counts with its median: one slow start
 # on a shared machine then does not decide the ratio.
 runs=7
 seconds() { local s e; s=$(date +%s%N); "$@" >/dev/null; e=$(date +%s%N); echo "$(( (e - s) / 1000 ))"; }
-search_once() { found=$("$cli" --home "$work" search --mask '*.mp3' | wc -l); echo "$found" >"$work/found"; }
+search_once() { found=$("$cli" --home "$work" search ${1:-} --mask '*.mp3' | wc -l); echo "$found" >"$work/found"; }
 grep_once() {
   counted=$(LC_ALL=C grep -c -i '\.mp3\*' "$work"/data/CD*/Files.Lst | awk -F: '{ s += $NF } END { print s }' | cat)
   echo "$counted" >"$work/counted"
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] / 1000000 }'; }
-search_times=() grep_times=()
+search_times=() grep_times=() indexed_times=()
 for ((i = 0; i < runs; i++)); do
-  search_times+=("$(seconds search_once)")
+  search_times+=("$(seconds search_once --no-index)")
+  grep_times+=("$(seconds grep_once)")
+done
+"$cli" --home "$work" index >/dev/null
+for ((i = 0; i < runs; i++)); do
+  indexed_times+=("$(seconds search_once)")
   grep_times+=("$(seconds grep_once)")
 done
 search_time=$(printf '%s\n' "${search_times[@]}" | median)
+indexed_time=$(printf '%s\n' "${indexed_times[@]}" | median)
 grep_time=$(printf '%s\n' "${grep_times[@]}" | median)
-echo "verolith-cli search: $(cat "$work/found") results, median ${search_time}s of $runs"
-echo "grep -c -i:          $(cat "$work/counted") lines, median ${grep_time}s of $runs"
-echo "ratio search/grep:   $(echo "scale=2; $search_time / $grep_time" | bc)"
+echo "verolith-cli search: $(cat "$work/found") results, median ${search_time}s of $runs (results hash $expected)"
+echo "  through the index: median ${indexed_time}s of $runs"
+echo "grep -c -i:          $(cat "$work/counted") lines, median ${grep_time}s of $((2 * runs))"
+echo "ratio search/grep:   $(echo "scale=2; $search_time / $grep_time" | bc) (index: $(echo "scale=2; $indexed_time / $grep_time" | bc))"

@@ -8,7 +8,7 @@
 set(VEROLITH_SHARE_DIR share/verolith)
 set(VEROLITH_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/desktop)
 
-install(TARGETS verolith-cli RUNTIME DESTINATION bin)
+install(TARGETS verolith-cli verolith-cli-scan RUNTIME DESTINATION bin)
 if(TARGET verolith)
   install(TARGETS verolith RUNTIME DESTINATION bin)
 endif()

@@ -1,14 +1,20 @@
 // Opening a catalogued disk of 1 000 000 entries in the main window: the time from
 // choosing the disk to its root folder shown, and the heap the loaded disk keeps per
 // entry. The reference is reading the same listing line by line without parsing.
+// Then a folder of 200 000 files (Latin and Cyrillic names, eight extensions) sorted
+// by each column of the file list.
 
 #include "bench_measure.h"
 #include "platform/fake_placement_store.h"
 #include "store/disk_list.h"
 #include "store/listing_format.h"
+#include "store/listing_tree.h"
 #include "support/temp_dir.h"
 #include "support/writer_lock.h"
+#include "text/codepage.h"
 #include "ui/disk_list_panel.h"
+#include "ui/file_type_names.h"
+#include "ui/folder_listing.h"
 #include "ui/main_window.h"
 
 #include <QAbstractItemView>
@@ -68,6 +74,33 @@ double readLinesSeconds(const std::filesystem::path& listing, std::size_t& lines
     return seconds(start);
 }
 
+// Sorts a folder of 200 000 files by each column, both ways; the slowest sort.
+double slowestSort(const std::filesystem::path& folder)
+{
+    std::string listing;
+    store::appendFolderLine(listing, 0, "Big", 0.0, 0);
+    const char* const extensions[] = {".txt", ".jpg", ".mp3", ".doc", ".exe", ".pdf", ".avi", ".zip"};
+    const std::string cyrillic = text::toCp1251(QStringLiteral("Отчёт "));
+    for (long long i = 0; i < 200000; ++i)
+        store::appendFileLine(listing,
+                              (i % 3 ? "file" : cyrillic) + std::to_string((i * 7919) % 200000) + extensions[i % 8],
+                              (i * 104729) % 5000000, 38000.25 + i % 1000);
+    testsupport::writeBytes(folder / "Files.Lst", listing);
+    store::TDiskTree tree = store::loadFileTree(folder / "Files.Lst").tree;
+    ui::FileTypeNames types;
+    double slowest = 0;
+    for (int column = 0; column < 4; ++column)
+        for (bool descending : {false, true}) {
+            ui::FolderListing rows;
+            const auto start = std::chrono::steady_clock::now();
+            rows.show(tree.root(), &tree, {column, descending}, types);
+            const double took = seconds(start);
+            std::printf("sort by column %d%s: %.3f s\n", column, descending ? " descending" : "", took);
+            slowest = std::max(slowest, took);
+        }
+    return slowest;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -101,5 +134,8 @@ int main(int argc, char* argv[])
     std::printf("open disk: %.3f s (limit 2 s); reading the listing's lines alone: %.3f s; ratio %.1f\n", open,
                 reference, open / reference);
     std::printf("memory kept: %.1f bytes per entry (limit 120)\n", perEntry);
+    std::filesystem::create_directories(home.path() / "sort");
+    const double sort = slowestSort(home.path() / "sort");
+    std::printf("slowest sort of a folder of 200 000 files: %.3f s (aim 0.2 s)\n", sort);
     return open <= 2.0 && perEntry < 120.0 ? 0 : 2;
 }

@@ -12,19 +12,28 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace verolith::cli {
 
 struct CommandContext {
     std::optional<std::string> home;
     std::function<int(const CatalogueAccess&)> action;
+    // The command line as given, for a command that hands itself to another program.
+    std::vector<char*> arguments;
 };
 
 // "--json" on a command that can print JSON lines.
 void addJsonFlag(CLI::App& command, bool& json);
 
-void addCatalogueCommands(CLI::App& app, CommandContext& context);     // disks, groups, ls
-void addScanCommands(CLI::App& app, CommandContext& context);          // scan
+void addCatalogueCommands(CLI::App& app, CommandContext& context); // disks, groups, ls
+// scan: in verolith-cli it hands the command line to kScanProgram, which alone links
+// the archive, picture and desktop-bus libraries, so that every other command starts
+// without loading them.
+void addScanCommands(CLI::App& app, CommandContext& context); // scan
+inline constexpr char kScanProgram[] = "verolith-cli-scan";
+inline constexpr char kScanDescription[] =
+    "scan a folder, a disc or a disc image into the catalogue and print its disk id";
 void addSearchCommands(CLI::App& app, CommandContext& context);        // search, report, find-disk
 void addShowCommands(CLI::App& app, CommandContext& context);          // show
 void addInfoCommand(CLI::App& app, CommandContext& context);           // info

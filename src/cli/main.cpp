@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", "verolith-cli " VEROLITH_VERSION);
 
     verolith::cli::CommandContext context;
+    context.arguments.assign(argv, argv + argc);
+    context.arguments.push_back(nullptr);
     app.add_option("--home", context.home,
                    "folder holding Verolith.ini, verolith.log and the catalogue folder data "
                    "(default: the folder of this program; for an installed program "

@@ -224,8 +224,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
 void addScanCommands(CLI::App& app, CommandContext& context)
 {
     auto options = std::make_shared<ScanOptions>();
-    auto* cmd =
-        app.add_subcommand("scan", "scan a folder, a disc or a disc image into the catalogue and print its disk id");
+    auto* cmd = app.add_subcommand("scan", kScanDescription);
     auto* folder = cmd->add_option("FOLDER", options->folder, "the folder to scan");
     auto* disc = cmd->add_option("--disc", options->disc.drive,
                                  "scan the disc in this drive, named by its device or its mount point");

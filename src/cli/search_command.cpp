@@ -1,6 +1,7 @@
 #include "cli/search_command.h"
 
-#include "cli/output_record.h"
+#include "cli/result_printer.h"
+#include "index/name_index.h"
 #include "search/disk_search.h"
 #include "store/disk_id.h"
 #include "store/indexed_container.h"
@@ -72,6 +73,7 @@ void addSearchOptions(CLI::App& command, SearchOptions& o)
     command.add_option("--to", o.to, "modified at or before dd.mm.yyyy [h:mm[:ss]]");
     command.add_option("--type", o.type, "text in the file type name");
     command.add_option("--text", o.text, "text in the stored descriptions");
+    command.add_flag("--no-index", o.noIndex, "read every listing even where the name index could answer");
 }
 
 std::optional<PreparedSearch> prepareSearch(const CatalogueAccess& catalogue, const SearchOptions& o, int& status)
@@ -97,7 +99,7 @@ std::optional<PreparedSearch> prepareSearch(const CatalogueAccess& catalogue, co
         status = 1;
         return std::nullopt;
     }
-    PreparedSearch prepared{std::move(*list), {}, search::convertCondition(input)};
+    PreparedSearch prepared{std::move(*list), {}, search::convertCondition(input), !o.noIndex};
     std::int32_t group = store::kAllDisksGroup;
     if (o.group) {
         auto number = groupNumberNamed(prepared.list, *o.group);
@@ -133,49 +135,14 @@ search::SearchRun runSearch(const CatalogueAccess& catalogue, PreparedSearch& pr
 {
     search::TypeNameLookup typeNames;
     search::SearchEnvironment env{catalogue.dataFolder, prepared.list, typeNames};
+    // A missing or damaged index is no error: the listings answer.
+    const std::unique_ptr<index::NameIndex> names =
+        prepared.useIndex ? index::NameIndex::open(catalogue.dataFolder) : nullptr;
+    env.names = names.get();
     return search::searchDisks(env, prepared.disks, prepared.query, mode, {}, sink);
 }
 
 namespace {
-
-// One line per result, written a piece at a time: a search may find millions of
-// files.
-class ResultPrinter {
-public:
-    explicit ResultPrinter(bool json) : json_(json) { out_.reserve(kPiece + 4096); }
-
-    void print(const store::TFileInfo& f)
-    {
-        date_.clear();
-        text::appendDateTime(date_, f.Date);
-        OutputRecord(out_, json_)
-            .text("disk", f.DiskId)
-            .text("path", f.Path)
-            .text("name", f.Name)
-            .number("size", f.Size)
-            .word("date", date_)
-            .end();
-        ++printed_;
-        if (out_.size() >= kPiece)
-            flush();
-    }
-
-    void flush()
-    {
-        std::cout.write(out_.data(), static_cast<std::streamsize>(out_.size()));
-        std::cout.flush();
-        out_.clear();
-    }
-
-    size_t printed() const { return printed_; }
-
-private:
-    static constexpr size_t kPiece = 256 * 1024;
-    const bool json_;
-    std::string out_;
-    std::string date_;
-    size_t printed_ = 0;
-};
 
 int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& options, bool json)
 {
@@ -212,6 +179,7 @@ void addSearchCommands(CLI::App& app, CommandContext& context)
     });
     addReportCommand(app, context);
     addFindDiskCommand(app, context);
+    addIndexCommand(app, context);
 }
 
 } // namespace verolith::cli

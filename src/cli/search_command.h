@@ -24,6 +24,7 @@ struct SearchOptions {
     std::optional<std::string> to;
     std::optional<std::string> type;
     std::optional<std::string> text;
+    bool noIndex = false;
 };
 
 void addSearchOptions(CLI::App& command, SearchOptions& options);
@@ -33,6 +34,7 @@ struct PreparedSearch {
     store::DiskList list;
     std::vector<const store::TCDInfo*> disks;
     search::SearchQuery query;
+    bool useIndex = true;
 };
 
 // Nothing, with the message printed and the exit status set, when the catalogue, a
@@ -47,6 +49,7 @@ search::SearchRun runSearch(const CatalogueAccess& catalogue, PreparedSearch& pr
 // Registered by addSearchCommands beside "search".
 void addReportCommand(CLI::App& app, CommandContext& context);
 void addFindDiskCommand(CLI::App& app, CommandContext& context);
+void addIndexCommand(CLI::App& app, CommandContext& context);
 
 // UTF-8 text from the command line as stored Windows-1251 text.
 std::string storedText(const std::string& utf8);

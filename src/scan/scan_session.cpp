@@ -3,6 +3,7 @@
 #include "extract/description_log.h"
 #include "extract/description_pipeline.h"
 #include "extract/stored_icons.h"
+#include "index/name_index_builder.h"
 #include "scan/folder_walk.h"
 #include "scan/raw_listing.h"
 #include "store/catalogue_cleanup.h"
@@ -280,9 +281,13 @@ ScanOutcome ScanSession::finish(const store::CatalogueLock& lock, store::DiskLis
         outcome.writeError = writeError_;
         return outcome;
     }
-    if (saveResults_ && listingWritten_ && !writeError_ && faultAllows("walked"))
+    if (saveResults_ && listingWritten_ && !writeError_ && faultAllows("walked")) {
         outcome = storeDisk(lock, list, diskListState, outcome);
-    else if (!saveResults_ && !writeError_)
+        // The name index takes the new listing in. It is a cache the search checks
+        // before use: failing to write it never fails the scan.
+        if (outcome.result == ScanResult::Stored)
+            static_cast<void>(index::writeNameIndex(lock, list));
+    } else if (!saveResults_ && !writeError_)
         outcome.result = ScanResult::Discarded;
     if (outcome.result != ScanResult::Stored)
         outcome.writeError = writeError_;

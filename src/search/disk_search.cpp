@@ -69,6 +69,7 @@ SearchRun searchDisks(const SearchEnvironment& env, const std::vector<const stor
             helpers.wait(callbacks);
         }
     }
+    run.disksFromIndex = shared.disksFromIndex;
     if (shared.stop) {
         run.stopped = true;
         return run;

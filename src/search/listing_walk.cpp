@@ -1,11 +1,14 @@
 #include "search/listing_walk.h"
 
+#include "index/name_candidates.h"
+#include "index/name_index.h"
 #include "search/masks.h"
 #include "store/disk_id.h"
 #include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_lookup.h"
 #include "store/listing_reader.h"
+#include "store/listing_scan.h"
 #include "text/byte_scan.h"
 #include "text/datetime.h"
 #include "text/fields.h"
@@ -74,25 +77,30 @@ void ListingWalk::takeDisks()
 bool ListingWalk::walkDisk(size_t index)
 {
     const store::TCDInfo& disk = *shared_.disks[index];
-    // The listing under the name the scan gives it first: one open instead of a
-    // look-up; then the look-up that ignores case.
-    std::optional<store::ListingReader> reader;
-    if (auto folder = store::diskFolderPath(shared_.env.dataFolder, disk.DiskId))
-        reader.emplace(*folder / store::kListingFileName);
-    if (!reader || !reader->isOpen()) {
-        auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
-        if (!listing)
-            return true;
-        reader.emplace(*listing);
-        if (!reader->isOpen())
-            return true;
-    }
-    if (shared_.query.used(kDescriptionCriterion))
-        descriptions_.setDisk(&disk);
     DiskFinds& finds = shared_.finds[index];
-    finds.disk = &disk;
-    if (!walk(disk, *reader, finds))
+    const Indexed indexed = walkIndexed(disk, finds);
+    if (indexed == Indexed::Stopped)
         return false;
+    if (indexed == Indexed::NotUsable) {
+        // The listing under the name the scan gives it first: one open instead of a
+        // look-up; then the look-up that ignores case.
+        std::optional<store::ListingReader> reader;
+        if (auto folder = store::diskFolderPath(shared_.env.dataFolder, disk.DiskId))
+            reader.emplace(*folder / store::kListingFileName);
+        if (!reader || !reader->isOpen()) {
+            auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
+            if (!listing)
+                return true;
+            reader.emplace(*listing);
+            if (!reader->isOpen())
+                return true;
+        }
+        if (shared_.query.used(kDescriptionCriterion))
+            descriptions_.setDisk(&disk);
+        finds.disk = &disk;
+        if (!walk(disk, *reader, finds))
+            return false;
+    }
     if (shared_.mode == SearchMode::Search) {
         if (!collator_)
             collator_ = store::nameCollator();
@@ -122,16 +130,19 @@ bool ListingWalk::walk(const store::TCDInfo& disk, store::ListingReader& reader,
     record.DiskId = disk.DiskId;
     state_.matchedLevel = -1;
     int lastLevel = 0;
-    std::string_view line;
-    std::int64_t offset = 0;
     std::int64_t lineNumber = 0;
-    while (reader.next(line, offset)) {
+    // Each line found in one pass over the mapped file.
+    const char* data = reader.bytes().data();
+    const size_t size = reader.bytes().size();
+    for (size_t pos = 0; pos < size;) {
         ++lineNumber;
         record.Number = static_cast<std::int32_t>(lineNumber);
-        if (store::isFolderLine(line))
-            folderLine(line, lineNumber, record, lastLevel);
-        else if (!line.empty())
-            fileLine(line, line.substr(0, text::findByte(line, '*')), record, results);
+        const store::ListingLine l = store::readListingLine(data, size, pos);
+        pos = l.next;
+        if (l.folder)
+            folderLine(l.text, lineNumber, record, lastLevel);
+        else if (!l.text.empty())
+            fileLine(l.text, l.name, record, results);
         if (lineNumber % kLinesPerCheck == 0) {
             countFound();
             if (stopAsked())
@@ -140,6 +151,140 @@ bool ListingWalk::walk(const store::TCDInfo& disk, store::ListingReader& reader,
     }
     countFound();
     return true;
+}
+
+ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFinds& results)
+{
+    const SearchQuery& query = shared_.query;
+    // The index holds names: it can answer for the masks, never for the descriptions.
+    if (!shared_.env.names || !query.used(kMaskCriterion) || query.used(kDescriptionCriterion))
+        return Indexed::NotUsable;
+    auto listing = index::listingOf(shared_.env.dataFolder, disk.DiskId);
+    if (!listing)
+        return Indexed::NotUsable;
+    const auto identity = store::fileIdentityOf(*listing);
+    const index::IndexSection* section = identity ? shared_.env.names->section(disk.DiskId, *identity) : nullptr;
+    if (!section)
+        return Indexed::NotUsable;
+    index::NameQuery names;
+    for (const std::string& mask : query.masks.masks()) {
+        names.requiredTexts.push_back(requiredText(mask));
+        if (names.requiredTexts.back().empty()) {
+            names.requiredTexts.clear();
+            break;
+        }
+    }
+    names.fits = [&query](std::string_view folded) { return query.masks.fitsAny(folded); };
+    const auto candidates = index::candidateLines(*section, names);
+    // Lines read one by one cost more than reading a large listing whole once they
+    // are more than one in eight.
+    constexpr std::uint32_t kLargeListing = 4096;
+    if (!candidates
+        || (section->header->lineCount >= kLargeListing && candidates->size() > section->header->lineCount / 8))
+        return Indexed::NotUsable;
+    results.disk = &disk;
+    // Neither a file nor a folder can fit: the disk gives nothing (the disk root never
+    // fits while masks are in use).
+    if (candidates->empty() && !index::foldersMayHold(*section, names.requiredTexts)) {
+        ++shared_.disksFromIndex;
+        return Indexed::Walked;
+    }
+    // Opened when a line must be read, and then only the pages of the lines read are
+    // brought in; it must still be the file the section was made from.
+    std::optional<store::ListingReader> reader;
+    auto open = [&]() -> const store::ListingReader* {
+        if (!reader) {
+            reader.emplace(*listing, store::ListingReader::Paging::Lazily);
+            if (!reader->isOpen() || reader->failed() || !(reader->identity() == *identity))
+                return nullptr;
+        }
+        return &*reader;
+    };
+    const Indexed result = walkSection(disk, open, *section, *candidates, results);
+    if (result == Indexed::NotUsable) {
+        // The walk of the listing starts over; finds not yet counted are dropped.
+        results = DiskFinds{};
+        unreported_ = 0;
+    }
+    if (result == Indexed::Walked)
+        ++shared_.disksFromIndex;
+    return result;
+}
+
+ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const OpenListing& open,
+                                              const index::IndexSection& section,
+                                              const std::vector<std::uint32_t>& candidates, DiskFinds& results)
+{
+    store::TFileInfo record;
+    record.DiskId = disk.DiskId;
+    state_.matchedLevel = -1;
+    int lastLevel = 0;
+    const char* data = nullptr;
+    size_t size = 0;
+    auto openListing = [&] {
+        if (data)
+            return true;
+        const store::ListingReader* reader = open();
+        if (!reader)
+            return false;
+        data = reader->bytes().data();
+        size = reader->bytes().size();
+        return true;
+    };
+    // A file line read where the index places it; a line that is not one means the
+    // index is not this listing's after all.
+    auto fileAt = [&](size_t& pos, std::uint32_t line) {
+        if (!openListing() || pos >= size)
+            return false;
+        const store::ListingLine l = store::readListingLine(data, size, pos);
+        if (l.folder)
+            return false;
+        record.Number = static_cast<std::int32_t>(line);
+        if (!l.text.empty())
+            fileLine(l.text, l.name, record, results);
+        pos = l.next;
+        return true;
+    };
+    const auto& entries = section.entries;
+    size_t next = 0; // the next candidate
+    std::uint32_t checked = 0;
+    for (size_t e = 0; e + 1 < entries.size(); ++e) {
+        const index::FolderEntry& entry = entries[e];
+        if (entry.line > 0) {
+            record.Number = static_cast<std::int32_t>(entry.line);
+            folderLine(section.folderLine(e), entry.line, record, lastLevel);
+        }
+        const std::uint32_t end = entries[e + 1].line; // the folder's file lines end before it
+        size_t pos = entry.filesOffset;
+        std::uint32_t line = entry.line + 1;
+        if (state_.matchedLevel > 0) {
+            // Below a folder that fits, every line is taken: read them all.
+            for (; line < end; ++line)
+                if (!fileAt(pos, line))
+                    return Indexed::NotUsable;
+        } else {
+            for (; next < candidates.size() && candidates[next] < end; ++next) {
+                // Line lengths lead to the candidate; a long one is measured in the listing.
+                for (; line < candidates[next]; ++line) {
+                    const std::uint8_t length = section.lengths[line - 1];
+                    if (length == index::kLongLine && (!openListing() || pos >= size))
+                        return Indexed::NotUsable;
+                    pos = length == index::kLongLine ? store::readListingLine(data, size, pos).next : pos + length;
+                }
+                if (!fileAt(pos, line))
+                    return Indexed::NotUsable;
+                ++line;
+            }
+        }
+        if (end - checked >= kLinesPerCheck) {
+            checked = end;
+            countFound();
+            if (stopAsked())
+                return Indexed::Stopped;
+        }
+    }
+    countFound();
+    return Indexed::Walked;
 }
 
 void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel)

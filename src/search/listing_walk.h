@@ -10,11 +10,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace verolith::store {
 class ListingReader;
+}
+
+namespace verolith::index {
+struct IndexSection;
 }
 
 namespace verolith::search::disk_walk {
@@ -37,6 +43,16 @@ private:
     bool stopAsked();
     void countFound();
     [[nodiscard]] bool walk(const store::TCDInfo& disk, store::ListingReader& reader, DiskFinds& results);
+
+    enum class Indexed { Walked, Stopped, NotUsable };
+    // The disk through its section of the name index, when the query allows and the
+    // section is that of this very listing. NotUsable leaves the results empty.
+    Indexed walkIndexed(const store::TCDInfo& disk, DiskFinds& results);
+    // The listing, opened when first asked for; null when it cannot be read or is not
+    // the file the section was made from.
+    using OpenListing = std::function<const store::ListingReader*()>;
+    Indexed walkSection(const store::TCDInfo& disk, const OpenListing& open, const index::IndexSection& section,
+                        const std::vector<std::uint32_t>& candidates, DiskFinds& results);
     void folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel);
     void fileLine(std::string_view line, std::string_view name, store::TFileInfo& record, DiskFinds& results);
 

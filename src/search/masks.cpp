@@ -34,6 +34,18 @@ std::vector<std::string> buildMaskList(std::string_view boxText)
     return masks;
 }
 
+std::string requiredText(std::string_view mask)
+{
+    size_t from = mask.find_first_not_of('*');
+    if (from == std::string_view::npos)
+        return {};
+    size_t to = mask.find_first_of("*?", from);
+    std::string_view run = mask.substr(from, to == std::string_view::npos ? std::string_view::npos : to - from);
+    if (!run.empty() && run.back() == '.')
+        run.remove_suffix(1);
+    return std::string(run);
+}
+
 bool hasExtension(std::string_view name)
 {
     // One pass from the end: every name of a listing goes through here.

@@ -24,6 +24,14 @@ std::vector<std::string> buildMaskList(std::string_view boxText);
 // True when the name fits one of the masks; an empty list rejects every name.
 [[nodiscard]] bool nameFitsAnyMask(std::string_view name, const std::vector<std::string>& masks);
 
+// Text that every name fitting the mask holds once folded: the mask's first run of
+// plain characters after its leading stars, without a final "." (the dot rule may
+// supply that one). The matcher only says yes after matching that run whole: a star
+// met with the name used up (its other early yes) cannot come before it, since a name
+// is never empty and the star's search leaves a character to match. Empty when the
+// mask begins (after its stars) with "?" or holds no plain character.
+std::string requiredText(std::string_view mask);
+
 // A name has an extension when a "." follows its last "\" or ":".
 [[nodiscard]] bool hasExtension(std::string_view name);
 

@@ -15,6 +15,10 @@
 #include <functional>
 #include <vector>
 
+namespace verolith::index {
+class NameIndex;
+}
+
 namespace verolith::search {
 
 struct SearchCallbacks {
@@ -36,12 +40,16 @@ struct SearchEnvironment {
     std::filesystem::path dataFolder;
     const store::DiskList& disks;
     TypeNameLookup& typeNames; // its memory outlives the run
+    // The name index of the catalogue, when the caller has one: the disk search then
+    // reads only the lines of a listing whose names may fit the masks, where it can.
+    const index::NameIndex* names = nullptr;
 };
 
 struct SearchRun {
     std::vector<store::TFileInfo> results;
-    FoundDiskOrder foundDisks; // ranked after a run in search mode
-    bool stopped = false;      // then results is empty
+    FoundDiskOrder foundDisks;      // ranked after a run in search mode
+    bool stopped = false;           // then results is empty
+    std::size_t disksFromIndex = 0; // disks answered through the name index
 };
 
 // Takes the results of a run one at a time, in result order; the record is reused

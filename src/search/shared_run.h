@@ -43,6 +43,7 @@ struct SharedRun {
     std::atomic<std::size_t> nextDisk{0};
     std::atomic<std::size_t> found{0}; // results counted at the check points passed
     std::atomic<std::size_t> disksDone{0};
+    std::atomic<std::size_t> disksFromIndex{0};
     std::atomic<bool> stop{false};
 };
 

@@ -1,13 +1,12 @@
 #include "store/listing_reader.h"
 
 #include "posix/full_io.h"
+#include "posix/unique_fd.h"
 #include "text/byte_scan.h"
 #include "text/fields.h"
 
-#include <algorithm>
-#include <cerrno>
-
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,53 +22,65 @@ std::string_view asCatalogueLine(std::string_view whole)
     return text::trimBlanks(whole);
 }
 
+FileIdentity identityOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 } // namespace
 
-ListingReader::ListingReader(const std::filesystem::path& path)
-    : buffer_(std::make_unique_for_overwrite<char[]>(kChunkBytes))
+std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return identityOf(st);
+}
+
+ListingReader::ListingReader(const std::filesystem::path& path, Paging paging)
 {
     // Without blocking on a FIFO: only a regular file is a listing.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
         return;
-    size_ = st.st_size;
     open_ = true;
+    size_ = static_cast<size_t>(st.st_size);
+    identity_ = identityOf(st);
+    if (size_ == 0)
+        return;
+    void* map =
+        ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (paging == Paging::Whole ? MAP_POPULATE : 0), fd.get(), 0);
+    if (map != MAP_FAILED) {
+        mapped_ = true;
+        data_ = static_cast<const char*>(map);
+        return;
+    }
+    copy_.resize(size_);
+    posix::IoResult got = posix::readFully(fd.get(), copy_.data(), size_);
+    if (!got.ok()) {
+        failed_ = true;
+        got.bytes = 0;
+    }
+    copy_.resize(got.bytes);
+    data_ = copy_.data();
+    size_ = copy_.size();
 }
 
 ListingReader::~ListingReader()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-bool ListingReader::fill()
-{
-    if (!open_ || failed_)
-        return false;
-    bufferStart_ += static_cast<std::int64_t>(end_);
-    pos_ = end_ = 0;
-    // Whole chunks, so that lines fall the same way whatever the reads return.
-    posix::IoResult got = posix::readFully(fd_, buffer_.get(), kChunkBytes);
-    if (!got.ok()) {
-        failed_ = true;
-        return false;
-    }
-    end_ = got.bytes;
-    return end_ > 0;
+    if (mapped_)
+        ::munmap(const_cast<char*>(data_), size_);
 }
 
 bool ListingReader::seek(std::int64_t offset)
 {
-    if (!open_ || failed_ || offset < 0 || offset > size_)
+    if (!open_ || failed_ || offset < 0 || static_cast<std::uint64_t>(offset) > size_)
         return false;
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
-        failed_ = true;
-        return false;
-    }
-    bufferStart_ = offset;
-    pos_ = end_ = 0;
-    skipLF_ = false;
+    pos_ = static_cast<size_t>(offset);
     return true;
 }
 
@@ -77,61 +88,22 @@ bool ListingReader::startsLine(std::int64_t offset)
 {
     if (offset == 0)
         return true;
-    if (!seek(offset - 1) || !fill())
+    if (!seek(offset))
         return false;
-    char before = buffer_[0];
+    char before = data_[pos_ - 1];
     return before == '\r' || before == '\n';
-}
-
-size_t ListingReader::lineEnd(size_t from)
-{
-    return from + text::findEitherByte(buffer_.get() + from, end_ - from, '\r', '\n');
-}
-
-std::string_view ListingReader::carryLine()
-{
-    carry_.clear();
-    for (;;) {
-        size_t stop = lineEnd(pos_);
-        carry_.append(buffer_.get() + pos_, stop - pos_);
-        pos_ = stop;
-        if (stop < end_)
-            break;
-        if (!fill())
-            return text::trimBlanks(carry_); // last line without an end
-    }
-    char ending = buffer_[pos_++];
-    // A CR LF pair may be split between chunks.
-    if (ending == '\r' && (pos_ < end_ || fill()) && buffer_[pos_] == '\n')
-        ++pos_;
-    return text::trimBlanks(carry_);
 }
 
 bool ListingReader::next(std::string_view& line, std::int64_t& offset)
 {
-    if (pos_ >= end_ && !fill())
+    if (pos_ >= size_)
         return false;
-    if (skipLF_) {
-        skipLF_ = false;
-        if (buffer_[pos_] == '\n' && ++pos_ >= end_ && !fill())
-            return false;
-    }
-    offset = bufferStart_ + static_cast<std::int64_t>(pos_);
-    size_t stop = lineEnd(pos_);
-    if (stop == end_) {
-        line = carryLine();
-        return true;
-    }
-    line = asCatalogueLine(std::string_view(buffer_.get() + pos_, stop - pos_));
+    offset = static_cast<std::int64_t>(pos_);
+    const size_t stop = pos_ + text::findEitherByte(data_ + pos_, size_ - pos_, '\r', '\n');
+    line = asCatalogueLine(std::string_view(data_ + pos_, stop - pos_));
     pos_ = stop + 1;
-    if (buffer_[stop] == '\r') {
-        if (pos_ < end_) {
-            if (buffer_[pos_] == '\n')
-                ++pos_;
-        } else {
-            skipLF_ = true; // looked at with the next chunk, which would overwrite this line now
-        }
-    }
+    if (stop < size_ && data_[stop] == '\r' && pos_ < size_ && data_[pos_] == '\n')
+        ++pos_;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "store/listing_format.h"
 #include "store/listing_reader.h"
 #include "store/name_order.h"
+#include "text/byte_scan.h"
 #include "text/datetime.h"
 
 #include <algorithm>
@@ -95,8 +96,21 @@ ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgres
     TDiskTreeNode* folder = nullptr;
     int openArchiveLevel = -1;
     std::int64_t lineNumber = 0;
-    std::string line;
+    std::string_view line;
     std::int64_t offset = 0;
+    // Room for every line at once: the list of a million files is not moved about.
+    const std::string_view bytes = reader.bytes();
+    tree.files.reserve(text::countByte(bytes.data(), bytes.size(), '\n'));
+    // Lines of one folder mostly share their date: each text is read once.
+    std::string_view lastDateText;
+    double lastDate = 0;
+    auto dateOf = [&](std::string_view text) {
+        if (text != lastDateText || lastDateText.data() == nullptr) {
+            lastDate = text::parseDateTimeOrNow(text);
+            lastDateText = text;
+        }
+        return lastDate;
+    };
 
     while (reader.next(line, offset)) {
         ++lineNumber;
@@ -123,7 +137,7 @@ ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgres
             node->info.Kind = kind;
             node->info.Number = number;
             node->info.Size = parseListingSize(fields.sizeText);
-            node->info.Date = text::parseDateTimeOrNow(fields.dateText);
+            node->info.Date = dateOf(fields.dateText);
             node->info.FileRange.first = static_cast<std::int32_t>(tree.files.size());
             node->info.FileRange.last = node->info.FileRange.first - 1;
             folder = builder.place(std::move(node));
@@ -136,7 +150,7 @@ ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgres
         TCDFileInfo file;
         file.Name = std::string(fields.name);
         file.Size = parseListingSize(fields.sizeText);
-        file.Date = text::parseDateTimeOrNow(fields.dateText);
+        file.Date = dateOf(fields.dateText);
         file.Number = number;
         file.InArchive = folder->info.Kind != kPlainFolder;
         tree.files.push_back(std::move(file));

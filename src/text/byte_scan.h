@@ -38,4 +38,29 @@ inline size_t findByte(std::string_view s, char c) { return findEitherByte(s, c,
 
 inline bool containsByte(std::string_view s, char c) { return findByte(s, c) < s.size(); }
 
+// How many bytes of the range equal c.
+inline size_t countByte(const char* data, size_t size, char c)
+{
+    size_t count = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Each hit subtracts -1 from its byte lane; the lanes are summed before they can
+    // overflow.
+    const __m128i want = _mm_set1_epi8(c);
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        __m128i lanes = zero;
+        for (int step = 0; step < 255 && i + 16 <= size; ++step, i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, want));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < size; ++i)
+        count += data[i] == c;
+    return count;
+}
+
 } // namespace verolith::text

@@ -9,6 +9,8 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <numeric>
+#include <unordered_map>
 
 namespace verolith::ui {
 
@@ -102,38 +104,77 @@ void FolderListing::sortRows(ListSort sort, FileTypeNames& types)
     struct Keyed {
         store::TSortPair pair;
         std::string_view name; // stored, for the name column
-        QString type;
-        std::int64_t size = 0;
+        std::int64_t key = 0;  // the size, or the rank of the type or the name
         double date = 0;
     };
     std::vector<Keyed> rows;
     rows.reserve(sorted_.size());
-    for (const auto& pair : sorted_) {
-        Keyed keyed{pair, {}, {}, 0, 0};
-        const Row found = pair.key == kChildRow ? Row{children_[pair.value], nullptr}
-                                                : Row{nullptr, &tree_->files[static_cast<size_t>(pair.value)]};
-        switch (sort.column) {
-        case 0: keyed.name = rowName(found); break;
-        case 1: keyed.size = found.node ? found.node->info.Size : found.file->Size; break;
-        case 2:
-            // Archive nodes keep their name without the marker, so both kinds give
-            // the extension of the archive or file name.
-            keyed.type = types.typeName(extensionOf(rowName(found)));
-            break;
-        default: keyed.date = found.node ? found.node->info.Date : found.file->Date; break;
-        }
-        rows.push_back(std::move(keyed));
-    }
     // The program's one name order, the same as the tree's and the disk list's.
     const QCollator collator = store::nameCollator();
     const store::NameOrder names(collator);
-    auto ascending = [&](const Keyed& a, const Keyed& b) {
+    bool plainNames = true;
+    // Type names by extension, looked up once each; ranked once by the collator.
+    std::unordered_map<std::string, std::size_t> typeOf;
+    std::vector<QString> typeNames;
+    for (const auto& pair : sorted_) {
+        Keyed keyed{pair, {}, 0, 0};
+        const Row found = pair.key == kChildRow ? Row{children_[pair.value], nullptr}
+                                                : Row{nullptr, &tree_->files[static_cast<size_t>(pair.value)]};
         switch (sort.column) {
-        case 0: return names.compare(a.name, b.name) < 0;
-        case 2: return collator.compare(a.type, b.type) < 0;
-        case 1: return a.size < b.size;
-        default: return a.date < b.date;
+        case 0:
+            keyed.name = rowName(found);
+            plainNames = plainNames && names.isPlain(keyed.name);
+            break;
+        case 1: keyed.key = found.node ? found.node->info.Size : found.file->Size; break;
+        case 2: {
+            // Archive nodes keep their name without the marker, so both kinds give
+            // the extension of the archive or file name.
+            const std::string extension(extensionOf(rowName(found)));
+            auto [at, added] = typeOf.try_emplace(extension, typeNames.size());
+            if (added)
+                typeNames.push_back(types.typeName(extension));
+            keyed.key = static_cast<std::int64_t>(at->second);
+            break;
         }
+        default: keyed.date = found.node ? found.node->info.Date : found.file->Date; break;
+        }
+        rows.push_back(keyed);
+    }
+    // Names or types compared through the collator are ranked first, each once: the
+    // sort then compares numbers.
+    auto rankBy = [&](std::vector<std::size_t>& order, auto less) {
+        std::vector<std::int64_t> rank(order.size());
+        std::sort(order.begin(), order.end(), less);
+        for (size_t k = 1; k < order.size(); ++k)
+            rank[order[k]] = rank[order[k - 1]] + (less(order[k - 1], order[k]) ? 1 : 0);
+        return rank;
+    };
+    if (sort.column == 2) {
+        std::vector<std::size_t> order(typeNames.size());
+        std::iota(order.begin(), order.end(), 0);
+        const auto rank = rankBy(
+            order, [&](std::size_t a, std::size_t b) { return collator.compare(typeNames[a], typeNames[b]) < 0; });
+        for (Keyed& row : rows)
+            row.key = rank[static_cast<size_t>(row.key)];
+    } else if (sort.column == 0 && !plainNames) {
+        std::vector<QCollatorSortKey> sortKeys;
+        sortKeys.reserve(rows.size());
+        for (const Keyed& row : rows)
+            sortKeys.push_back(collator.sortKey(text::displayText(row.name)));
+        std::vector<std::size_t> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        const auto rank =
+            rankBy(order, [&](std::size_t a, std::size_t b) { return sortKeys[a].compare(sortKeys[b]) < 0; });
+        for (size_t k = 0; k < rows.size(); ++k)
+            rows[k].key = rank[k];
+    }
+    const bool byName = sort.column == 0 && plainNames;
+    auto ascending = [&](const Keyed& a, const Keyed& b) {
+        if (byName)
+            return names.comparePlain(a.name, b.name) < 0;
+        if (sort.column == 3)
+            return a.date < b.date;
+        return a.key < b.key;
     };
     if (sort.descending)
         std::sort(rows.begin(), rows.end(), [&](const Keyed& a, const Keyed& b) { return ascending(b, a); });

@@ -17,6 +17,7 @@
 #include "ui/tile_cache.h"
 #include "ui/view_style.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPoint>
 
@@ -309,6 +310,7 @@ private:
     // The loaded disk.
     std::string loadedDiskId_;
     store::TDiskTree tree_;
+    QElapsedTimer loadProgressDrawn_; // when the loading bar was last drawn
     DiskImages images_;
     const store::TDiskTreeNode* shownFolder_ = nullptr;
     ListSort sort_;

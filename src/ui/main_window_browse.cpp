@@ -34,6 +34,8 @@ namespace verolith::ui {
 namespace {
 // Loading a disk with more entries than this shows the busy cursor.
 constexpr std::int64_t kBusyCursorEntries = 1000;
+// The loading bar is drawn at most this often.
+constexpr qint64 kLoadProgressDrawMs = 40;
 } // namespace
 
 store::TCDInfo* MainWindow::loadedDisk() const
@@ -83,6 +85,7 @@ void MainWindow::showLoadProgress(std::int64_t done, std::int64_t total, const Q
     auto* bar = statusBar()->findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
     if (done < 0) {
         delete bar;
+        loadProgressDrawn_.invalidate();
         return;
     }
     if (!bar) {
@@ -97,7 +100,11 @@ void MainWindow::showLoadProgress(std::int64_t done, std::int64_t total, const Q
     }
     bar->setRange(0, static_cast<int>(std::min<std::int64_t>(total, INT_MAX)));
     bar->setValue(static_cast<int>(std::min(done, total)));
-    // The listing loads on this thread: the bar is drawn now, input waits.
+    // The listing loads on this thread: the bar is drawn now, input waits. Drawing
+    // more often than a screen shows would cost more than the loading itself.
+    if (loadProgressDrawn_.isValid() && loadProgressDrawn_.elapsed() < kLoadProgressDrawMs && done < total)
+        return;
+    loadProgressDrawn_.start();
     bar->repaint();
     statusBar()->repaint();
 }

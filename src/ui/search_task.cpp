@@ -1,6 +1,7 @@
 #include "ui/search_task.h"
 
 #include "catalogue/search_source.h"
+#include "index/name_index.h"
 #include "search/catalogue_walk.h"
 #include "search/current_disk_walk.h"
 #include "search/disk_search.h"
@@ -109,6 +110,10 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
                                themes = scope.catalogue, checkedNodes = scope.checkedNodes, generation] {
         search::TypeNameLookup typeNames;
         search::SearchEnvironment env{dataFolder_, *disks, typeNames};
+        // Made at the end of each scan; a missing or damaged one leaves the listings
+        // to answer.
+        const auto names = index::NameIndex::open(dataFolder_);
+        env.names = names.get();
         QElapsedTimer sincePost;
         sincePost.start();
         auto due = [&] {

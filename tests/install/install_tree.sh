@@ -12,7 +12,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 [ "$gui" != 1 ] || [ -f "$prefix/bin/verolith" ] || fail "not installed: bin/verolith"
-for f in bin/verolith-cli share/applications/verolith.desktop \
+for f in bin/verolith-cli bin/verolith-cli-scan share/applications/verolith.desktop \
          share/icons/hicolor/scalable/apps/verolith.svg share/man/man1/verolith-cli.1.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
@@ -61,7 +61,7 @@ XDG_DATA_HOME="$work/xdg" "$cli" --home "$work/given" scan "$fixture" >/dev/null
 
 # A copy in a folder of its own keeps the catalogue beside it, XDG_DATA_HOME or not.
 mkdir -p "$work/portable"
-cp "$cli" "$work/portable/"
+cp "$cli" "$cli-scan" "$work/portable/" # the scan runs in verolith-cli-scan beside it
 [ "$(XDG_DATA_HOME="$work/xdg" info "$work/portable/verolith-cli")" = "$work/portable by executable-folder" ] ||
   fail "own folder"
 XDG_DATA_HOME="$work/xdg" "$work/portable/verolith-cli" scan "$fixture" >/dev/null || fail "own folder scan"
@@ -70,7 +70,7 @@ XDG_DATA_HOME="$work/xdg" "$work/portable/verolith-cli" scan "$fixture" >/dev/nu
 # A read-only own folder: the write probe's error, nothing written elsewhere.
 if [ "$(id -u)" -ne 0 ]; then
   mkdir -p "$work/cdrom"
-  cp "$cli" "$work/cdrom/"
+  cp "$cli" "$cli-scan" "$work/cdrom/"
   chmod 555 "$work/cdrom"
   if XDG_DATA_HOME="$work/xdg2" "$work/cdrom/verolith-cli" scan "$fixture" 2>"$work/err"; then fail "read-only scan"; fi
   grep -q "Нет доступа на запись" "$work/err" || fail "read-only: $(cat "$work/err")"

@@ -78,6 +78,39 @@ TEST(MaskSet, QuickLookNeverChangesAnAnswer)
     EXPECT_GT(quick, 10000); // the quick look was exercised
 }
 
+TEST(RequiredText, EveryFittingNameHoldsIt)
+{
+    // The name index looks only at names holding the mask's required text: a name that
+    // fits without holding it would be lost. Random masks and names over the matcher's
+    // special characters, the dot rule and folding included.
+    const std::string maskChars = "**??..aab";
+    const std::string nameChars = ".aAbB:" + cp1251("ёЁ");
+    std::mt19937 random(17);
+    auto make = [&](const std::string& from, size_t most) {
+        std::string s;
+        for (size_t n = random() % (most + 1); n > 0; --n)
+            s += from[random() % from.size()];
+        return s;
+    };
+    int fitting = 0;
+    for (int k = 0; k < 300000; ++k) {
+        const std::string typed = make(maskChars, 6) + (k % 2 ? cp1251("ё") : "");
+        for (const std::string& mask : buildMaskList(typed)) {
+            const std::string name = make(nameChars, 7);
+            if (!nameFitsMask(name, mask))
+                continue;
+            ++fitting;
+            ASSERT_NE(verolith::text::toLowerCp1251(name).find(requiredText(mask)), std::string::npos)
+                << mask << " / " << name;
+        }
+    }
+    EXPECT_GT(fitting, 10000);
+    EXPECT_EQ(requiredText("**report2004*"), "report2004");
+    EXPECT_EQ(requiredText("*abc.*"), "abc");
+    EXPECT_EQ(requiredText("?abc*"), "");
+    EXPECT_EQ(requiredText("*"), "");
+}
+
 TEST(BuildMaskList, SplitsWrapsAndLowerCasesWithoutTrimming)
 {
     EXPECT_EQ(buildMaskList("*.MP3; *.wav,,README;"), (std::vector<std::string>{"*.mp3", " *.wav", "*readme*"}));

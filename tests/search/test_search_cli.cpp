@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/cli_runner.h"
+#include "support/writer_lock.h"
 #include <QStringList>
 
 using namespace verolith;
@@ -89,6 +90,30 @@ TEST_F(SearchCli, FindsDisksByNameOrDescription)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "По Вашему запросу ничего не найдено\n");
     EXPECT_EQ(cli({"find-disk", "--description", "zzz"}).err, "По Вашему запросу ничего не найдено!\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SearchCli, IndexCommandMakesTheIndexTheSearchUses)
+{
+    const QStringList search = {"search", "--mask", "*.mp3;*x*"};
+    const CliRun walked = cli(search);
+    auto r = cli({"index"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Дисков в индексе: 2 (заново: 2), записей: 7, байт: "
+                         + std::to_string(fs::file_size(home / "data" / "names.idx")) + "\n");
+    EXPECT_EQ(cli(search).out, walked.out);
+    EXPECT_EQ(cli(search + QStringList{"--no-index"}).out, walked.out);
+    // Unchanged listings keep their part of the index.
+    EXPECT_NE(cli({"index"}).out.find("(заново: 0)"), std::string::npos);
+
+    // Another writer holds the catalogue: nothing is written.
+    store::CatalogueLock lock = writerLock(home / "data");
+    r = cli({"index"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.err.empty());
 }
 
 } // namespace

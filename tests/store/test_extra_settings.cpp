@@ -1,4 +1,4 @@
-// The two settings beyond the key table: read from their own keys, written only when
+// The settings beyond the key table: read from their own keys, written only when
 // they differ from their defaults, so a default "Verolith.ini" stays byte for byte.
 
 #include "store/settings.h"
@@ -16,8 +16,11 @@ TEST(ExtraSettings, WrittenOnlyWhenChangedAndReadBack)
 
     s.extra.contentHashes = true;
     s.extra.fastRescan = false;
+    s.extraArchiveKinds = "7-Zip (*.7z),0Tar (*.tar),ISO (*.iso)";
     const std::string changed = settingsFileText(s);
-    EXPECT_EQ(changed, defaults + "[Verolith]\r\nContentHashes = 1\r\nFastRescan = 0\r\n");
+    EXPECT_EQ(changed, defaults
+                           + "[Verolith]\r\nContentHashes = 1\r\nFastRescan = 0\r\n"
+                             "ExtraArchiveKinds = 7-Zip (*.7z),0Tar (*.tar),ISO (*.iso)\r\n");
     Settings back = getDefaultSetting("/home/u");
     readSettingsText(back, changed);
     EXPECT_EQ(back, s);

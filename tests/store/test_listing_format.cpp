@@ -1,5 +1,7 @@
 #include "store/listing_format.h"
 #include "store/listing_reader.h"
+#include "store/listing_scan.h"
+#include "text/byte_scan.h"
 #include "text/datetime.h"
 #include "text/fields.h"
 
@@ -118,6 +120,9 @@ TEST(ListingFormat, FileLineFieldsAndSizes)
         EXPECT_EQ(parseListingSize(s.text), s.value) << s.text;
 }
 
+// Lines around the size the reader once read at a time: such boundaries must not show.
+constexpr size_t kOldChunkBytes = 256 * 1024;
+
 TEST(ListingReader, LineEndsOffsetsAndWholeLines)
 {
     TempDir dir;
@@ -142,7 +147,7 @@ TEST(ListingReader, CrLfSplitBetweenChunksIsOneLineEnd)
     TempDir dir;
     auto path = dir / "l";
     // Put CR as the last byte of the first chunk and a line across the second boundary.
-    const size_t chunk = ListingReader::kChunkBytes;
+    const size_t chunk = kOldChunkBytes;
     std::string first(chunk - 1, 'x');
     std::string bytes = first + "\r\n" + "short\r\n";
     bytes += std::string(100, 'y') + "\r\n" + std::string(chunk - 50, 'z') + "\r\n" + "tail*1*x";
@@ -166,7 +171,7 @@ TEST(ListingReader, CrLfSplitBetweenChunksIsOneLineEnd)
 
 TEST(ListingReader, LineEndsAtTheChunkBoundary)
 {
-    const size_t chunk = ListingReader::kChunkBytes;
+    const size_t chunk = kOldChunkBytes;
     struct Case {
         const char* what;
         std::string bytes;
@@ -203,4 +208,46 @@ TEST(ListingReader, MissingFileIsNotOpen)
     std::int64_t offset;
     EXPECT_FALSE(reader.isOpen());
     EXPECT_FALSE(reader.next(line, offset));
+}
+
+TEST(ListingLineScan, AgreesWithTheFieldRules)
+{
+    // Star, backslash and line end on both sides of the 16-byte steps, and bytes after
+    // the end that must not count.
+    const std::string pad(20, 'n');
+    const std::vector<std::string> texts = {
+        "",
+        "a*1*2",
+        pad + "*1*2",
+        "1\\" + pad + "*d*1",
+        pad + pad + "\\x",
+        "name\r\\after*end",
+        pad + "\n*",
+        "no fields at all, but longer than sixteen",
+        "*",
+        "\\",
+        std::string(15, 'x') + "\r\n" + pad,
+        std::string(16, 'x') + "*" + pad + "\\",
+    };
+    for (const std::string& text : texts) {
+        const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        const std::string_view line = std::string_view(text).substr(0, end);
+        const LineScan scan = scanListingLine(text.data(), text.size(), 0);
+        EXPECT_EQ(scan.end, end) << text;
+        EXPECT_EQ(scan.firstStar, std::min(line.find('*'), line.size())) << text;
+        EXPECT_EQ(scan.folder, isFolderLine(line)) << text;
+    }
+}
+
+TEST(ByteCount, CountsEveryHitAcrossLongRuns)
+{
+    // Runs long enough for the lane sums to be emptied several times.
+    for (size_t size : {0u, 15u, 16u, 17u, 4095u, 4096u, 4080u * 3 + 5})
+        for (size_t every : {1u, 3u, 100u}) {
+            std::string bytes(size, 'x');
+            size_t expected = 0;
+            for (size_t i = 0; i < size; i += every, ++expected)
+                bytes[i] = '\n';
+            EXPECT_EQ(text::countByte(bytes.data(), bytes.size(), '\n'), expected) << size << " / " << every;
+        }
 }

@@ -96,9 +96,7 @@ TEST(Settings, DefaultsWriteTheDocumentedFile)
         "Report_Main_Color = 13684944",
         "Report_BackGround = 12632256",
         "Report_Separator = ~",
-        // The kinds read beyond the five come last, under a key older copies pass over.
-        "[Verolith]",
-        "ExtraArchiveKinds = 7-Zip (*.7z),Tar (*.tar),ISO (*.iso)",
+        // The settings beyond the key table are written only when changed.
     };
     Settings defaults = store::getDefaultSetting(kDocuments);
     std::vector<std::string> lines = splitCrLf(store::settingsFileText(defaults));

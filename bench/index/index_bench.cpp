@@ -1,0 +1,188 @@
+// The name index over a synthetic catalogue (1 000 disks of 10 000 entries by default):
+//   index_bench make DATA [DISKS] [ENTRIES]   writes CD.lst and the listings directly
+//   index_bench measure DATA                  prints the figures, medians of 5 runs:
+// one walk of every listing (the search without the index), building the index, its
+// size per entry, a rare-literal mask search through the index, and a search with
+// 100 000 results against printing those results alone. Output goes to /dev/null.
+
+#include "cli/result_printer.h"
+#include "index/name_index.h"
+#include "index/name_index_builder.h"
+#include "search/disk_search.h"
+#include "store/catalogue_lock.h"
+#include "store/disk_list.h"
+#include "store/listing_format.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+using namespace verolith;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timed(const std::function<void()>& run, int repeats = 5)
+{
+    std::vector<double> times;
+    for (int k = 0; k < repeats; ++k) {
+        const auto start = Clock::now();
+        run();
+        times.push_back(seconds(start));
+    }
+    return median(times);
+}
+
+// Names of the kinds a catalogue holds; one in 100 is an ".iso" (the 100 000 results
+// of ten million), one in a million holds "report2004" (the rare literal).
+std::string nameOf(long n)
+{
+    static const char* const words[] = {"holiday", "Budget", "setup", "Track", "invoice", "photo",
+                                        "Отчёт",   "driver", "MOVIE", "notes", "backup",  "scan"};
+    static const char* const extensions[] = {".jpg", ".mp3", ".txt", ".doc", ".exe", ".pdf", ".avi", ".zip"};
+    if (n % 1000003 == 7)
+        return "report2004_" + std::to_string(n % 97) + ".xls";
+    if (n % 100 == 42)
+        return "disc" + std::to_string(n % 9973) + ".iso";
+    if (n % 7 == 0)
+        return "IMG_" + std::to_string(1000 + n % 9000) + ".JPG";
+    const char* word = words[(n / 7) % 12];
+    return std::string(word) + ' ' + std::to_string(n % 1000) + extensions[(n / 3) % 8];
+}
+
+void make(const std::filesystem::path& data, int disks, int entries)
+{
+    std::filesystem::create_directories(data);
+    store::DiskList list;
+    list.loaded = true;
+    long n = 0;
+    std::string listing;
+    for (int d = 0; d < disks; ++d) {
+        const std::string id = std::to_string(10000000 + d);
+        std::filesystem::create_directories(data / ("CD" + id));
+        listing.clear();
+        store::appendFolderLine(listing, 0, "E:", 0.0, 0);
+        int written = 1;
+        for (int folder = 1; written < entries; ++folder) {
+            store::appendFolderLine(listing, 1 + (folder % 3 == 0), "folder " + std::to_string(folder), 38000.5, 0);
+            ++written;
+            for (int f = 0; f < 49 && written < entries; ++f, ++written)
+                store::appendFileLine(listing, nameOf(n++), 1000 + 4096 * f, 38000.25 + f);
+        }
+        std::ofstream(data / ("CD" + id) / store::kListingFileName, std::ios::binary) << listing;
+        auto disk = std::make_unique<store::TCDInfo>();
+        disk->DiskId = id;
+        disk->Name = "Disk " + std::to_string(d);
+        disk->FolderCount = entries / 50;
+        disk->FileCount = entries - entries / 50;
+        list.disks.push_back(std::move(disk));
+    }
+    auto lock = store::tryLockCatalogue(data);
+    if (!lock.lock || store::saveDiskList(*lock.lock, list) != store::SaveStatus::Saved) {
+        std::fprintf(stderr, "CD.lst could not be written\n");
+        std::exit(1);
+    }
+    std::printf("made %d disks of %d entries\n", disks, entries);
+}
+
+size_t search(const std::filesystem::path& data, const store::DiskList& list, const index::NameIndex* names,
+              const std::string& mask, cli::ResultPrinter* printer, std::vector<store::TFileInfo>* keep = nullptr)
+{
+    search::TypeNameLookup typeNames;
+    search::SearchEnvironment env{data, list, typeNames};
+    env.names = names;
+    std::vector<const store::TCDInfo*> disks;
+    for (const auto& d : list.disks)
+        disks.push_back(d.get());
+    search::CriteriaInput input;
+    input.maskText = mask;
+    size_t found = 0;
+    search::searchDisks(env, disks, search::convertCondition(input), search::SearchMode::Search, {},
+                        [&](const store::TFileInfo& f) {
+                            ++found;
+                            if (printer)
+                                printer->print(f);
+                            if (keep)
+                                keep->push_back(f);
+                        });
+    if (printer)
+        printer->flush();
+    return found;
+}
+
+int measure(const std::filesystem::path& data)
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 1;
+    store::DiskList list;
+    if (store::readDiskList(data, list).status != store::LoadStatus::Loaded) {
+        std::fprintf(stderr, "CD.lst could not be read\n");
+        return 1;
+    }
+    std::uint64_t entries = 0;
+    double walk = timed([&] { search(data, list, nullptr, "*report2004*", nullptr); }, 3);
+    index::IndexBuildReport report;
+    double build = timed(
+        [&] {
+            std::filesystem::remove(data / index::kNameIndexFileName);
+            auto lock = store::tryLockCatalogue(data);
+            if (index::writeNameIndex(*lock.lock, list, &report))
+                std::exit(1);
+        },
+        3);
+    entries = report.lines;
+    auto names = index::NameIndex::open(data);
+    size_t rare = 0;
+    double rareTime = timed([&] { rare = search(data, list, names.get(), "*report2004*", nullptr); });
+    std::vector<store::TFileInfo> results;
+    size_t many = search(data, list, names.get(), "*.iso", nullptr, &results);
+    double manyTime = timed([&] {
+        cli::ResultPrinter printer(false);
+        search(data, list, names.get(), "*.iso", &printer);
+    });
+    double printTime = timed([&] {
+        cli::ResultPrinter printer(false);
+        for (const auto& f : results)
+            printer.print(f);
+        printer.flush();
+    });
+    std::fprintf(stderr, "entries: %llu in %zu disks\n", static_cast<unsigned long long>(entries), list.disks.size());
+    std::fprintf(stderr, "one walk of every listing: %.3f s; building the index: %.3f s (%.2f x the walk)\n", walk,
+                 build, build / walk);
+    std::fprintf(stderr, "index size: %llu bytes, %.1f bytes per entry\n",
+                 static_cast<unsigned long long>(report.fileSize),
+                 static_cast<double>(report.fileSize) / static_cast<double>(entries));
+    std::fprintf(stderr, "rare literal *report2004*: %zu results in %.1f ms (in the process)\n", rare, rareTime * 1000);
+    std::fprintf(stderr, "*.iso: %zu results, search and print %.1f ms, printing alone %.1f ms (%.2f x)\n", many,
+                 manyTime * 1000, printTime * 1000, manyTime / printTime);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc > 2 ? argv[1] : "";
+    if (mode == "make")
+        make(argv[2], argc > 3 ? std::stoi(argv[3]) : 1000, argc > 4 ? std::stoi(argv[4]) : 10000);
+    else if (mode == "measure")
+        return measure(argv[2]);
+    else {
+        std::fprintf(stderr, "usage: index_bench make DATA [DISKS] [ENTRIES] | measure DATA\n");
+        return 2;
+    }
+    return 0;
+}

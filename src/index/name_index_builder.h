@@ -1,0 +1,51 @@
+#pragma once
+// Making the name index: each listing read once as the search reads it, the sections of
+// unchanged listings taken over from the present index, the file written whole.
+
+#include "index/name_index_format.h"
+#include "store/disk_list.h"
+#include "store/write_error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verolith::store {
+class CatalogueLock;
+}
+
+namespace verolith::index {
+
+// One listing's section as made from it.
+struct SectionData {
+    std::string diskId;
+    store::FileIdentity listing;
+    std::uint32_t lineCount = 0;
+    std::vector<FolderEntry> entries;
+    std::string lengths;
+    std::string names;
+    std::string folders;
+};
+
+// Nothing when the listing cannot be read, or is too large for the format (more than
+// 4 GiB of names or folder lines, or 2^32 lines): its disk is then searched without
+// the index.
+std::optional<SectionData> indexListing(const std::filesystem::path& listing, std::string_view diskId);
+
+struct IndexBuildReport {
+    std::size_t indexedDisks = 0; // made anew
+    std::size_t keptDisks = 0;    // taken over unchanged
+    std::uint64_t lines = 0;      // entries of the index
+    std::uint64_t fileSize = 0;
+};
+
+// Writes the index of every disk of the list that has a listing. The lock shows the
+// caller may write; the catalogue itself is never changed. On failure the previous
+// index (if any) stays, and the error tells why.
+store::WriteError writeNameIndex(const store::CatalogueLock& lock, const store::DiskList& disks,
+                                 IndexBuildReport* report = nullptr);
+
+} // namespace verolith::index

@@ -1,0 +1,218 @@
+#include "index/name_index.h"
+#include "index/name_index_builder.h"
+#include "search_fixture.h"
+#include "store/file_io.h"
+#include "support/writer_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using namespace verolith;
+using namespace verolith::testsupport;
+
+namespace {
+
+// Everything a result carries, so that the index and the walk are compared whole.
+std::vector<std::string> records(const search::SearchRun& run)
+{
+    std::vector<std::string> out;
+    for (const auto& f : run.results)
+        out.push_back(f.DiskId + "|" + f.Path + "|" + f.Name + "|" + std::to_string(f.Size) + "|"
+                      + std::to_string(f.Date) + "|" + std::to_string(f.Number));
+    return out;
+}
+
+search::CriteriaInput masks(const std::string& text)
+{
+    search::CriteriaInput input;
+    input.maskText = text;
+    return input;
+}
+
+// Two disks whose listings hold what the walk has rules for: Cyrillic and escaped
+// names, names without an extension or made of one, files before the first folder,
+// blanks to trim, empty lines, lone CR and LF ends, a line longer than 255 bytes,
+// archives, a folder with an empty name and a level jump.
+class IndexedCatalogue : public SearchCatalogue {
+public:
+    IndexedCatalogue()
+    {
+        const std::string longName(300, 'w');
+        addDisk("d1", "Disk 1",
+                Listing()
+                        .file("before.txt")
+                        .folder(0, "E:")
+                        .file("readme")
+                        .file(".profile")
+                        .file("a.txt.bak")
+                        .file(cp1251("Отчёт 2004.DOC"), 5000)
+                        .file("x<5B>1<5D>.txt")
+                        .file("name<5C>with backslash.txt")
+                        .raw("  padded.txt *7*01.02.2004 10:15:00 ")
+                        .raw("")
+                        .folder(1, "music")
+                        .file("track01.mp3", 3'000'000)
+                        .file("cover.jpg", 70'000, day(2003, 5, 1))
+                        .folder(2, cp1251("Рок"))
+                        .file("song.MP3")
+                        .file(longName + ".txt")
+                        .archive(2, "pack.zip")
+                        .file("inner.txt")
+                        .folder(3, "deep")
+                        .file("deep.mp3")
+                        .folder(1, "")
+                        .file("orphan.txt")
+                        .folder(3, "jump")
+                        .file("lost.txt")
+                        .folder(1, "docs.old")
+                        .file("report.doc", 1024)
+                        .bytes
+                    + "lonecr.txt*1*01.02.2004\rlonelf.txt*2*01.02.2004\nlast.mp3*3*01.02.2004");
+        addDisk("d2", cp1251("Диск 2"),
+                Listing().folder(0, "E:").folder(1, "readme files").file("a.doc").file("b.mp3").bytes);
+    }
+
+    index::IndexBuildReport build()
+    {
+        index::IndexBuildReport report;
+        EXPECT_FALSE(index::writeNameIndex(writerLock(dir.path()), list, &report));
+        return report;
+    }
+
+    search::SearchRun runWith(const search::CriteriaInput& input, bool useIndex)
+    {
+        auto names = useIndex ? index::NameIndex::open(dir.path()) : nullptr;
+        search::SearchEnvironment env{dir.path(), list, typeNames};
+        env.names = names.get();
+        return search::searchDisks(env, allDisks(), search::convertCondition(input), search::SearchMode::Search);
+    }
+
+    // The results through the index, checked against the walk; the number of disks
+    // the index answered for.
+    size_t expectSameAsWalk(const search::CriteriaInput& input, const std::string& what)
+    {
+        const auto walked = runWith(input, false);
+        const auto indexed = runWith(input, true);
+        EXPECT_EQ(records(indexed), records(walked)) << what;
+        EXPECT_EQ(walked.disksFromIndex, 0u);
+        return indexed.disksFromIndex;
+    }
+
+    std::filesystem::path listing(const std::string& id) { return folder(id) / "Files.Lst"; }
+};
+
+TEST(NameIndex, MasksAndCriteriaGiveTheWalksResults)
+{
+    IndexedCatalogue c;
+    const auto report = c.build();
+    EXPECT_EQ(report.indexedDisks, 2u);
+    const std::vector<std::string> masksTable = {
+        "readme",          // no star: "*readme*", files and a folder path
+        "*",               // every name
+        "*.*",             // the dot rule: names without an extension too
+        "*.",              // only names without an extension
+        "*.txt",           // an extension: also inside archives
+        "*.mp3;*.jpg",     // two masks
+        "*.mp3; *.jpg",    // a blank begins the second mask
+        "track0?.mp3",     // "?"
+        "?rack*",          // "?" first: every name is looked at
+        "*?",              // fits no name
+        "a.txt.bak",       // an exact name
+        "*.bak*",          // the last extension inside a name
+        cp1251("*отчёт*"), // Cyrillic, folded
+        cp1251("рок"),     // a Cyrillic folder path
+        "x[1].txt",        // "[" also as the old escape "<5b>"
+        "*<5c>*",          // an escape's own text
+        "*www*",           // the long line
+        "padded*",         // a trimmed line
+        "*music*",         // a folder: everything below it
+        "*\\music\\*",     // a path with backslashes
+        "*lone*",          // lone CR and LF line ends
+        "before*",         // before the first folder line
+        "*jump*;*lost*",   // below a level jump
+        "docs.*",          // a folder's dot rule
+        ",",               // no mask at all
+        "zzz",             // nothing
+    };
+    for (const std::string& m : masksTable)
+        EXPECT_EQ(c.expectSameAsWalk(masks(m), m), 2u) << m;
+
+    auto withCriteria = masks("*.mp3;*.doc;*.jpg");
+    withCriteria.minKilobytes = 1;
+    withCriteria.maxKilobytes = 100;
+    withCriteria.firstDate = day(2003, 6, 1);
+    EXPECT_EQ(c.expectSameAsWalk(withCriteria, "size and date"), 2u);
+    auto typed = masks("*");
+    typed.typeText = "mp3";
+    EXPECT_EQ(c.expectSameAsWalk(typed, "type"), 2u);
+    // Descriptions are not in the index: the listings answer.
+    auto described = masks("*");
+    described.descriptionText = "x";
+    EXPECT_EQ(c.expectSameAsWalk(described, "description"), 0u);
+    search::CriteriaInput sizeOnly;
+    sizeOnly.minKilobytes = 1;
+    EXPECT_EQ(c.expectSameAsWalk(sizeOnly, "no mask"), 0u);
+}
+
+TEST(NameIndex, AStaleSectionIsPassedOverAndMadeAnew)
+{
+    IndexedCatalogue c;
+    c.build();
+    // Rescanned: a new listing renamed over the old one.
+    writeBytes(c.folder("d2") / "new", Listing().folder(0, "E:").file("fresh.mp3").bytes);
+    std::filesystem::rename(c.folder("d2") / "new", c.listing("d2"));
+    EXPECT_EQ(c.expectSameAsWalk(masks("*.mp3"), "rescanned"), 1u);
+    // Edited by hand in place, the size kept: after a pause, so that the change times
+    // differ on a file system that keeps them in coarse steps.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+        std::fstream f(c.listing("d1"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(0);
+        f << "BEFORE";
+    }
+    EXPECT_EQ(c.expectSameAsWalk(masks("*before*"), "edited"), 0u);
+    // A disk gone from the list is not searched, whatever the index holds.
+    c.list.disks.pop_back();
+    EXPECT_EQ(c.expectSameAsWalk(masks("*"), "deleted"), 0u);
+
+    const auto report = c.build();
+    EXPECT_EQ(report.indexedDisks, 1u);
+    EXPECT_EQ(c.expectSameAsWalk(masks("*before*"), "made anew"), 1u);
+    // An unchanged listing keeps its section.
+    EXPECT_EQ(c.build().keptDisks, 1u);
+}
+
+TEST(NameIndex, ADamagedIndexIsNeverTrustedAndIsMadeAnew)
+{
+    IndexedCatalogue c;
+    c.build();
+    const auto path = c.dir.path() / index::kNameIndexFileName;
+    const std::string good = *store::readWholeFile(path);
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[good.size() - 40] ^= 0x20; // a byte of the last section's names or folder lines
+    std::string zeroed = good;
+    std::fill(zeroed.begin() + 200, zeroed.begin() + 260, '\0');
+    const std::vector<Damage> damages = {
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"a flipped byte", flipped},
+        {"zeroed bytes", zeroed},
+        {"not an index", std::string(good.size(), 'x')},
+        {"empty", ""},
+    };
+    for (const Damage& d : damages) {
+        writeBytes(path, d.bytes);
+        EXPECT_LT(c.expectSameAsWalk(masks("*.txt;*.mp3"), d.what), 2u) << d.what;
+        const auto report = c.build();
+        EXPECT_GE(report.indexedDisks, 1u) << d.what;
+        EXPECT_EQ(c.expectSameAsWalk(masks("*.txt;*.mp3"), d.what), 2u) << d.what;
+    }
+}
+
+} // namespace
