@@ -27,18 +27,23 @@ struct CommandContext {
 void addJsonFlag(CLI::App& command, bool& json);
 
 void addCatalogueCommands(CLI::App& app, CommandContext& context); // disks, groups, ls
-// scan: in verolith-cli it hands the command line to kScanProgram, which alone links
-// the archive, picture and desktop-bus libraries, so that every other command starts
-// without loading them.
-void addScanCommands(CLI::App& app, CommandContext& context); // scan
+// scan and verify, the commands that read media: in verolith-cli they hand the command
+// line to kScanProgram, which alone links the archive, picture and desktop-bus
+// libraries, so that every other command starts without loading them.
+void addMediumCommands(CLI::App& app, CommandContext& context); // scan, verify
+// The scan program's own two, which addMediumCommands adds there.
+void addScanCommand(CLI::App& app, CommandContext& context);
+void addVerifyCommand(CLI::App& app, CommandContext& context);
 inline constexpr char kScanProgram[] = "verolith-cli-scan";
 inline constexpr char kScanDescription[] =
     "scan a folder, a disc or a disc image into the catalogue and print its disk id";
+inline constexpr char kVerifyDescription[] =
+    "compare a medium with its catalogue: missing, changed, unreadable and new entries; "
+    "exit status 0 only when everything matches, 3 when something differs";
 void addSearchCommands(CLI::App& app, CommandContext& context);        // search, report, find-disk
 void addShowCommands(CLI::App& app, CommandContext& context);          // show
 void addInfoCommand(CLI::App& app, CommandContext& context);           // info
 void addUserCatalogueCommands(CLI::App& app, CommandContext& context); // catalogue, catalogue ls
 void addDuplicatesCommand(CLI::App& app, CommandContext& context);     // duplicates
-void addVerifyCommand(CLI::App& app, CommandContext& context);         // verify
 
 } // namespace verolith::cli

@@ -27,13 +27,12 @@ int main(int argc, char** argv)
                    "$XDG_DATA_HOME/Verolith, that is ~/.local/share/Verolith)");
 
     verolith::cli::addCatalogueCommands(app, context);
-    verolith::cli::addScanCommands(app, context);
+    verolith::cli::addMediumCommands(app, context);
     verolith::cli::addSearchCommands(app, context);
     verolith::cli::addShowCommands(app, context);
     verolith::cli::addInfoCommand(app, context);
     verolith::cli::addUserCatalogueCommands(app, context);
     verolith::cli::addDuplicatesCommand(app, context);
-    verolith::cli::addVerifyCommand(app, context);
 
     try {
         app.parse(argc, argv);

@@ -221,7 +221,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
 
 } // namespace
 
-void addScanCommands(CLI::App& app, CommandContext& context)
+void addScanCommand(CLI::App& app, CommandContext& context)
 {
     auto options = std::make_shared<ScanOptions>();
     auto* cmd = app.add_subcommand("scan", kScanDescription);
@@ -254,6 +254,12 @@ void addScanCommands(CLI::App& app, CommandContext& context)
             throw CLI::RequiredError("FOLDER, --disc or --image");
         context.action = [options](const CatalogueAccess& c) { return runScan(c, *options); };
     });
+}
+
+void addMediumCommands(CLI::App& app, CommandContext& context)
+{
+    addScanCommand(app, context);
+    addVerifyCommand(app, context);
 }
 
 } // namespace verolith::cli

@@ -1,5 +1,5 @@
-// verolith-cli scan: the scan runs in kScanProgram beside this program, given the
-// same command line. Only that program loads the libraries a scan reads files with.
+// verolith-cli scan and verify: they run in kScanProgram beside this program, given the
+// same command line. Only that program loads the libraries that read media.
 
 #include "cli/commands.h"
 #include "platform/executable_folder.h"
@@ -12,10 +12,12 @@
 
 namespace verolith::cli {
 
-void addScanCommands(CLI::App& app, CommandContext& context)
+namespace {
+
+void addForwarded(CLI::App& app, CommandContext& context, const char* name, const char* description)
 {
-    auto* cmd = app.add_subcommand("scan", kScanDescription);
-    // Everything after "scan", "--help" included, is the scan program's to read.
+    auto* cmd = app.add_subcommand(name, description);
+    // Everything after the command's name, "--help" included, is the scan program's to read.
     cmd->prefix_command();
     cmd->set_help_flag();
     cmd->callback([&context] {
@@ -26,6 +28,14 @@ void addScanCommands(CLI::App& app, CommandContext& context)
             return 1;
         };
     });
+}
+
+} // namespace
+
+void addMediumCommands(CLI::App& app, CommandContext& context)
+{
+    addForwarded(app, context, "scan", kScanDescription);
+    addForwarded(app, context, "verify", kVerifyDescription);
 }
 
 } // namespace verolith::cli

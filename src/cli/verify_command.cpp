@@ -82,9 +82,7 @@ int verify(const CatalogueAccess& catalogue, const VerifyOptions& o)
 void addVerifyCommand(CLI::App& app, CommandContext& context)
 {
     auto options = std::make_shared<VerifyOptions>();
-    auto* command = app.add_subcommand(
-        "verify", "compare a medium with its catalogue: missing, changed, unreadable and new entries; "
-                  "exit status 0 only when everything matches, 3 when something differs");
+    auto* command = app.add_subcommand("verify", kVerifyDescription);
     command->add_option("DISK", options->disk, "the disk (id or name)")->required();
     command->add_option("--mount", options->mount,
                         "where the medium is now (default: a folder disk's path, or the drive holding the disc)");
