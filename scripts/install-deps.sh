@@ -14,6 +14,8 @@ packages=(
   genisoimage libarchive-tools p7zip-full zstd xz-utils bzip2
   # scripts/screenshot.sh
   openbox xdotool imagemagick
+  # bench/run-thumbnail-bench.sh: the tool it compares with
+  libvips-tools
   # the desktop entry's test; scripts/package.sh (cpack's DEB generator)
   desktop-file-utils dpkg-dev file
 )

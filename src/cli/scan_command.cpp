@@ -16,10 +16,11 @@
 
 #include <unistd.h>
 
+#include <condition_variable>
 #include <csignal>
 #include <iostream>
 #include <memory>
-#include <thread>
+#include <mutex>
 
 namespace verolith::cli {
 namespace {
@@ -33,6 +34,7 @@ struct ScanOptions {
     std::optional<bool> hashes;
     bool yes = false;
     bool keepOnInterrupt = false;
+    unsigned threads = 0;
     DiscScanOptions disc;
 };
 
@@ -62,12 +64,27 @@ void applyOptions(const ScanOptions& o, store::Settings& settings)
         settings[store::kSaveAllTxtDescr] = *o.allText ? 1 : 0;
 }
 
+// Told by the worker as its last act, so that the scan's end is not left waiting for
+// the next tick of the counters.
+struct WalkEnd {
+    std::mutex mutex;
+    std::condition_variable ended;
+    void notify()
+    {
+        std::lock_guard lock(mutex);
+        ended.notify_all();
+    }
+};
+
 // Shows the counters until the worker is done; Ctrl-C stops the scan.
-void followProgress(scan::ScanSession& session, const ScanOptions& o)
+void followProgress(scan::ScanSession& session, const ScanOptions& o, WalkEnd& end)
 {
     const bool live = ::isatty(STDERR_FILENO);
     while (!session.finished()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        {
+            std::unique_lock lock(end.mutex);
+            end.ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return session.finished(); });
+        }
         if (interrupted) {
             interrupted = 0;
             session.suspend();
@@ -140,6 +157,7 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     if (imageScan)
         request.mediumProperties = imageProperties(catalogue.dataFolder, *list, request, o.disc);
     const bool asDisc = disc || imageScan;
+    request.threads = o.threads;
 
     // The disc's question has no full stop after "удалены", the folder's has one.
     if (scan::findScannedDisk(*list, request.mode, root, request.volume) && !o.yes
@@ -166,8 +184,9 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
         return 1;
     }
     auto previous = std::signal(SIGINT, onInterrupt);
-    session.start();
-    followProgress(session, o);
+    WalkEnd end;
+    session.start([&end] { end.notify(); });
+    followProgress(session, o, end);
     std::atomic<std::int32_t> diskListState{0};
     scan::ScanOutcome outcome = session.finish(lock, *list, diskListState);
     std::signal(SIGINT, previous);
@@ -226,6 +245,8 @@ void addScanCommand(CLI::App& app, CommandContext& context)
     cmd->add_option("--all-text", options->allText, "store every .txt file as a description (on/off)");
     cmd->add_option("--hashes", options->hashes,
                     "store a content hash (XXH3) of every file read (on/off; default: the setting ContentHashes)");
+    cmd->add_option("--threads", options->threads,
+                    "threads reading folders and files (default 0: one per core; the catalogue is the same)");
     cmd->add_flag("--yes", options->yes, "replace a folder that is already catalogued without asking");
     cmd->add_flag("--keep-on-interrupt", options->keepOnInterrupt, "on Ctrl-C keep what was scanned so far");
     cmd->callback([&context, options, folder, disc, image] {

@@ -1,7 +1,5 @@
 #include "extract/content_hash.h"
 
-#include "posix/read_only_file.h"
-
 #include <xxhash.h>
 #if defined(__x86_64__)
 #include <xxh_x86dispatch.h>
@@ -31,11 +29,11 @@ XXH_errorcode updateHash(XXH3_state_t* state, const char* bytes, std::size_t cou
 
 } // namespace
 
-ContentHash hashFileContents(const std::filesystem::path& file)
+ContentHash hashFileContents(const std::filesystem::path& file, const posix::FileOpener& open)
 {
     ContentHash result;
     errno = 0;
-    posix::ReadOnlyFile in(file);
+    const posix::ReadOnlyFile in = posix::openReadOnly(file, open);
     if (!in.isOpen()) {
         result.error = errno != 0 ? errno : EINVAL;
         return result;

@@ -3,6 +3,8 @@
 // (stored per file when the setting asks for it) and by the check of a medium against
 // its catalogue.
 
+#include "posix/read_only_file.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,7 +17,8 @@ struct ContentHash {
     std::int64_t bytes = 0;            // read
 };
 
-// Regular files only (a FIFO or device would block or never end).
-ContentHash hashFileContents(const std::filesystem::path& file);
+// Regular files only (a FIFO or device would block or never end). With an opener the
+// file is opened through it (a file inside a disc image).
+ContentHash hashFileContents(const std::filesystem::path& file, const posix::FileOpener& open = {});
 
 } // namespace verolith::extract

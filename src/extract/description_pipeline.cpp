@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace verolith::extract {
 namespace {
 
@@ -54,78 +56,164 @@ bool extensionInList(std::string_view lowerExtension, std::string_view joinedLis
     return !lowerExtension.empty() && joinedList.find(lowerExtension) != std::string_view::npos;
 }
 
+// One file's steps, run on a worker, and what they read, stored in the file's turn.
+class DescriptionPipeline::FileJob final : public OrderedJob {
+public:
+    FileJob(DescriptionPipeline& pipeline, std::filesystem::path path, Steps steps)
+        : file(std::move(path)), pipeline_(pipeline), steps_(std::move(steps))
+    {}
+
+    void run() override
+    {
+        try {
+            steps_(*this);
+        } catch (...) {
+            // Each step guards itself; nothing may leave a worker thread.
+        }
+        steps_ = nullptr; // its copy of the settings goes with it
+    }
+    void apply() override
+    {
+        pipeline_.store_.store(batch);
+        if (failedStage >= 0)
+            logDescriptionFailure(pipeline_.programFolder_, pipeline_.store_.diskFolder(), file, failedStage);
+    }
+
+    const std::filesystem::path file;
+    DescriptionBatch batch;
+    int failedStage = -1;
+
+private:
+    DescriptionPipeline& pipeline_;
+    Steps steps_;
+};
+
+namespace {
+
+// Jobs waiting or running per worker thread: enough to keep every core busy while the
+// walk lists a folder, few enough that their results stay small.
+constexpr std::size_t kJobsPerThread = 8;
+
+} // namespace
+
 DescriptionPipeline::DescriptionPipeline(const FileReaders& readers, DescriptionStore& store,
-                                         std::filesystem::path programFolder)
-    : readers_(readers), store_(store), programFolder_(std::move(programFolder))
+                                         std::filesystem::path programFolder, unsigned workerThreads,
+                                         std::function<void()> beforeEachFile)
+    : readers_(readers), store_(store), programFolder_(std::move(programFolder)),
+      work_(workerThreads, kJobsPerThread * std::max(workerThreads, 1u), std::move(beforeEachFile))
 {}
 
-void DescriptionPipeline::getFileDescriptions(const std::filesystem::path& file, const FileFacts& context,
-                                              const store::Settings& settings)
+DescriptionPipeline::~DescriptionPipeline() { finish(); }
+
+void DescriptionPipeline::finish() { work_.finish(); }
+
+std::shared_ptr<const store::Settings> DescriptionPipeline::snapshot(const store::Settings& settings)
 {
-    store_.stream().clear();
-    if (earlier_ && context.folderPath && reuseEarlier(file, context, settings))
-        return;
-    if (context.kind != EntryKind::Regular)
-        return; // links, FIFOs and devices are listed only
-    // Deciding first spares a stat of every file that no stage wants.
-    StagePlan plan = planStages(readers_, context, settings);
-    if (!plan.any() || !fileExists(file, readers_.open))
-        return;
-    int stage = kStageMp3;
-    try {
-        runStages(file, context, settings, plan, stage);
-    } catch (...) {
-        logDescriptionFailure(programFolder_, store_.diskFolder(), file, stage);
+    if (!settings_ || !(*settings_ == settings))
+        settings_ = std::make_shared<const store::Settings>(settings);
+    return settings_;
+}
+
+void DescriptionPipeline::queue(const FileLocation& file, Steps steps, bool now)
+{
+    auto job = std::make_unique<FileJob>(*this, file.path(), std::move(steps));
+    if (now) {
+        job->run();
+        work_.addFinished(std::move(job));
+    } else {
+        work_.add(std::move(job));
     }
 }
 
-void DescriptionPipeline::runStages(const std::filesystem::path& file, const FileFacts& context,
-                                    const store::Settings& settings, const StagePlan& plan, int& stage)
+void DescriptionPipeline::getFileDescriptions(const FileLocation& file, const FileFacts& context,
+                                              const store::Settings& settings)
 {
-    std::string& stream = store_.stream();
+    describe(file, context, settings, false);
+}
+
+void DescriptionPipeline::getFileDescriptionsNow(const FileLocation& file, const FileFacts& context,
+                                                 const store::Settings& settings)
+{
+    describe(file, context, settings, true);
+}
+
+void DescriptionPipeline::describe(const FileLocation& file, const FileFacts& context, const store::Settings& settings,
+                                   bool now)
+{
+    if (earlier_ && context.folderPath && reuseEarlier(file, context, settings, now))
+        return;
+    if (context.kind != EntryKind::Regular)
+        return; // links, FIFOs and devices are listed only
+    // Deciding first spares a job and a stat of every file that no stage wants.
+    StagePlan plan = planStages(readers_, context, settings);
+    if (!plan.any())
+        return;
+    queue(
+        file,
+        [this, context, plan, settings = snapshot(settings)](FileJob& job) {
+            if (!fileExists(job.file, readers_.open))
+                return;
+            int stage = kStageMp3;
+            try {
+                runStages(job, context, *settings, plan, stage);
+            } catch (...) {
+                job.failedStage = stage;
+            }
+        },
+        now);
+}
+
+void DescriptionPipeline::runStages(FileJob& job, const FileFacts& context, const store::Settings& settings,
+                                    const StagePlan& plan, int& stage) const
+{
+    const std::filesystem::path& file = job.file;
+    DescriptionBatch& batch = job.batch;
+    std::string& stream = batch.stream();
     const std::int64_t number = context.fileNumber;
 
     stage = kStageMp3;
     if (plan.mp3 && readers_.mp3Info(file, stream))
-        store_.storeDescription(number, "_MP3Info");
+        batch.addDescription(number, "_MP3Info");
     stage = kStageAvi;
     if (plan.avi && readers_.aviInfo(file, stream))
-        store_.storeDescription(number, "_AVIInfo");
+        batch.addDescription(number, "_AVIInfo");
     stage = kStageExif;
     if (plan.exif && readers_.exifInfo(file, stream))
-        store_.storeDescription(number, "_ExifInfo");
+        batch.addDescription(number, "_ExifInfo");
     stage = kStagePicture;
     if (plan.picture && readers_.pictureInfo(file, stream))
-        store_.storeDescription(number, "_PictInfo");
+        batch.addDescription(number, "_PictInfo");
     stage = kStageThumbnail;
     if (plan.thumbnail) {
         stream.clear();
         if (readers_.thumbnail(file, settings.thumbnails, stream))
-            store_.storeThumbnail(number);
+            batch.addThumbnail(number);
     }
     stage = kStageText;
     if (plan.text
-        && !saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings,
-                                store_, readers_.open))
-        logDescriptionFailure(programFolder_, store_.diskFolder(), file, stage);
+        && !saveTextDescription(file, context.storedName, context.lowerExtension, context.folderNumber, settings, batch,
+                                readers_.open))
+        job.failedStage = stage;
     stage = kStageHash;
     if (plan.hash)
-        hashStage(file, context);
+        hashStage(job, context);
 }
 
-void DescriptionPipeline::hashStage(const std::filesystem::path& file, const FileFacts& context)
+void DescriptionPipeline::hashStage(FileJob& job, const FileFacts& context) const
 {
     // A file that cannot be read whole, or whose size is no longer the listed one (it
     // changed during the scan, or only the head of an archive member was extracted),
     // gets no hash rather than a wrong one.
-    const ContentHash read = hashFileContents(file);
+    const ContentHash read = hashFileContents(job.file, readers_.open);
     if (read.hash && read.bytes == context.size)
-        store_.storeHash(context.fileNumber, *read.hash);
+        job.batch.addHash(context.fileNumber, *read.hash);
 }
 
-bool DescriptionPipeline::reuseEarlier(const std::filesystem::path& file, const FileFacts& context,
-                                       const store::Settings& settings)
+bool DescriptionPipeline::reuseEarlier(const FileLocation& file, const FileFacts& context,
+                                       const store::Settings& settings, bool now)
 {
+    // Which earlier file a file is depends on the walk's order: decided here, in the
+    // order the files are handed over; the copying is queued like a file's reading.
     if (context.lineDeferred) {
         earlier_->passOver(*context.folderPath, context.storedName);
         return false;
@@ -133,48 +221,63 @@ bool DescriptionPipeline::reuseEarlier(const std::filesystem::path& file, const 
     const auto match = earlier_->meet(*context.folderPath, context.storedName, context.size, context.date);
     if (!match)
         return false;
-    const bool hashed =
-        earlier_->copyEntries(*match, context.fileNumber, context.folderNumber, context.storedName,
-                              isTextDescription(context.storedName, context.lowerExtension, settings), store_);
     reusedNumber_ = context.fileNumber;
+    const bool textDescription = isTextDescription(context.storedName, context.lowerExtension, settings);
     // Hashes switched on since the earlier scan: the one thing still to read.
-    if (!hashed && settings.extra.contentHashes && context.kind == EntryKind::Regular)
-        hashStage(file, context);
+    const bool mayHash = settings.extra.contentHashes && context.kind == EntryKind::Regular;
+    queue(
+        file,
+        [this, context, match = *match, textDescription, mayHash](FileJob& job) {
+            const bool hashed = earlier_->copyEntries(match, context.fileNumber, context.folderNumber,
+                                                      context.storedName, textDescription, job.batch);
+            if (!hashed && mayHash)
+                hashStage(job, context);
+        },
+        now);
     return true;
 }
 
-void DescriptionPipeline::saveExeIcons(const std::filesystem::path& file, const FileFacts& context,
+void DescriptionPipeline::saveExeIcons(const FileLocation& file, const FileFacts& context,
                                        const store::Settings& settings)
 {
     if (!readers_.exeIcons || context.kind != EntryKind::Regular || context.lowerExtension != ".exe"
         || !settings.isOn(store::kSaveIcoInBase) || context.fileNumber == reusedNumber_)
         return;
-    try {
-        std::string smallIcon, largeIcon;
-        if (!readers_.exeIcons(file, smallIcon, largeIcon))
-            return;
-        if (!smallIcon.empty())
-            store_.storeIcon(context.fileNumber, ".ico", smallIcon);
-        if (!largeIcon.empty())
-            store_.storeIcon(context.fileNumber, "_b.ico", largeIcon);
-    } catch (...) {
-        // A file without own icons shows the generic one; nothing to tell.
-    }
+    queue(
+        file,
+        [this, number = context.fileNumber](FileJob& job) {
+            try {
+                std::string smallIcon, largeIcon;
+                if (!readers_.exeIcons(job.file, smallIcon, largeIcon))
+                    return;
+                if (!smallIcon.empty())
+                    job.batch.addIcon(number, ".ico", smallIcon);
+                if (!largeIcon.empty())
+                    job.batch.addIcon(number, "_b.ico", largeIcon);
+            } catch (...) {
+                // A file without own icons shows the generic one; nothing to tell.
+            }
+        },
+        false);
 }
 
-void DescriptionPipeline::saveEXEInfo(const std::filesystem::path& file, const FileFacts& context,
+void DescriptionPipeline::saveEXEInfo(const FileLocation& file, const FileFacts& context,
                                       const store::Settings& settings)
 {
     if (!readers_.versionInfo || context.kind != EntryKind::Regular || !settings.isOn(store::kScanExe)
         || !extensionInList(context.lowerExtension, kExecutableExtensions) || context.fileNumber == reusedNumber_)
         return;
-    try {
-        store_.stream().clear();
-        if (readers_.versionInfo(file, store_.stream()))
-            store_.storeDescription(context.fileNumber, "_EXEInfo");
-    } catch (...) {
-        // Version data is optional; a reader that breaks leaves the file without it.
-    }
+    queue(
+        file,
+        [this, number = context.fileNumber](FileJob& job) {
+            try {
+                if (readers_.versionInfo(job.file, job.batch.stream()))
+                    job.batch.addDescription(number, "_EXEInfo");
+            } catch (...) {
+                // Version data is optional; a reader that breaks leaves the file without it.
+            }
+        },
+        false);
 }
 
 } // namespace verolith::extract

@@ -23,51 +23,56 @@ bool DescriptionStore::add(store::TSortArray& index, const char* container, std:
     return false;
 }
 
-bool DescriptionStore::storeDescription(std::int64_t number, std::string_view suffix)
+void DescriptionBatch::addDescription(std::int64_t number, std::string_view suffix)
 {
-    std::string name = std::to_string(number);
-    name += suffix;
-    if (!add(descrIndex_, kDescriptionContainerName, name, stream_))
+    entries_.push_back({Container::Descriptions, true, std::to_string(number).append(suffix), stream_});
+}
+
+void DescriptionBatch::addThumbnail(std::int64_t number)
+{
+    entries_.push_back({Container::Icons, true, std::to_string(number) + ".jpg", stream_});
+}
+
+void DescriptionBatch::addIcon(std::int64_t number, std::string_view suffix, std::string_view icon)
+{
+    entries_.push_back({Container::Icons, false, std::to_string(number).append(suffix), std::string(icon)});
+}
+
+void DescriptionBatch::addHash(std::int64_t number, std::uint64_t hash)
+{
+    entries_.push_back(
+        {Container::Hashes, false, std::to_string(number) + store::kHashEntrySuffix, store::encodeContentHash(hash)});
+}
+
+bool DescriptionBatch::addCopied(std::string_view container, std::string_view name, std::string_view data)
+{
+    if (container == kDescriptionContainerName)
+        entries_.push_back({Container::Descriptions, true, std::string(name), std::string(data)});
+    else if (container == kIconContainerName)
+        entries_.push_back({Container::Icons, name.ends_with(".jpg"), std::string(name), std::string(data)});
+    else if (container == store::kHashContainerName)
+        entries_.push_back({Container::Hashes, false, std::string(name), std::string(data)});
+    else
         return false;
-    descrCount_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
-bool DescriptionStore::storeThumbnail(std::int64_t number)
+void DescriptionStore::store(const DescriptionBatch& batch)
 {
-    if (!add(icoIndex_, kIconContainerName, std::to_string(number) + ".jpg", stream_))
-        return false;
-    descrCount_.fetch_add(1, std::memory_order_relaxed);
-    return true;
-}
-
-bool DescriptionStore::storeIcon(std::int64_t number, std::string_view suffix, std::string_view icon)
-{
-    std::string name = std::to_string(number);
-    name += suffix;
-    return add(icoIndex_, kIconContainerName, name, icon);
-}
-
-bool DescriptionStore::storeHash(std::int64_t number, std::uint64_t hash)
-{
-    if (!hashIndex_)
-        return false;
-    return add(*hashIndex_, store::kHashContainerName, std::to_string(number) + store::kHashEntrySuffix,
-               store::encodeContentHash(hash));
-}
-
-bool DescriptionStore::storeCopied(std::string_view container, std::string_view name, std::string_view data)
-{
-    const bool descriptions = container == kDescriptionContainerName;
-    const bool icons = container == kIconContainerName;
-    store::TSortArray* index = descriptions ? &descrIndex_ : icons ? &icoIndex_ : hashIndex_;
-    if (!index || !(descriptions || icons || container == store::kHashContainerName))
-        return false;
-    if (!add(*index, std::string(container).c_str(), name, data))
-        return false;
-    if (descriptions || (icons && name.ends_with(".jpg")))
-        descrCount_.fetch_add(1, std::memory_order_relaxed);
-    return true;
+    for (const DescriptionBatch::Entry& e : batch.entries_) {
+        bool added = false;
+        switch (e.container) {
+        case DescriptionBatch::Container::Descriptions:
+            added = add(descrIndex_, kDescriptionContainerName, e.name, e.data);
+            break;
+        case DescriptionBatch::Container::Icons: added = add(icoIndex_, kIconContainerName, e.name, e.data); break;
+        case DescriptionBatch::Container::Hashes:
+            added = hashIndex_ && add(*hashIndex_, store::kHashContainerName, e.name, e.data);
+            break;
+        }
+        if (added && e.description)
+            descrCount_.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 } // namespace verolith::extract

@@ -95,7 +95,7 @@ void EarlierEntries::passOver(const std::string& folderPath, std::string_view st
 }
 
 bool EarlierEntries::copyKey(const char* container, const store::TSortArray& index, std::int64_t oldKey,
-                             std::int64_t newKey, DescriptionStore& store)
+                             std::int64_t newKey, DescriptionBatch& batch)
 {
     const std::filesystem::path path = diskFolder_ / container;
     const std::string oldPrefix = std::to_string(oldKey);
@@ -104,17 +104,17 @@ bool EarlierEntries::copyKey(const char* container, const store::TSortArray& ind
     for (const std::string& name : store::listEntryNames(index, path, oldPrefix + "_*")) {
         if (!store::readEntry(index, path, name, data))
             continue;
-        copied |= store.storeCopied(container, std::to_string(newKey) + name.substr(oldPrefix.size()), data);
+        copied |= batch.addCopied(container, std::to_string(newKey) + name.substr(oldPrefix.size()), data);
     }
     return copied;
 }
 
 bool EarlierEntries::copyEntries(const Match& match, std::int64_t number, std::int64_t folderNumber,
-                                 std::string_view storedName, bool textDescription, DescriptionStore& store)
+                                 std::string_view storedName, bool textDescription, DescriptionBatch& batch)
 {
-    copyKey(kDescriptionContainerName, descrIndex_, match.number, number, store);
-    copyKey(kIconContainerName, icoIndex_, match.number, number, store);
-    const bool hashed = copyKey(store::kHashContainerName, hashIndex_, match.number, number, store);
+    copyKey(kDescriptionContainerName, descrIndex_, match.number, number, batch);
+    copyKey(kIconContainerName, icoIndex_, match.number, number, batch);
+    const bool hashed = copyKey(store::kHashContainerName, hashIndex_, match.number, number, batch);
     if (textDescription) {
         // Only this file's own entry of its folder: other description files of the
         // folder come with their own files.
@@ -123,8 +123,8 @@ bool EarlierEntries::copyEntries(const Match& match, std::int64_t number, std::i
         name += storedName;
         std::string data;
         if (store::readEntry(descrIndex_, path, name, data))
-            store.storeCopied(kDescriptionContainerName, std::to_string(folderNumber) + "_" + std::string(storedName),
-                              data);
+            batch.addCopied(kDescriptionContainerName, std::to_string(folderNumber) + "_" + std::string(storedName),
+                            data);
     }
     return hashed;
 }

@@ -20,7 +20,7 @@
 
 namespace verolith::extract {
 
-class DescriptionStore;
+class DescriptionBatch;
 
 struct RescanCounts {
     std::int64_t added = 0, changed = 0, removed = 0, unchanged = 0;
@@ -54,7 +54,7 @@ public:
     // its number, and its text description (keyed by its folder's number) when it is
     // one. True when a hash was among them.
     bool copyEntries(const Match& match, std::int64_t number, std::int64_t folderNumber, std::string_view storedName,
-                     bool textDescription, DescriptionStore& store);
+                     bool textDescription, DescriptionBatch& batch);
 
     // The removed files are those never met; call once the walk is over.
     RescanCounts finish();
@@ -71,14 +71,16 @@ private:
     explicit EarlierEntries(std::filesystem::path diskFolder) : diskFolder_(std::move(diskFolder)) {}
     // Copies every entry of the key from one earlier container; true when any was.
     bool copyKey(const char* container, const store::TSortArray& index, std::int64_t oldKey, std::int64_t newKey,
-                 DescriptionStore& store);
+                 DescriptionBatch& batch);
 
     std::filesystem::path diskFolder_;
     std::unordered_map<std::string, File> files_; // by catalogue path
     std::vector<std::string> order_;              // the paths in listing order
     store::TSortArray descrIndex_, icoIndex_, hashIndex_;
     RescanCounts counts_;
-    std::mutex mutex_; // the walk may hand files to the pipeline from several threads
+    // The walk meets files in its order on its own thread; the pipeline's workers copy
+    // entries at the same time, reading only what `load` filled.
+    std::mutex mutex_;
 };
 
 } // namespace verolith::extract

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace verolith::extract {
 
@@ -28,6 +29,15 @@ struct FileFacts {
     // knows the file again.
     const std::string* folderPath = nullptr;
     double date = 0.0;
+};
+
+// Where a file lies, as file-system bytes: the walk has the folder and the name apart
+// and joins them only for a file that something reads.
+struct FileLocation {
+    std::string_view folder;
+    std::string_view name;
+    // folder + "/" + name ("/" not doubled)
+    std::string path() const;
 };
 
 // From the last "." to the end, lower-cased through Windows-1251; empty without a ".".

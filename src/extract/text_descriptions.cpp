@@ -68,19 +68,19 @@ TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t 
 
 bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                          std::string_view lowerExtension, std::int64_t folderNumber, const store::Settings& settings,
-                         DescriptionStore& store, const posix::FileOpener& open)
+                         DescriptionBatch& batch, const posix::FileOpener& open)
 {
     if (!isTextDescription(storedName, lowerExtension, settings))
         return true;
     std::int64_t limit = std::int64_t{settings[store::kMaxDescrSize]} * 1024;
-    switch (readLeadingBytes(file, limit, store.stream(), open)) {
+    switch (readLeadingBytes(file, limit, batch.stream(), open)) {
     case TextReadStatus::NotOpened: return true;
     case TextReadStatus::Failed: return false;
     case TextReadStatus::Read: break;
     }
     std::string suffix = "_";
     suffix += storedName;
-    store.storeDescription(folderNumber, suffix);
+    batch.addDescription(folderNumber, suffix);
     return true;
 }
 

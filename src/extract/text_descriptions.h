@@ -32,11 +32,11 @@ enum class TextReadStatus {
 [[nodiscard]] TextReadStatus readLeadingBytes(const std::filesystem::path& file, std::int64_t limit, std::string& out,
                                               const posix::FileOpener& open = {});
 
-// Stores the file's description entry when it is a description. False when the file
+// Adds the file's description entry to the batch when it is a description. False when the file
 // was opened but could not be read, which the pipeline logs like any stage failure.
 [[nodiscard]] bool saveTextDescription(const std::filesystem::path& file, std::string_view storedName,
                                        std::string_view lowerExtension, std::int64_t folderNumber,
-                                       const store::Settings& settings, DescriptionStore& store,
+                                       const store::Settings& settings, DescriptionBatch& batch,
                                        const posix::FileOpener& open = {});
 
 } // namespace verolith::extract

@@ -20,9 +20,17 @@ struct FolderEntry {
     std::time_t modified = 0;
 };
 
+// Errors of a removable medium, which ask the user; anything else (a permission, a
+// folder gone) only makes that folder unreadable.
+[[nodiscard]] bool isMediumError(int error);
+bool isMissingMedium(int error);
+
 class FolderSource {
 public:
     virtual ~FolderSource() = default;
+    // True when two threads may open, read and close folders at the same time (each
+    // call on its own descriptors); the walk then reads ahead on a second core.
+    [[nodiscard]] virtual bool readsFromTwoThreads() const { return false; }
     // A descriptor of the folder `name` inside `parentFd` (AT_FDCWD with a path for the
     // root), never through a link below the root; -errno on failure.
     virtual int openFolder(int parentFd, const std::string& name, bool isRoot) = 0;
@@ -36,6 +44,7 @@ public:
 
 class PosixFolderSource : public FolderSource {
 public:
+    [[nodiscard]] bool readsFromTwoThreads() const override { return true; }
     int openFolder(int parentFd, const std::string& name, bool isRoot) override;
     int readFolder(int fd, std::vector<FolderEntry>& entries, std::int64_t& vanished) override;
     void closeFolder(int fd) override;

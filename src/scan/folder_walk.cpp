@@ -8,9 +8,8 @@
 #include "text/catalogue_name.h"
 #include "text/codepage.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
+#include <utility>
 
 namespace verolith::scan {
 namespace {
@@ -20,11 +19,7 @@ constexpr size_t kFolderSizeStep = 200;
 
 std::string childPath(const std::string& folder, const std::string& name)
 {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path += name;
-    return path;
+    return extract::FileLocation{folder, name}.path();
 }
 
 // The last component of the root path ("/" stays "/").
@@ -68,6 +63,20 @@ FolderWalk::FolderWalk(WalkServices services, std::filesystem::path diskFolder, 
       folderSizes_(kFolderSizeStep, 0)
 {}
 
+double FolderWalk::entryDate(std::time_t modified)
+{
+    // The entries of a tree share few distinct times (a copied or unpacked tree, files
+    // saved together): each is converted to local time once. Times near or outside the
+    // DOS range are not kept, since they may become "today", which changes at midnight.
+    constexpr std::time_t kSurelyInRange[] = {315619200, 4354646400}; // 1980-01-02, 2107-12-30 UTC
+    if (modified < kSurelyInRange[0] || modified >= kSurelyInRange[1])
+        return dosResolutionDateTime(modified);
+    CachedDate& cached = dates_[static_cast<std::uint64_t>(modified) % dates_.size()];
+    if (!cached.valid || cached.modified != modified)
+        cached = {true, modified, dosResolutionDateTime(modified)};
+    return cached.date;
+}
+
 bool FolderWalk::cancelled()
 {
     if (services_.checkpoint)
@@ -77,7 +86,11 @@ bool FolderWalk::cancelled()
 
 std::int64_t FolderWalk::scanFolder(const std::filesystem::path& root)
 {
-    return walkFolder(AT_FDCWD, root.native(), root.native(), {}, 0, 0.0);
+    FolderReadAhead readAhead(services_.source, root.native(), services_.readAheadThreads, services_.info.Cancel);
+    readAhead_ = &readAhead;
+    std::int64_t size = walkFolder(root.native(), root.native(), {}, 0, 0.0);
+    readAhead_ = nullptr;
+    return size;
 }
 
 void FolderWalk::recordSize(const FolderState& folder)
@@ -85,7 +98,7 @@ void FolderWalk::recordSize(const FolderState& folder)
     folderSizes_[static_cast<size_t>(folder.index)] = folder.size;
 }
 
-std::int64_t FolderWalk::walkFolder(int parentFd, const std::string& name, const std::string& path,
+std::int64_t FolderWalk::walkFolder(const std::string& name, const std::string& path,
                                     const std::string& parentCataloguePath, int level, double date)
 {
     if (cancelled())
@@ -105,71 +118,55 @@ std::int64_t FolderWalk::walkFolder(int parentFd, const std::string& name, const
     listing_.appendFolder(level, text::toCatalogueName(level == 0 ? rootName(path) : name), date);
     info.FileCounter.fetch_add(1, std::memory_order_relaxed);
 
-    int fd = -1;
-    for (;;) {
-        fd = services_.source.openFolder(parentFd, name, level == 0);
-        if (fd >= 0)
+    // A failed open or read of the medium is repeated while the user answers to go on.
+    FolderReadAhead::Folder read = readAhead_->next();
+    bool stopped = false, repeated = false;
+    for (int error; isMediumError(error = read.openError ? read.openError : read.readError);) {
+        if (services_.stopOnMediumError(error)) {
+            stopped = true;
             break;
-        if (!isMediumError(-fd)) {
-            info.noteUnreadableFolder(path);
-            recordSize(folder);
-            return 0;
         }
-        if (services_.stopOnMediumError(-fd)) {
-            recordSize(folder);
-            return 0;
-        }
+        readAhead_->repeat(read);
+        repeated = true;
     }
-
-    std::vector<FolderEntry> entries;
-    bool goOn = readEntries(fd, path, entries);
+    if (read.openError != 0) {
+        if (!stopped)
+            info.noteUnreadableFolder(path);
+        recordSize(folder);
+        return 0;
+    }
+    if (read.readError == 0)
+        info.VanishedFiles.fetch_add(read.vanished, std::memory_order_relaxed);
+    else if (!stopped)
+        info.noteUnreadableFolder(path); // whatever was read is kept; the rest cannot be had
+    std::vector<FolderEntry>& entries = read.entries;
     // One read serves both passes: the files in directory order first, the subfolders
-    // after them, as the listing orders them.
+    // after them, as the listing orders them. A stopped read lists what came before it.
     listFiles(folder, entries);
-    if (!goOn || cancelled()) {
-        services_.source.closeFolder(fd);
+    if (stopped || cancelled()) {
         recordSize(folder);
         return folder.size;
     }
+    if (repeated)
+        readAhead_->descend(read);
     std::erase_if(entries, [](const FolderEntry& e) { return !e.isFolder || e.name.front() == '.'; });
     listDeferredArchives(folder);
     for (const FolderEntry& sub : entries) {
         if (cancelled())
             break;
-        std::int64_t size = walkFolder(fd, sub.name, childPath(path, sub.name), folder.cataloguePath, level + 1,
-                                       dosResolutionDateTime(sub.modified));
+        std::int64_t size =
+            walkFolder(sub.name, childPath(path, sub.name), folder.cataloguePath, level + 1, entryDate(sub.modified));
         if (cancelled())
             break;
         folder.size += size;
     }
-    services_.source.closeFolder(fd);
     info.setCurrentFolder(path);
     writeArchiveLines(folder);
     recordSize(folder);
     return folder.size;
 }
 
-bool FolderWalk::readEntries(int fd, const std::string& path, std::vector<FolderEntry>& entries)
-{
-    for (;;) {
-        std::int64_t vanished = 0;
-        int error = services_.source.readFolder(fd, entries, vanished);
-        if (error == 0) {
-            services_.info.VanishedFiles.fetch_add(vanished, std::memory_order_relaxed);
-            return true;
-        }
-        if (!isMediumError(error)) {
-            // Whatever was read is kept; the rest of the folder cannot be had.
-            services_.info.noteUnreadableFolder(path);
-            return true;
-        }
-        if (services_.stopOnMediumError(error))
-            return false; // the entries read before the failure are still listed
-    }
-}
-
-WalkContext FolderWalk::contextFor(const FolderState& folder, const std::string& storedName, std::int64_t size,
-                                   EntryKind kind)
+WalkContext FolderWalk::contextFor(const FolderState& folder, std::string storedName, std::int64_t size, EntryKind kind)
 {
     WalkContext c;
     c.fileNumber = services_.info.FileCounter.load(std::memory_order_relaxed);
@@ -179,7 +176,7 @@ WalkContext FolderWalk::contextFor(const FolderState& folder, const std::string&
     c.kind = kind;
     c.folderLevel = folder.level;
     c.folderDate = folder.date;
-    c.storedName = storedName;
+    c.storedName = std::move(storedName);
     return c;
 }
 
@@ -190,35 +187,31 @@ void FolderWalk::listFiles(FolderState& folder, const std::vector<FolderEntry>& 
             continue;
         const store::Settings& settings = services_.settings.current();
         services_.info.ScannedBytes.fetch_add(e.size, std::memory_order_relaxed);
-        std::string storedName = text::toCatalogueName(e.name);
-        double date = dosResolutionDateTime(e.modified);
-        WalkContext context = contextFor(folder, storedName, e.size, e.kind);
-        std::filesystem::path file = childPath(folder.path, e.name);
+        double date = entryDate(e.modified);
+        WalkContext context = contextFor(folder, text::toCatalogueName(e.name), e.size, e.kind);
+        const extract::FileLocation file{folder.path, e.name};
         int kind = e.kind == EntryKind::Regular
-                       ? services_.archives.archiveKind(context.lowerExtension, settings, storedName)
+                       ? services_.archives.archiveKind(context.lowerExtension, settings, context.storedName)
                        : -1;
         context.lineDeferred = kind >= 0;
         context.folderPath = &folder.cataloguePath;
         context.date = date;
         services_.pipeline.getFileDescriptions(file, context, settings);
         if (kind < 0)
-            writePlainFile(folder, e.name, storedName, e.size, date, e.kind);
+            writePlainFile(file, context, date);
         else
-            folder.deferred.push_back({e.name, text::toLowerCp1251(storedName), e.size, date});
+            folder.deferred.push_back({e.name, text::toLowerCp1251(context.storedName), e.size, date});
         folder.size += e.size;
     }
 }
 
-void FolderWalk::writePlainFile(const FolderState& folder, const std::string& fileSystemName,
-                                const std::string& storedName, std::int64_t size, double date, EntryKind kind)
+void FolderWalk::writePlainFile(const extract::FileLocation& file, const WalkContext& context, double date)
 {
     const store::Settings& settings = services_.settings.current();
-    WalkContext context = contextFor(folder, storedName, size, kind);
-    std::filesystem::path file = childPath(folder.path, fileSystemName);
     services_.pipeline.saveExeIcons(file, context, settings);
     services_.pipeline.saveEXEInfo(file, context, settings);
     services_.info.FileCounter.fetch_add(1, std::memory_order_relaxed);
-    listing_.appendFile(storedName, size, date);
+    listing_.appendFile(context.storedName, context.size, date);
 }
 
 void FolderWalk::listDeferredArchives(FolderState& folder)
@@ -238,7 +231,8 @@ void FolderWalk::listDeferredArchives(FolderState& folder)
             folder.archiveLines[firstLine].fileSystemName = a.fileSystemName;
         } else {
             folder.archiveLines.resize(firstLine);
-            writePlainFile(folder, a.fileSystemName, a.lowerName, a.size, a.date, EntryKind::Regular);
+            writePlainFile({folder.path, a.fileSystemName}, contextFor(folder, a.lowerName, a.size, EntryKind::Regular),
+                           a.date);
         }
         if (cancelled())
             return;
@@ -268,7 +262,7 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
             prefix.clear();
             // A self-extracting archive keeps its icon and version data.
             WalkContext context = contextFor(folder, line.name, line.size, EntryKind::Regular);
-            std::filesystem::path file = childPath(folder.path, line.fileSystemName);
+            const extract::FileLocation file{folder.path, line.fileSystemName};
             services_.pipeline.saveExeIcons(file, context, settings);
             services_.pipeline.saveEXEInfo(file, context, settings);
         }
@@ -327,8 +321,9 @@ void FolderWalk::readMemberDescriptions(const FolderState& folder, const Archive
                                               return false;
                                           // Only a file left directly in the disk folder is read.
                                           if (file.parent_path() == diskFolder_)
-                                              services_.pipeline.getFileDescriptions(file, members[index].context,
-                                                                                     settings);
+                                              services_.pipeline.getFileDescriptionsNow(
+                                                  {diskFolder_.native(), file.filename().native()},
+                                                  members[index].context, settings);
                                           return true;
                                       });
     members.clear();

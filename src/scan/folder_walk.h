@@ -7,12 +7,15 @@
 
 #include "extract/description_pipeline.h"
 #include "scan/archive_seam.h"
+#include "scan/folder_read_ahead.h"
 #include "scan/folder_source.h"
 #include "scan/raw_listing.h"
 #include "scan/scan_info.h"
 #include "scan/scan_settings.h"
 
+#include <array>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,12 +34,9 @@ struct WalkServices {
     std::function<bool(int error)> stopOnMediumError;
     // Called where the walk checks the cancel flag: waits while the scan is suspended.
     std::function<void()> checkpoint;
+    // Threads reading folders ahead of the walk (when the source allows it).
+    unsigned readAheadThreads = 0;
 };
-
-// Errors of a removable medium, which ask the user; anything else (a permission, a
-// folder gone) only makes that folder unreadable.
-[[nodiscard]] bool isMediumError(int error);
-bool isMissingMedium(int error);
 
 class FolderWalk {
 public:
@@ -73,19 +73,17 @@ private:
         ArchiveListing archiveLines;
     };
 
-    std::int64_t walkFolder(int parentFd, const std::string& name, const std::string& path,
-                            const std::string& parentCataloguePath, int level, double date);
-    // One read of the folder, repeated while the user answers to go on. False when the
-    // scan is to stop.
-    [[nodiscard]] bool readEntries(int fd, const std::string& path, std::vector<FolderEntry>& entries);
+    std::int64_t walkFolder(const std::string& name, const std::string& path, const std::string& parentCataloguePath,
+                            int level, double date);
     void listFiles(FolderState& folder, const std::vector<FolderEntry>& entries);
     void listDeferredArchives(FolderState& folder);
     void writeArchiveLines(FolderState& folder);
     void readMemberDescriptions(const FolderState& folder, const ArchiveListingEntry& archive,
                                 std::vector<PendingMember>& members);
-    void writePlainFile(const FolderState& folder, const std::string& fileSystemName, const std::string& storedName,
-                        std::int64_t size, double date, EntryKind kind);
-    WalkContext contextFor(const FolderState& folder, const std::string& storedName, std::int64_t size, EntryKind kind);
+    void writePlainFile(const extract::FileLocation& file, const WalkContext& context, double date);
+    WalkContext contextFor(const FolderState& folder, std::string storedName, std::int64_t size, EntryKind kind);
+    // The listing's date-time of a modification time.
+    double entryDate(std::time_t modified);
     void recordSize(const FolderState& folder);
     [[nodiscard]] bool cancelled();
 
@@ -93,6 +91,13 @@ private:
     std::filesystem::path diskFolder_;
     RawListing& listing_;
     std::vector<std::int64_t> folderSizes_;
+    FolderReadAhead* readAhead_ = nullptr; // during scanFolder
+    struct CachedDate {
+        bool valid = false;
+        std::time_t modified = 0;
+        double date = 0.0;
+    };
+    std::array<CachedDate, 64> dates_;
 };
 
 } // namespace verolith::scan

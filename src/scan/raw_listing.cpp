@@ -10,6 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
+#include <charconv>
+
 namespace verolith::scan {
 namespace {
 
@@ -34,13 +37,32 @@ void RawListing::fail()
 
 RawListing::~RawListing() { close(); }
 
+void RawListing::appendNumber(std::int64_t value)
+{
+    char digits[24];
+    buffer_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void RawListing::appendDate(double date)
+{
+    // A listing holds few distinct date-times: each is formatted once.
+    const auto bits = std::bit_cast<std::uint64_t>(date);
+    CachedDate& cached = dates_[(bits ^ (bits >> 17) ^ (bits >> 31)) % dates_.size()];
+    if (cached.text.empty() || cached.date != date) {
+        cached.text.clear();
+        text::appendDateTime(cached.text, date);
+        cached.date = date;
+    }
+    buffer_ += cached.text;
+}
+
 void RawListing::appendFolder(int level, std::string_view name, double date)
 {
-    buffer_ += std::to_string(level);
+    appendNumber(level);
     buffer_ += '\\';
     buffer_ += name;
     buffer_ += '*';
-    buffer_ += text::formatDateTime(date);
+    appendDate(date);
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushSize)
         flush();
@@ -50,9 +72,9 @@ void RawListing::appendFile(std::string_view name, std::int64_t size, double dat
 {
     buffer_ += name;
     buffer_ += '*';
-    buffer_ += std::to_string(size);
+    appendNumber(size);
     buffer_ += '*';
-    buffer_ += text::formatDateTime(date);
+    appendDate(date);
     buffer_ += "\r\n";
     if (buffer_.size() >= kFlushSize)
         flush();
@@ -100,6 +122,7 @@ bool finishListing(const std::filesystem::path& diskFolder, const std::vector<st
     };
 
     bool ok = true;
+    off_t written = 0;
     std::string pending, output;
     char chunk[256 * 1024];
     for (bool more = true; more;) {
@@ -118,6 +141,9 @@ bool finishListing(const std::filesystem::path& diskFolder, const std::vector<st
             ok = false;
             break;
         }
+        // The disk starts writing each piece now, so the closing fsync has less to wait for.
+        ::sync_file_range(out.get(), written, static_cast<off_t>(output.size()), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<off_t>(output.size());
         output.clear();
     }
     // The walk ends every line; a piece without an end would be a torn write.

@@ -5,6 +5,7 @@
 #include "posix/unique_fd.h"
 #include "store/write_error.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -34,12 +35,19 @@ public:
 private:
     void flush();
     void fail();
+    void appendNumber(std::int64_t value);
+    void appendDate(double date);
 
     std::filesystem::path path_;
     posix::UniqueFd fd_;
     bool ok_ = true;
     store::WriteError error_;
     std::string buffer_;
+    struct CachedDate {
+        double date = 0.0;
+        std::string text; // empty: nothing cached
+    };
+    std::array<CachedDate, 64> dates_;
 };
 
 // Turns "files1.lst" of the disk folder into "Files.Lst": every folder line gets "*"

@@ -116,11 +116,18 @@ void ScanSession::execute()
     store.setWriteFailureHandler([this](const store::WriteError& error) { failWrite(error); });
     store.setLoggedFolder(diskFolder_);
     store.setHashIndex(&info_.HashIndex);
-    extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder);
     // The disk being replaced stays as it was until the end: its entries can be copied.
+    // Made before the pipeline, whose workers copy from it until it is finished.
     std::unique_ptr<extract::EarlierEntries> earlier;
     if (reuseEarlier_)
         earlier = extract::EarlierEntries::load(diskFolder_);
+    const unsigned threads = request_.threads ? request_.threads : std::max(1u, std::thread::hardware_concurrency());
+    // With more than one thread, the files are read on as many workers while the walk
+    // goes on, and folders are read ahead of the walk on all but one. A suspended scan
+    // holds the workers as well as the walk, and so does a question about the medium:
+    // the files queued are read once it is back.
+    extract::DescriptionPipeline pipeline(services_.readers, store, request_.programFolder, threads > 1 ? threads : 0,
+                                          [this] { waitWhileHeld(); });
     pipeline.setEarlierEntries(earlier.get());
     std::vector<std::int64_t> sizes;
     bool written = false;
@@ -137,9 +144,12 @@ void ScanSession::execute()
                                           waitWhileSuspended();
                                           if (!listing.ok())
                                               failWrite(listing.error());
-                                      }};
+                                      },
+                                      threads - 1};
             FolderWalk walk(walkServices, staging_, listing);
             walk.scanFolder(request_.root);
+            // Every file handed over is stored, also after a stop, as one thread would have.
+            pipeline.finish();
             sizes = walk.folderSizes();
             listing.close();
         }
@@ -188,6 +198,24 @@ void ScanSession::waitWhileSuspended()
     pauseChanged_.wait(lock, [this] { return !suspended_.load(); });
 }
 
+void ScanSession::waitWhileHeld()
+{
+    auto held = [this] { return suspended_.load() || asking_.load(); };
+    if (!held())
+        return;
+    std::unique_lock lock(pauseMutex_);
+    pauseChanged_.wait(lock, [&] { return !held(); });
+}
+
+void ScanSession::setAsking(bool asking)
+{
+    {
+        std::lock_guard lock(pauseMutex_);
+        asking_ = asking;
+    }
+    pauseChanged_.notify_all();
+}
+
 void ScanSession::suspend() { suspended_ = true; }
 
 void ScanSession::resume()
@@ -210,6 +238,18 @@ void ScanSession::stop(bool keepResults)
 
 bool ScanSession::stopOnMediumError(int error)
 {
+    // The workers wait meanwhile: the files queued are read once the medium is back.
+    setAsking(true);
+    StopAnswer answer = askAboutMedium(error);
+    setAsking(false);
+    if (answer == StopAnswer::GoOn)
+        return false;
+    stop(answer == StopAnswer::StopKeep);
+    return true;
+}
+
+StopAnswer ScanSession::askAboutMedium(int error)
+{
     StopAnswer answer;
     if (isMissingMedium(error)) {
         InsertDiskQuestion question{
@@ -226,10 +266,7 @@ bool ScanSession::stopOnMediumError(int error)
     } else {
         answer = services_.questions->askSystemError(error);
     }
-    if (answer == StopAnswer::GoOn)
-        return false;
-    stop(answer == StopAnswer::StopKeep);
-    return true;
+    return answer;
 }
 
 ScanOutcome ScanSession::finish(const store::CatalogueLock& lock, store::DiskList& list,

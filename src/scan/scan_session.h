@@ -47,6 +47,9 @@ struct ScanRequest {
     std::optional<store::DiskProperties> mediumProperties;
     // A disc's icons when they are not those of the root's "autorun.inf" (a disc image).
     std::optional<extract::IconPair> discIcons;
+    // Threads that read folders and files: 0 one per core, 1 the worker thread alone.
+    // The catalogue written is the same whatever the number.
+    unsigned threads = 0;
 };
 
 struct ScanServices {
@@ -132,8 +135,12 @@ private:
     ScanOutcome storeDisk(const store::CatalogueLock& lock, store::DiskList& list,
                           std::atomic<std::int32_t>& diskListState, ScanOutcome outcome);
     [[nodiscard]] bool stopOnMediumError(int error);
+    StopAnswer askAboutMedium(int error);
     std::vector<store::NamedEntry> diskInfoEntries() const;
     void waitWhileSuspended();
+    // The workers' hold: while suspended, and while the walk asks about the medium.
+    void waitWhileHeld();
+    void setAsking(bool asking);
 
     ScanRequest request_;
     ScanServices services_;
@@ -157,6 +164,7 @@ private:
     std::mutex pauseMutex_;
     std::condition_variable pauseChanged_;
     std::atomic<bool> suspended_{false};
+    std::atomic<bool> asking_{false};
 };
 
 } // namespace verolith::scan

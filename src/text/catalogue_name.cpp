@@ -6,6 +6,7 @@
 namespace verolith::text {
 namespace {
 
+// Whether a character that Windows-1251 holds must still be escaped.
 bool needsEscape(char32_t cp, bool first)
 {
     switch (cp) {
@@ -14,16 +15,17 @@ bool needsEscape(char32_t cp, bool first)
     case U'|':
     case U'<': return true;
     case U' ': return first;
-    default: return cp < 0x20 || cp == 0x7F || cp == 0x98 || unicodeToCp1251(cp) < 0;
+    default: return cp < 0x20 || cp == 0x7F || cp == 0x98;
     }
 }
 
 void appendCodePoint(std::string& out, char32_t cp, bool first)
 {
-    if (needsEscape(cp, first))
+    const int byte = unicodeToCp1251(cp);
+    if (byte < 0 || needsEscape(cp, first))
         appendCodePointEscape(out, cp);
     else
-        out.push_back(static_cast<char>(unicodeToCp1251(cp)));
+        out.push_back(static_cast<char>(byte));
 }
 
 } // namespace
@@ -33,6 +35,13 @@ std::string toCatalogueName(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
+        // Most of a name is plain ASCII, which stands for itself without decoding.
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80 && !needsEscape(byte, i == 0)) {
+            out.push_back(static_cast<char>(byte));
+            ++i;
+            continue;
+        }
         if (auto d = decodeUtf8(bytes, i)) {
             appendCodePoint(out, d->first, i == 0);
             i += d->second;

@@ -141,7 +141,13 @@ std::string encodeWith(QStringView text, char replacement)
 
 char16_t cp1251ToUnicode(unsigned char byte) { return byte < 128 ? char16_t(byte) : kCp1251High[byte - 128]; }
 
-int unicodeToCp1251(char32_t codePoint) { return encodeWith<kCp1251High>(codePoint); }
+int unicodeToCp1251(char32_t codePoint)
+{
+    // А to я lie in one run at 0xC0 to 0xFF: the common Cyrillic letters skip the search.
+    if (codePoint >= 0x410 && codePoint <= 0x44F)
+        return static_cast<int>(codePoint - 0x350);
+    return encodeWith<kCp1251High>(codePoint);
+}
 
 QString fromCp1251(std::string_view bytes) { return decodeWith<kCp1251High>(bytes); }
 void appendCp1251AsUtf8(std::string& out, std::string_view bytes)

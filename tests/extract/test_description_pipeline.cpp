@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
+#include <tuple>
 
 using namespace verolith;
 using testsupport::TempDir;
@@ -43,7 +46,7 @@ struct PipelineFixture {
         c.storedName = name;
         c.lowerExtension = extract::lowerExtensionOf(name);
         c.size = fs::exists(dir / name) ? static_cast<std::int64_t>(fs::file_size(dir / name)) : 0;
-        pipeline.getFileDescriptions(dir / name, c, settings);
+        pipeline.getFileDescriptions({dir.path().native(), name}, c, settings);
     }
     std::string entry(const std::string& name) const
     {
@@ -173,4 +176,58 @@ TEST(DescriptionPipeline, AFailingStageIsLoggedAndEndsTheFile)
     f.run("gone.txt");
     EXPECT_EQ(f.count, 0);
     EXPECT_EQ(f.log().find("gone"), std::string::npos);
+}
+
+TEST(DescriptionPipeline, WorkerThreadsStoreInHandOverOrder)
+{
+    // Early files take longest, so workers finish them last; a file whose stage
+    // breaks is logged in its turn too.
+    auto scan = [](unsigned threads) {
+        TempDir dir;
+        fs::create_directories(dir / "disk");
+        store::TSortArray descr, ico;
+        std::atomic<std::int64_t> count{0};
+        extract::FileReaders readers;
+        readers.pictureInfo = [](const fs::path& file, std::string& s) {
+            const int n = std::stoi(file.stem().string());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * (12 - n)));
+            if (n == 5)
+                throw std::runtime_error("damaged");
+            s = "picture " + file.filename().string();
+            return true;
+        };
+        readers.versionInfo = [](const fs::path& file, std::string& s) {
+            s = "version " + file.filename().string();
+            return true;
+        };
+        store::Settings settings = store::getDefaultSetting("/tmp");
+        settings[store::kScanPict] = 1;
+        settings[store::kScanExe] = 1;
+        settings[store::kSaveAllTxtDescr] = 0;
+        {
+            extract::DescriptionStore target{dir / "disk", descr, ico, count};
+            extract::DescriptionPipeline pipeline{readers, target, dir.path(), threads};
+            for (int n = 0; n < 12; ++n) {
+                const std::string name = std::to_string(n) + ".exe";
+                writeBytes(dir / name, "x");
+                extract::FileFacts c;
+                c.fileNumber = 100 + n;
+                c.storedName = name;
+                c.lowerExtension = ".exe";
+                pipeline.getFileDescriptions({dir.path().native(), name}, c, settings);
+                pipeline.saveEXEInfo({dir.path().native(), name}, c, settings);
+            }
+        } // the pipeline stores the rest as it goes
+        std::string log = store::readWholeFile(dir / extract::kDescriptionLogName).value_or("");
+        log.erase(0, log.rfind('/') + 1); // the one line, without this run's folder
+        return std::tuple{store::readWholeFile(dir / "disk" / "descr.fld").value_or(""), store::encodeIndex(descr),
+                          count.load(), log};
+    };
+    const auto one = scan(0);
+    EXPECT_EQ(std::get<2>(one), 23); // twelve version entries, eleven pictures
+    EXPECT_LT(std::get<0>(one).find("100_PictInfo"), std::get<0>(one).find("100_EXEInfo"));
+    EXPECT_LT(std::get<0>(one).find("100_EXEInfo"), std::get<0>(one).find("101_PictInfo"));
+    EXPECT_EQ(std::get<3>(one), "5.exe|3\n");
+    for (unsigned threads : {1u, 2u, 4u})
+        EXPECT_EQ(scan(threads), one) << threads << " threads";
 }

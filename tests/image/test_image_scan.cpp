@@ -4,8 +4,10 @@
 
 #include "image_fixture.h"
 
+#include "extract/content_hash.h"
 #include "extract/pe_fixture.h"
 #include "extract/stored_icons.h"
+#include "store/content_hashes.h"
 #include "store/indexed_container.h"
 #include "store/plain_container.h"
 
@@ -138,6 +140,7 @@ TEST(ImageScan, ReadersAndArchiveListingReadFilesInsideTheImage)
 
     store::Settings settings = ImageCatalogue::defaultSettings();
     settings[store::kScanArchive] = 1;
+    settings.extra.contentHashes = true;
     auto id = c.scanImage(image, settings);
     ASSERT_TRUE(id);
     const std::string listing = c.listing(*id);
@@ -146,6 +149,13 @@ TEST(ImageScan, ReadersAndArchiveListingReadFilesInsideTheImage)
     std::string text;
     ASSERT_TRUE(store::readEntry(disk.DescrIndex, descriptions, "2_file_id.diz", text)) << listing;
     EXPECT_EQ(text, "Disc of the month\r\n");
+    // Its hash (file 3, below folder 2) too is read from the image, not from a path
+    // that exists nowhere; so is the member's, taken out of the tar on the image.
+    const auto hashes = store::ContentHashes::read(c.data() / ("CD" + *id));
+    const auto expected = extract::hashFileContents(c.tree() / "docs" / "file_id.diz").hash;
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(hashes.find(3), expected) << listing;
+    EXPECT_EQ(hashes.find(5), expected) << listing;
     // The archive read from the image's ranges, its member's description too.
     EXPECT_NE(listing.find("\r\n1\\pack.tar|*30.12.1899*10240\r\nfile_id.diz*19*01.02.2004 10:15:01\r\n"),
               std::string::npos)

@@ -19,9 +19,11 @@ using namespace verolith::scantest;
 namespace {
 
 // The real file system, entries sorted by name so that expected listings do not
-// depend on the directory order; hooks make chosen folders fail or stop the scan.
+// depend on the directory order; hooks make chosen folders fail or stop the scan. Read
+// from the walk's thread alone, so that a hook runs where the walk stands.
 class SortedSource : public scan::PosixFolderSource {
 public:
+    bool readsFromTwoThreads() const override { return false; }
     std::function<void(const std::string& name)> onOpen;
     std::string failingFolder;
     int failure = 0;

@@ -12,7 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace verolith;
 using namespace verolith::scantest;
@@ -58,6 +62,95 @@ TEST(ScanSession, DiscardedScanLeavesNoTrace)
     EXPECT_EQ(outcome.result, scan::ScanResult::Discarded);
     EXPECT_FALSE(fs::exists(c.data() / "CDFLD1"));
     EXPECT_TRUE(c.list.disks.empty());
+}
+
+TEST(ScanSession, ASuspendedScanHoldsItsFileReadersToo)
+{
+    Catalogue c;
+    for (int i = 0; i < 20; ++i)
+        makeFile(c.tree() / ("p" + std::to_string(i) + ".gif"), 1);
+    scan::ScanSession* running = nullptr;
+    std::atomic<int> read{0};
+    scan::FixedAnswers keep(scan::StopAnswer::StopKeep);
+    scan::ScanServices services;
+    services.questions = &keep;
+    // The first file read suspends the scan, as the stop question does.
+    services.readers.pictureInfo = [&](const fs::path&, std::string& stream) {
+        if (read.fetch_add(1) == 0)
+            running->suspend();
+        stream = "picture";
+        return true;
+    };
+    auto settings = Catalogue::defaultSettings();
+    settings[store::kScanPict] = 1;
+    auto request = c.request(settings);
+    request.threads = 2;
+    scan::ScanSession session(c.lock, c.list, request, services);
+    running = &session;
+    session.start();
+    while (read == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(read, 2) << "the other worker may have started its file already";
+    session.resume();
+    auto outcome = session.finish(c.lock, c.list, c.diskListState);
+    ASSERT_EQ(outcome.result, scan::ScanResult::Stored);
+    EXPECT_EQ(read, 20);
+    EXPECT_EQ(session.info().DescrCount, 20);
+}
+
+TEST(ScanSession, FilesQueuedWhileTheMediumIsAskedForAreReadAfterTheAnswer)
+{
+    // The folder "bad" fails to open once with an I/O error, after the files of the
+    // root were handed to the workers.
+    class FailingOnce : public scan::PosixFolderSource {
+    public:
+        int openFolder(int parentFd, const std::string& name, bool isRoot) override
+        {
+            if (name == "bad" && !failed.exchange(true))
+                return -EIO;
+            return PosixFolderSource::openFolder(parentFd, name, isRoot);
+        }
+        std::atomic<bool> failed{false};
+    };
+    class SlowQuestions : public scan::FixedAnswers {
+    public:
+        SlowQuestions() : FixedAnswers(scan::StopAnswer::GoOn) {}
+        scan::StopAnswer askSystemError(int error) override
+        {
+            asking = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            asking = false;
+            return FixedAnswers::askSystemError(error);
+        }
+        std::atomic<bool> asking{false};
+    };
+    Catalogue c;
+    for (int i = 0; i < 20; ++i)
+        makeFile(c.tree() / ("p" + std::to_string(i) + ".gif"), 1);
+    makeFile(c.tree() / "bad" / "inside.gif", 1);
+    FailingOnce source;
+    SlowQuestions questions;
+    std::atomic<int> read{0}, readWhileAsking{0};
+    scan::ScanServices services;
+    services.questions = &questions;
+    services.source = &source;
+    services.readers.pictureInfo = [&](const fs::path&, std::string& stream) {
+        readWhileAsking += questions.asking ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ++read;
+        stream = "picture";
+        return true;
+    };
+    auto settings = Catalogue::defaultSettings();
+    settings[store::kScanPict] = 1;
+    auto request = c.request(settings);
+    request.threads = 2;
+    auto outcome = c.run(request, services);
+    ASSERT_EQ(outcome.result, scan::ScanResult::Stored);
+    EXPECT_TRUE(source.failed);
+    EXPECT_LE(readWhileAsking, 2) << "a worker may have just started a file";
+    EXPECT_EQ(read, 21);
 }
 
 TEST(ScanSession, LinksFifosUnreadableFoldersAndAwkwardNamesDoNotStopTheScan)
