@@ -68,7 +68,10 @@ ScanSession::ScanSession(const store::CatalogueLock& lock, const store::DiskList
     if (!diskFolder)
         return;
     diskFolder_ = *diskFolder;
-    reuseEarlier_ = request_.settings.extra.fastRescan && store::findDiskById(list, info_.DiskId);
+    // Entries read with other settings would leave out what the readers switched on since
+    // would read: the earlier disk lends its entries only when scanned as this scan reads.
+    reuseEarlier_ = request_.settings.extra.fastRescan && store::findDiskById(list, info_.DiskId)
+                    && store::readWholeFile(diskFolder_ / kReaderSettingsName) == readerSettingsText(request_.settings);
     auto staging = store::makeStagingFolder(lock.dataFolder(), &writeError_);
     if (!staging)
         return;
@@ -166,6 +169,11 @@ void ScanSession::execute()
             failWrite(store::writeErrorFromErrno(staging_ / store::kListingFileName));
     }
     listingWritten_ = finished;
+    // What this disk was read with, for a later rescan; a switch turned during the walk
+    // leaves it unsaid, and a failed write only costs that rescan its shortcut.
+    if (finished && readerSettingsText(settings_.current()) == readerSettingsText(request_.settings))
+        static_cast<void>(
+            store::writeFileAtomically(staging_ / kReaderSettingsName, readerSettingsText(request_.settings)));
     // After a stop the files not reached would count as removed.
     if (earlier && finished && !info_.Cancel.load()) {
         rescan_ = earlier->finish();

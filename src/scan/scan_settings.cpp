@@ -1,6 +1,29 @@
 #include "scan/scan_settings.h"
 
+#include "text/fields.h"
+
+#include <string_view>
+
 namespace verolith::scan {
+
+std::string readerSettingsText(const store::Settings& settings)
+{
+    // The section of the scan settings as the settings file writes it, without the two
+    // that decide nothing about reading a file.
+    const std::string file = store::settingsFileText(settings);
+    std::string text;
+    bool inSection = false;
+    text::LineReader lines(file);
+    std::string_view line;
+    while (lines.next(line)) {
+        if (line.starts_with("["))
+            inSection = line == "[Scaning]";
+        else if (inSection && !line.starts_with("ScanUnknownCD") && !line.starts_with("EjectAfterScan"))
+            text::appendLine(text, line);
+    }
+    text::appendLine(text, std::string(store::kExtraArchiveKindsKey) + " = " + settings.extraArchiveKinds);
+    return text;
+}
 
 LiveScanSettings::LiveScanSettings(const store::Settings& settings) : settings_(settings)
 {

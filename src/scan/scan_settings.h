@@ -7,8 +7,15 @@
 
 #include <array>
 #include <atomic>
+#include <string>
 
 namespace verolith::scan {
+
+// The settings that decide what a scan reads of each file, as text. A rescan copies an
+// earlier disk's entries only when that disk was scanned with the same text (kept in its
+// folder as kReaderSettingsName), so readers switched on since read every file again.
+std::string readerSettingsText(const store::Settings& settings);
+inline constexpr char kReaderSettingsName[] = "readers.ini";
 
 class LiveScanSettings {
 public:

@@ -204,6 +204,16 @@ TEST_F(CliChecks, RescanKeepsWhatItReadOfUnchangedFiles)
     EXPECT_TRUE(after.count("hash.fld \\added.txt _XXH3"));
     EXPECT_NE(after["hash.fld \\sub\\notes.txt _XXH3"], "");
 
+    // Thumbnails switched off, then on again: a disk read without them lends nothing,
+    // and the rescan reads every picture.
+    const QStringList withoutThumbnails{"scan", "--yes", "--hashes", "on", "--thumbnails", "off", q(medium_)};
+    ASSERT_EQ(cli(home_, withoutThumbnails).status, 0);
+    EXPECT_FALSE(entriesByPath(disk).count("ico.fld \\p1.jpg .jpg"));
+    const CliRun again = cli(home_, scanArgs);
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(again.err.find("Новых файлов"), std::string::npos) << again.err;
+    EXPECT_TRUE(entriesByPath(disk).count("ico.fld \\p1.jpg .jpg"));
+
     // Without the setting every file is read again.
     writeBytes(home_ / "Verolith.ini", "[Verolith]\r\nFastRescan = 0\r\n");
     const CliRun full = cli(home_, scanArgs);
