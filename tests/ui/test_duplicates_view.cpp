@@ -2,6 +2,8 @@
 // folders below, groups kept in their order by every sort, and the page's selection
 // and folder lookups working below a group.
 
+#include "found_records.h"
+
 #include "store/disk_list.h"
 #include "text/codepage.h"
 #include "ui/duplicates_dialog.h"
@@ -16,38 +18,17 @@
 #include <QTreeView>
 
 using namespace verolith;
+using namespace verolith::testsupport;
 
 namespace {
-
-store::TFileInfo file(const char* disk, const char* path, const char* name, std::int64_t size)
-{
-    store::TFileInfo f;
-    f.DiskId = disk;
-    f.Path = path;
-    f.Name = name;
-    f.Size = size;
-    return f;
-}
-
-store::DiskList twoDisks()
-{
-    store::DiskList list;
-    for (auto [id, name, kind] :
-         {std::tuple{"F1", "alpha", store::kFolderKind}, std::tuple{"C1", "beta", store::kDiscKind}}) {
-        auto disk = std::make_unique<store::TCDInfo>();
-        disk->DiskId = id;
-        disk->Name = name;
-        disk->Kind = kind;
-        list.disks.push_back(std::move(disk));
-    }
-    return list;
-}
 
 // Two groups, the smaller-named one wasting more, so a sort by name would swap them.
 std::vector<dups::DuplicateGroup> groups()
 {
-    return {{5000, {file("F1", "", "z.iso", 5000), file("C1", "\\pack.zip|\\in", "z.iso", 5000)}},
-            {10, {file("F1", "\\a", "a.txt", 10), file("F1", "\\b", "a.txt", 10), file("C1", "", "a.txt", 10)}}};
+    return {{5000, {foundRecord("F1", "", "z.iso", 5000), foundRecord("C1", "\\pack.zip|\\in", "z.iso", 5000)}},
+            {10,
+             {foundRecord("F1", "\\a", "a.txt", 10), foundRecord("F1", "\\b", "a.txt", 10),
+              foundRecord("C1", "", "a.txt", 10)}}};
 }
 
 } // namespace
@@ -57,7 +38,7 @@ class DuplicatesViewTest : public QObject {
 private slots:
     void groupsHoldTheirDisksAndFolders()
     {
-        const store::DiskList disks = twoDisks();
+        const store::DiskList disks = twoFoundDisks();
         auto results = ui::duplicateResults(groups(), disks);
         QCOMPARE(results->files.size(), size_t{5});
         const auto& roots = results->tree.roots;
@@ -88,7 +69,7 @@ private slots:
 
     void pageSelectionBelowAGroup()
     {
-        const store::DiskList disks = twoDisks();
+        const store::DiskList disks = twoFoundDisks();
         ui::IconLibrary icons;
         ui::FileTypeNames types;
         ui::SearchResultsPage page("/nonexistent", icons, types);

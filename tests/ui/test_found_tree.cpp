@@ -1,6 +1,8 @@
 // The results tree and list built from ordered result records: nodes and ranges, the
 // tree's order, and the rows of both list modes.
 
+#include "found_records.h"
+
 #include "store/disk_list.h"
 #include "ui/file_type_names.h"
 #include "ui/found_list_model.h"
@@ -11,32 +13,9 @@
 #include <QTest>
 
 using namespace verolith;
+using namespace verolith::testsupport;
 
 namespace {
-
-store::TFileInfo result(const char* disk, const char* path, const char* name, std::int64_t size = 0)
-{
-    store::TFileInfo f;
-    f.DiskId = disk;
-    f.Path = path;
-    f.Name = name;
-    f.Size = size;
-    return f;
-}
-
-store::DiskList twoDisks()
-{
-    store::DiskList list;
-    for (auto [id, name, kind] :
-         {std::tuple{"F1", "alpha", store::kFolderKind}, std::tuple{"C1", "beta", store::kDiscKind}}) {
-        auto disk = std::make_unique<store::TCDInfo>();
-        disk->DiskId = id;
-        disk->Name = name;
-        disk->Kind = kind;
-        list.disks.push_back(std::move(disk));
-    }
-    return list;
-}
 
 QStringList names(const std::vector<std::unique_ptr<ui::FoundNode>>& nodes)
 {
@@ -53,13 +32,13 @@ class FoundTreeTest : public QObject {
 private slots:
     void nodesAndRanges()
     {
-        const store::DiskList disks = twoDisks();
+        const store::DiskList disks = twoFoundDisks();
         const std::vector<store::TFileInfo> results{
-            result("F1", "", "root.txt"),
-            result("F1", "\\soft\\tools.zip|\\bin", "a.exe"),
-            result("F1", "\\soft\\tools.zip|\\bin", "b.exe"),
-            result("C1", "\\x\\y", "deep.txt"),
-            result("GONE", "", "lost.txt"),
+            foundRecord("F1", "", "root.txt"),
+            foundRecord("F1", "\\soft\\tools.zip|\\bin", "a.exe"),
+            foundRecord("F1", "\\soft\\tools.zip|\\bin", "b.exe"),
+            foundRecord("C1", "\\x\\y", "deep.txt"),
+            foundRecord("GONE", "", "lost.txt"),
         };
         ui::FoundTree tree = ui::buildFoundTree(results, disks);
         QCOMPARE(names(tree.roots), (QStringList{"alpha", "beta", "GONE"}));
@@ -80,12 +59,12 @@ private slots:
 
     void treeOrder()
     {
-        const store::DiskList disks = twoDisks();
+        const store::DiskList disks = twoFoundDisks();
         const std::vector<store::TFileInfo> results{
-            result("F1", "\\b.zip|", "1"),
-            result("F1", "\\c", "2"),
-            result("F1", "\\a", "3"),
-            result("C1", "", "4"),
+            foundRecord("F1", "\\b.zip|", "1"),
+            foundRecord("F1", "\\c", "2"),
+            foundRecord("F1", "\\a", "3"),
+            foundRecord("C1", "", "4"),
         };
         ui::FoundTree tree = ui::buildFoundTree(results, disks);
         ui::sortFoundTree(tree, 0, false);
@@ -103,10 +82,10 @@ private slots:
 
     void listRows()
     {
-        const store::DiskList disks = twoDisks();
+        const store::DiskList disks = twoFoundDisks();
         ui::FoundResults found;
-        found.files = {result("F1", "\\soft\\tools.zip|\\bin", "a.exe", 5),
-                       result("F1", "\\soft\\tools.zip|\\bin", "b.dat", 2048)};
+        found.files = {foundRecord("F1", "\\soft\\tools.zip|\\bin", "a.exe", 5),
+                       foundRecord("F1", "\\soft\\tools.zip|\\bin", "b.dat", 2048)};
         found.disks.add("F1");
         found.disks.rank(disks);
         found.tree = ui::buildFoundTree(found.files, disks);
