@@ -34,23 +34,9 @@ PY
 fi
 
 home="$bench/home"
-rm -rf "$home"
-mkdir -p "$home"
-cat > "$home/Verolith.ini" <<'INI'
-[Scaning]
-SaveICOInBD = 0
-SaveDescription = 0
-SaveAllTxtDescR = 0
-ScanArchive = 0, SFX (*.exe),Rar  (*.rar),Zip  (*.zip),Cab (*.cab),Arj   (*.arj)
-ScanID3Tag = 0
-ScanAVI = 0
-ScanPict = 0
-ScanJPEG = 0
-ScanExe = 0
-ScanThumbnails=0,128,200,200,50,3,128,70,1
-[Verolith]
-FastRescan = 0
-INI
+# shellcheck source=bench/readers_off_home.sh
+source "$here/readers_off_home.sh"
+readers_off_home "$home"
 
 best() { sort -n | head -1; }
 time_it() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc; }
