@@ -198,25 +198,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 std::unique_ptr<QMimeData> MainWindow::fileDragData(PanelMode from) const
 {
-    const FileSelection selection = focusedFiles();
-    if (selection.objects.empty())
-        return nullptr;
-    // Other programs get the files when the medium is at hand; the user's catalogue takes
-    // the rows whether it is or not.
-    std::unique_ptr<QMimeData> mime(fileActions_->commands(selection).open ? fileActions_->dragData(selection)
-                                                                           : new QMimeData);
+    FileTarget target;
+    target.selection = focusedFiles();
     const std::optional<DiskRows> rows = from == PanelMode::DiskTree && shownFolder_
                                              ? DiskRows{loadedDiskId_, {}, {shownFolder_->info.Number}}
                                              : diskPageSelection();
-    if (rows) {
-        const std::unique_ptr<QMimeData> encoded(encodeDiskRows(*rows));
-        const QString format = QString::fromLatin1(kDiskRowsMimeType);
-        if (encoded && encoded->hasFormat(format))
-            mime->setData(format, encoded->data(format));
-    }
-    if (mime->formats().isEmpty())
-        return nullptr;
-    return mime;
+    return pageDragData(target, rows ? encodeDiskRows(*rows) : nullptr);
 }
 
 std::unique_ptr<QMimeData> MainWindow::pageDragData(const FileTarget& target, QMimeData* rows) const
@@ -224,6 +211,8 @@ std::unique_ptr<QMimeData> MainWindow::pageDragData(const FileTarget& target, QM
     const std::unique_ptr<QMimeData> ownRows(rows);
     if (target.selection.objects.empty())
         return nullptr;
+    // Other programs get the files when the medium is at hand; the user's catalogue takes
+    // the rows whether it is or not.
     std::unique_ptr<QMimeData> mime(fileActions_->commands(target).open ? fileActions_->dragData(target.selection)
                                                                         : new QMimeData);
     if (ownRows)

@@ -82,11 +82,12 @@ void MainWindow::loadCatalogue()
     QElapsedTimer sincePaint;
     sincePaint.start();
     const auto diskRead = [this, &sincePaint](std::size_t count) {
+        // The panel is cleared once the list is in: only the counts painted are set.
+        if (sincePaint.elapsed() < 100)
+            return;
         setStatus(StatusPanel::Message, QStringLiteral("Загружено дисков - %1").arg(count));
-        if (sincePaint.elapsed() >= 100) {
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sincePaint.restart();
-        }
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sincePaint.restart();
     };
     const store::LoadResult loaded =
         lock ? (store::removeInterruptedWriteLeftovers(*lock), store::loadDiskList(*lock, disks_, converting, diskRead))
