@@ -158,7 +158,7 @@ void MainWindow::buildLayout()
     diskDescrGroup_->hide();
 
     resultsPage_ = new SearchResultsPage(paths_.dataFolder, icons_, types_, pages_);
-    pages_->addTab(resultsPage_, QStringLiteral("Результаты поиска"));
+    pages_->addTab(resultsPage_, QString::fromUtf8(kSearchResultsTitle));
     pages_->setTabVisible(pages_->indexOf(resultsPage_), false);
 
     descriptionPanel_ = new DescriptionPanel(rightSplitter_);

@@ -276,7 +276,9 @@ private:
     std::optional<DiskRows> diskPageSelection() const;
     // Search (main_window_search.cpp).
     void buildSearchActions(QMenu* searchMenu, QToolBar* tools);
+    // The page's tab names what filled it: a search or the duplicate groups.
     void showSearchResults(std::shared_ptr<FoundResults> results);
+    void showFoundResults(std::shared_ptr<FoundResults> results, const QString& pageTitle);
     void clearSearchResults();
     void openFoundOnDiskPage(const std::string& diskId, const std::string& path, const std::string& name);
     void updateSearchActions();
@@ -397,5 +399,6 @@ private:
 
 // The application title, the caption of every message box.
 inline constexpr char kApplicationTitle[] = "Verolith";
+inline constexpr char kSearchResultsTitle[] = "Результаты поиска";
 
 } // namespace verolith::ui

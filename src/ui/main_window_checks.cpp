@@ -21,7 +21,7 @@ void MainWindow::findDuplicates()
         connect(duplicatesDialog_, &DuplicatesDialog::resultsFound, this,
                 [this](std::shared_ptr<FoundResults> results, qulonglong groups) {
                     const auto files = results->files.size();
-                    showSearchResults(std::move(results));
+                    showFoundResults(std::move(results), QStringLiteral("Дубликаты"));
                     setStatus(StatusPanel::Message,
                               QStringLiteral("Групп дубликатов: %1, файлов: %2").arg(groups).arg(files));
                 });

@@ -198,8 +198,15 @@ void MainWindow::clearSearchResults()
 
 void MainWindow::showSearchResults(std::shared_ptr<FoundResults> results)
 {
+    showFoundResults(std::move(results), QString::fromUtf8(kSearchResultsTitle));
+}
+
+void MainWindow::showFoundResults(std::shared_ptr<FoundResults> results, const QString& pageTitle)
+{
     resultsPage_->setResults(std::move(results), disks_);
-    pages_->setTabVisible(pages_->indexOf(resultsPage_), true);
+    const int page = pages_->indexOf(resultsPage_);
+    pages_->setTabText(page, pageTitle);
+    pages_->setTabVisible(page, true);
     pages_->setCurrentWidget(resultsPage_);
     setStatus(
         StatusPanel::Message,

@@ -436,6 +436,31 @@ private slots:
         QCOMPARE(QString::fromStdString(files[0].Name), QStringLiteral("photo.jpg"));
     }
 
+    // The page's tab says what filled it: duplicate groups, then a search again.
+    void duplicatesNameTheirPage()
+    {
+        std::string plain;
+        store::appendFolderLine(plain, 0, "Plain", 0.0, 11);
+        store::appendFileLine(plain, "one.txt", 10, demoDate(2010, 10, 10, 10, 10));
+        store::appendFileLine(plain, "notes.txt", 1, demoDate(2011, 1, 1, 0, 0));
+        writeBytes(home_->path() / "data" / (std::string("CD") + kPlainId) / "Files.Lst", plain);
+        auto window = openWindow();
+        QVERIFY(window);
+        auto* pages = window->findChild<QTabWidget*>();
+        whenModal(
+            [](QWidget* dialog) {
+                button(dialog, "Find_Btn")->click();
+                QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
+            },
+            named("DuplicatesDialog"));
+        action(*window, "FindDuplicates_MenuIt")->trigger();
+        QVERIFY(window->resultsPageShown());
+        QCOMPARE(results(*window)->results()->files.size(), size_t{2});
+        QCOMPARE(pages->tabText(pages->indexOf(results(*window))), QStringLiteral("Дубликаты"));
+        search(*window, QStringLiteral("*.txt"));
+        QCOMPARE(pages->tabText(pages->indexOf(results(*window))), QStringLiteral("Результаты поиска"));
+    }
+
     void noCriterionKeepsThePreviousResults()
     {
         auto window = openWindow();
