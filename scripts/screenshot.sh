@@ -25,7 +25,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 program="$work/program"
 mkdir -p "$program"
-cp "$build/bin/verolith" "$build/bin/verolith-cli" "$program/"
+cp "$build/bin/verolith" "$build/bin/verolith-cli" "$build/bin/verolith-cli-scan" "$program/"
 
 # The fixture folder.
 fixture="$work/Фото и документы"
