@@ -1,6 +1,7 @@
 #include "posix/tree_copy.h"
 
 #include "archive/output_folder.h"
+#include "posix/copy_writer.h"
 #include "posix/full_io.h"
 #include "posix/unique_fd.h"
 
@@ -11,12 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 
 namespace verolith::posix {
 namespace {
-
-constexpr std::size_t kChunk = 1 << 20;
 
 // The names of a folder's entries, sorted so that copies run in a stable order.
 std::vector<std::string> entriesOf(int folderFd)
@@ -41,7 +39,7 @@ std::vector<std::string> entriesOf(int folderFd)
 
 class TreeCopy {
 public:
-    TreeCopy(const CopyHooks& hooks, CopyResult& result) : hooks_(hooks), result_(result) {}
+    TreeCopy(const CopyHooks& hooks, CopyResult& result) : writer_(hooks, result) {}
 
     std::int64_t measure(int parentFd, const std::string& name)
     {
@@ -60,17 +58,17 @@ public:
         return total;
     }
 
-    void setTotal(std::int64_t total) { progress_.totalBytes = total; }
+    void setTotal(std::int64_t total) { writer_.setTotal(total); }
 
     // False once the copy is to stop (cancelled).
     bool copy(int parentFd, const std::string& name, const std::filesystem::path& shown,
               const archive::OutputFolder& out, const std::string& outName)
     {
-        if (stopped())
+        if (writer_.stopped())
             return false;
         struct stat st {};
         if (::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return fail(shown, errno);
+            return writer_.fail(shown, errno);
         if (S_ISDIR(st.st_mode))
             return copyFolder(parentFd, name, shown, out, outName);
         if (S_ISLNK(st.st_mode))
@@ -81,45 +79,16 @@ public:
     }
 
 private:
-    bool stopped()
-    {
-        if (!result_.cancelled && hooks_.cancelled && hooks_.cancelled())
-            result_.cancelled = true;
-        return result_.cancelled;
-    }
-
-    bool fail(const std::filesystem::path& file, int error)
-    {
-        result_.failures.push_back({file, error ? error : EIO});
-        return true;
-    }
-
-    // True when the name may be written: free, or the user agreed to replace it.
-    std::optional<bool> mayWrite(const archive::OutputFolder& out, const std::string& outName)
-    {
-        if (!out.holds(outName) || overwriteAll_)
-            return true;
-        const OverwriteAnswer answer = hooks_.overwrite ? hooks_.overwrite(out.path() / outName) : OverwriteAnswer::No;
-        switch (answer) {
-        case OverwriteAnswer::YesToAll: overwriteAll_ = true; return true;
-        case OverwriteAnswer::Yes: return true;
-        case OverwriteAnswer::No: return false;
-        case OverwriteAnswer::Cancel: break;
-        }
-        result_.cancelled = true;
-        return std::nullopt;
-    }
-
     bool copyFolder(int parentFd, const std::string& name, const std::filesystem::path& shown,
                     const archive::OutputFolder& out, const std::string& outName)
     {
         UniqueFd folder(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!folder.isOpen())
-            return fail(shown, errno);
+            return writer_.fail(shown, errno);
         errno = 0;
         auto target = out.subfolder({outName});
         if (!target)
-            return fail(shown, errno ? errno : ENOTDIR);
+            return writer_.fail(shown, errno ? errno : ENOTDIR);
         for (const std::string& entry : entriesOf(folder.get()))
             if (!copy(folder.get(), entry, shown / entry, *target, entry))
                 return false;
@@ -132,71 +101,28 @@ private:
         std::string target(4096, '\0');
         const ssize_t length = ::readlinkat(parentFd, name.c_str(), target.data(), target.size());
         if (length < 0)
-            return fail(shown, errno);
+            return writer_.fail(shown, errno);
         target.resize(static_cast<std::size_t>(length));
-        const auto may = mayWrite(out, outName);
-        if (!may)
-            return false;
-        if (!*may)
-            return true;
-        errno = 0;
-        if (out.writeLink(outName, target) != archive::OutputFolder::WriteResult::Written)
-            return fail(shown, errno);
-        ++result_.files;
-        return true;
+        return writer_.copyLink(out, outName, shown, target);
     }
 
     bool copyFile(int parentFd, const std::string& name, const std::filesystem::path& shown, const struct stat& st,
                   const archive::OutputFolder& out, const std::string& outName)
     {
-        progress_.file = shown;
-        if (hooks_.progress)
-            hooks_.progress(progress_);
-        const auto may = mayWrite(out, outName);
-        if (!may)
-            return false;
-        if (!*may) {
-            progress_.doneBytes += st.st_size;
-            return true;
-        }
-        UniqueFd in(::openat(parentFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!in.isOpen())
-            return fail(shown, errno);
-        int error = 0;
-        std::string buffer(kChunk, '\0');
-        const auto written = out.writeFile(outName, [&](int fd) {
-            for (;;) {
-                if (stopped())
-                    return false;
-                const IoResult read = readFully(in.get(), buffer.data(), buffer.size());
-                if (!read.ok() || !writeFully(fd, buffer.data(), read.bytes).ok()) {
-                    error = errno;
-                    return false;
-                }
-                progress_.doneBytes += static_cast<std::int64_t>(read.bytes);
-                if (hooks_.progress)
-                    hooks_.progress(progress_);
-                if (read.bytes < buffer.size())
-                    break;
-            }
-            ::fchmod(fd, st.st_mode & 0777);
-            const timespec times[2] = {st.st_atim, st.st_mtim};
-            ::futimens(fd, times);
-            return true;
+        UniqueFd in;
+        return writer_.copyFile(out, outName, shown, st.st_size, [&](CopySourceFile& file) {
+            in = UniqueFd(::openat(parentFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            if (!in.isOpen())
+                return errno;
+            file.read = [&in](void* buffer, std::size_t count) { return readFully(in.get(), buffer, count); };
+            file.mode = st.st_mode;
+            file.accessed = st.st_atim;
+            file.modified = st.st_mtim;
+            return 0;
         });
-        if (written == archive::OutputFolder::WriteResult::Written) {
-            ++result_.files;
-            return true;
-        }
-        if (result_.cancelled)
-            return false;
-        return fail(shown, error ? error : errno);
     }
 
-    const CopyHooks& hooks_;
-    CopyResult& result_;
-    CopyProgress progress_;
-    bool overwriteAll_ = false;
+    CopyWriter writer_;
 };
 
 } // namespace
