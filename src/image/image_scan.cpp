@@ -23,6 +23,7 @@ ImageScanResult prepareImageScan(const std::filesystem::path& imagePath, const s
     ImageScan scan;
     scan.request = scan::discScanRequest(imagePath, volume, folders, std::move(settings));
     scan.request.discIcons = imageAutorunIcons(opened.image);
+    scan.request.imageFile = std::filesystem::absolute(imagePath).lexically_normal();
     scan.source = std::make_unique<ImageFolderSource>(opened.image, imagePath);
     scan.image = std::move(opened.image);
     result.scan = std::move(scan);

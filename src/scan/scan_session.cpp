@@ -174,6 +174,8 @@ void ScanSession::execute()
     if (finished && readerSettingsText(settings_.current()) == readerSettingsText(request_.settings))
         static_cast<void>(
             store::writeFileAtomically(staging_ / kReaderSettingsName, readerSettingsText(request_.settings)));
+    if (finished && !request_.imageFile.empty())
+        static_cast<void>(store::writeFileAtomically(staging_ / kImageFileName, request_.imageFile.native()));
     // After a stop the files not reached would count as removed.
     if (earlier && finished && !info_.Cancel.load()) {
         rescan_ = earlier->finish();

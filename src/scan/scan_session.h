@@ -35,6 +35,8 @@
 
 namespace verolith::scan {
 
+inline constexpr char kImageFileName[] = "image.path";
+
 struct ScanRequest {
     ScanMode mode = ScanMode::Folder;
     std::filesystem::path root;          // a folder scan's path is also its stored label
@@ -47,6 +49,9 @@ struct ScanRequest {
     std::optional<store::DiskProperties> mediumProperties;
     // A disc's icons when they are not those of the root's "autorun.inf" (a disc image).
     std::optional<extract::IconPair> discIcons;
+    // A disc image's own path when the disc is read from one: kept in the disk folder
+    // (kImageFileName) so that its files can be reached again without a drive.
+    std::filesystem::path imageFile;
     // Threads that read folders and files: 0 one per core, 1 the worker thread alone.
     // The catalogue written is the same whatever the number.
     unsigned threads = 0;

@@ -20,8 +20,9 @@ constexpr int kBarMaximum = 1000;
 } // namespace
 
 CopyJob::CopyJob(std::vector<posix::CopyItem> items, std::filesystem::path destination, FileActionPrompts& prompts,
-                 QWidget* parent)
-    : QDialog(parent), items_(std::move(items)), destination_(std::move(destination)), prompts_(prompts)
+                 QWidget* parent, CopyRun run)
+    : QDialog(parent), items_(std::move(items)), destination_(std::move(destination)), run_(std::move(run)),
+      prompts_(prompts)
 {
     setObjectName(QStringLiteral("CopyProgress_Dlg"));
     setWindowTitle(QStringLiteral("Копирование файлов"));
@@ -70,7 +71,7 @@ void CopyJob::start()
             QMetaObject::invokeMethod(
                 this, [this, progress] { showProgress(progress); }, Qt::QueuedConnection);
         };
-        posix::CopyResult result = posix::copyItems(items_, destination_, hooks);
+        posix::CopyResult result = run_(items_, destination_, hooks);
         QMetaObject::invokeMethod(
             this, [this, result = std::move(result)]() mutable { workerDone(std::move(result)); },
             Qt::QueuedConnection);

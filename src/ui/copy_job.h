@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,11 +22,16 @@ namespace verolith::ui {
 
 class FileActionPrompts;
 
+// What the worker runs: posix::copyItems for a medium's files.
+using CopyRun =
+    std::function<posix::CopyResult(const std::vector<posix::CopyItem>& items, const std::filesystem::path& destination,
+                                    const posix::CopyHooks& hooks)>;
+
 class CopyJob : public QDialog {
     Q_OBJECT
 public:
     CopyJob(std::vector<posix::CopyItem> items, std::filesystem::path destination, FileActionPrompts& prompts,
-            QWidget* parent);
+            QWidget* parent, CopyRun run = posix::copyItems);
     // Cancels a copy still running and waits for its worker.
     ~CopyJob() override;
 
@@ -45,6 +51,7 @@ private:
 
     std::vector<posix::CopyItem> items_;
     std::filesystem::path destination_;
+    CopyRun run_;
     FileActionPrompts& prompts_;
     QLabel* file_ = nullptr;
     QProgressBar* bar_ = nullptr;

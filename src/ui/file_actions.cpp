@@ -2,6 +2,8 @@
 
 #include "archive/archive_kind.h"
 #include "archive/extra_archive_kinds.h"
+#include "image/image_copy.h"
+#include "image/remembered_image.h"
 #include "store/disk_id.h"
 #include "store/file_io.h"
 #include "store/indexed_container.h"
@@ -59,6 +61,26 @@ std::vector<std::string> placeBelow(const std::filesystem::path& path, const std
 }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// What is at the path on the medium now: in the image when there is one, else in the
+// file system, links followed or not.
+struct OnMedium {
+    bool exists = false;
+    bool isFolder = false;
+};
+OnMedium lookOnMedium(const std::filesystem::path& path, const image::DiscImage* image,
+                      const std::filesystem::path& imageFile, bool followLinks)
+{
+    if (image) {
+        int error = 0;
+        const auto entry = image::findImageEntry(*image, imageFile, path, error);
+        return {entry.has_value(), entry && entry->isFolder};
+    }
+    std::error_code error;
+    const auto status =
+        followLinks ? std::filesystem::status(path, error) : std::filesystem::symlink_status(path, error);
+    return {std::filesystem::exists(status), std::filesystem::is_directory(status)};
+}
 
 const SelectedObject* focusedObject(const FileSelection& selection)
 {
@@ -138,7 +160,7 @@ unpackItemsOf(const FileSelection& selection,
 FileActions::FileActions(FileActionContext context, QWidget* window)
     : QObject(window), context_(std::move(context)), window_(window), desktop_(std::make_unique<DesktopFileOpener>()),
       messageBoxes_(std::make_unique<MessageBoxFileActionPrompts>(window)), opener_(desktop_.get()),
-      prompts_(messageBoxes_.get())
+      prompts_(messageBoxes_.get()), images_(std::make_unique<image::RememberedImages>())
 {}
 
 void FileActions::setOpener(FileOpener* opener) { opener_ = opener ? opener : desktop_.get(); }
@@ -152,16 +174,24 @@ FileActions::~FileActions()
         delete job.data();
 }
 
-std::optional<std::filesystem::path> FileActions::baseOf(const store::TCDInfo& disk) const
+std::optional<FileActions::Medium> FileActions::mediumOf(const store::TCDInfo& disk) const
 {
     if (disk.Kind == store::kFolderKind) {
         std::filesystem::path base = store::folderDiskBase(disk);
         std::error_code error;
         if (base.empty() || !std::filesystem::is_directory(base, error))
             return std::nullopt;
-        return base;
+        return Medium{base, nullptr};
     }
-    return context_.discRoot ? context_.discRoot(disk.DiskId) : std::nullopt;
+    if (auto root = context_.discRoot ? context_.discRoot(disk.DiskId) : std::nullopt)
+        return Medium{*root, nullptr};
+    const auto folder = store::diskFolderPath(context_.dataFolder, disk.DiskId);
+    if (!folder)
+        return std::nullopt;
+    auto remembered = images_->find(*folder, disk.DiskId);
+    if (!remembered)
+        return std::nullopt;
+    return Medium{remembered->path, std::move(remembered->image)};
 }
 
 FileActions::Located FileActions::locate(const store::TFileInfo& record) const
@@ -170,11 +200,14 @@ FileActions::Located FileActions::locate(const store::TFileInfo& record) const
     found.disk = context_.disks ? store::findDiskById(*context_.disks, record.DiskId) : nullptr;
     if (!found.disk)
         return found;
-    const auto base = baseOf(*found.disk);
-    if (!base)
+    auto medium = mediumOf(*found.disk);
+    if (!medium)
         return found;
-    found.location = store::locateEntry(*base, record);
-    found.reachable = found.location && (!found.location->insideArchive() || extractableArchive(found.location->path));
+    found.location = store::locateEntry(medium->base, record);
+    found.medium = std::move(*medium);
+    found.reachable =
+        found.location
+        && (!found.location->insideArchive() || (!found.medium.image && extractableArchive(found.location->path)));
     return found;
 }
 
@@ -211,24 +244,23 @@ FileCommands FileActions::commands(const FileTarget& target) const
     return commands;
 }
 
-bool FileActions::checkMedium(const store::EntryLocation& location)
+bool FileActions::checkMedium(const store::EntryLocation& location, const Medium& medium)
 {
-    std::error_code error;
-    const auto status = std::filesystem::status(location.path, error);
+    const auto [exists, isFolder] = lookOnMedium(location.path, medium.image.get(), medium.base, true);
     const bool wantFolder = location.isFolder && !location.insideArchive();
     const QString shown = displayPath(location.path);
-    if (!std::filesystem::exists(status)) {
+    if (!exists) {
         prompts_->showWarning((wantFolder ? QStringLiteral("Путь не найден\n") : QStringLiteral("Файл не найден\n"))
                               + shown);
         return false;
     }
     // The medium changed since the scan: never open something else in its place.
-    if (wantFolder && !std::filesystem::is_directory(status)) {
+    if (wantFolder && !isFolder) {
         prompts_->showWarning(QStringLiteral("Папка ") + shown
                               + QStringLiteral(" стала файлом: носитель изменился после сканирования"));
         return false;
     }
-    if (!wantFolder && std::filesystem::is_directory(status)) {
+    if (!wantFolder && isFolder) {
         prompts_->showWarning(QStringLiteral("Файл ") + shown
                               + QStringLiteral(" стал папкой: носитель изменился после сканирования"));
         return false;
@@ -255,6 +287,24 @@ std::optional<std::filesystem::path> FileActions::extractForOpening(const store:
     return target;
 }
 
+std::optional<std::filesystem::path> FileActions::extractFromImage(const Medium& medium,
+                                                                   const store::EntryLocation& location)
+{
+    const std::string name = location.path.filename().native();
+    const std::filesystem::path target = context_.tempFolder / name;
+    // An older copy of the same name must not be opened in place of a failed one.
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(target, error)))
+        std::filesystem::remove(target, error);
+    posix::CopyHooks hooks;
+    hooks.overwrite = [](const std::filesystem::path&) { return posix::OverwriteAnswer::Yes; };
+    const posix::CopyResult result =
+        image::copyImageItems(medium.image, medium.base, {{location.path, {name}}}, context_.tempFolder, hooks);
+    if (!result.ok() || !std::filesystem::is_regular_file(std::filesystem::symlink_status(target, error)))
+        return std::nullopt;
+    return target;
+}
+
 void FileActions::open(const FileSelection& selection)
 {
     const SelectedObject* focused = focusedObject(selection);
@@ -265,7 +315,18 @@ void FileActions::open(const FileSelection& selection)
         return;
     const store::EntryLocation& location = *found.location;
     std::filesystem::path target = location.path;
-    if (location.insideArchive()) {
+    if (found.medium.image) {
+        if (!checkMedium(location, found.medium))
+            return;
+        // A folder of an image is the image itself to the desktop.
+        const auto extracted =
+            location.isFolder ? std::optional(found.medium.base) : extractFromImage(found.medium, location);
+        if (!extracted) {
+            prompts_->showWarning(QStringLiteral("Файл не найден\n") + displayPath(location.path));
+            return;
+        }
+        target = *extracted;
+    } else if (location.insideArchive()) {
         store::EntryLocation archiveFile{location.path, {}, false, false};
         if (!checkMedium(archiveFile))
             return;
@@ -291,6 +352,12 @@ void FileActions::explore(const FileSelection& selection)
     if (!found.reachable)
         return;
     const store::EntryLocation& location = *found.location;
+    if (found.medium.image) {
+        // What lies in an image is shown as the image file.
+        if (checkMedium(location, found.medium))
+            opener_->showItem(found.medium.base);
+        return;
+    }
     if (location.insideArchive()) {
         // A member is shown as its archive, which is opened.
         store::EntryLocation archiveFile{location.path, {}, false, false};
@@ -333,7 +400,13 @@ void FileActions::copy(const FileSelection& selection, const std::optional<store
         keepBelow = place.location && !place.location->insideArchive() ? place.location->path : std::filesystem::path();
     }
 
-    std::vector<posix::CopyItem> items;
+    // One copy for the files of media at hand, one for each disc image.
+    struct Run {
+        std::vector<posix::CopyItem> items;
+        Medium medium;
+        std::string diskId;
+    };
+    std::vector<Run> runs(1);
     QStringList problems;
     for (const SelectedObject& object : selection.objects) {
         const Located found = locate(object.info);
@@ -349,10 +422,8 @@ void FileActions::copy(const FileSelection& selection, const std::optional<store
         }
         if (location.insideArchive() || location.isDiskRoot)
             continue; // members are unpacked below; the whole disk is never copied
-        std::error_code statusError;
-        const auto status = std::filesystem::symlink_status(location.path, statusError);
-        const bool isFolder = std::filesystem::is_directory(status);
-        if (!std::filesystem::exists(status)) {
+        const auto [exists, isFolder] = lookOnMedium(location.path, found.medium.image.get(), found.medium.base, false);
+        if (!exists) {
             problems << displayPath(location.path) + QStringLiteral(": ") + systemError(ENOENT);
             continue;
         }
@@ -362,19 +433,48 @@ void FileActions::copy(const FileSelection& selection, const std::optional<store
                                         : QStringLiteral(": стала файлом, носитель изменился после сканирования"));
             continue;
         }
-        items.push_back({location.path, keepBelow ? placeBelow(location.path, *keepBelow)
-                                                  : std::vector<std::string>{location.path.filename().native()}});
+        auto run = runs.begin();
+        if (found.medium.image) {
+            run = std::find_if(runs.begin() + 1, runs.end(), [&](const Run& r) {
+                return r.diskId == found.disk->DiskId && r.medium.base == found.medium.base;
+            });
+            if (run == runs.end())
+                run = runs.insert(runs.end(), Run{{}, found.medium, found.disk->DiskId});
+        }
+        run->items.push_back({location.path, keepBelow ? placeBelow(location.path, *keepBelow)
+                                                       : std::vector<std::string>{location.path.filename().native()}});
     }
 
-    if (!items.empty()) {
-        auto* job = new CopyJob(std::move(items), *folder, *prompts_, window_);
+    bool started = false;
+    for (Run& run : runs) {
+        if (run.items.empty())
+            continue;
+        CopyRun copyRun = posix::copyItems;
+        if (run.medium.image) {
+            // The worker reads an image of its own: the window's stays on the window's thread.
+            copyRun = [imageFile = run.medium.base, diskId = run.diskId](const std::vector<posix::CopyItem>& items,
+                                                                         const std::filesystem::path& destination,
+                                                                         const posix::CopyHooks& hooks) {
+                const auto opened = image::openImageOfDisk(imageFile, diskId);
+                if (!opened) {
+                    posix::CopyResult result;
+                    result.failures.push_back({imageFile, ENOENT});
+                    return result;
+                }
+                return image::copyImageItems(opened->image, imageFile, items, destination, hooks);
+            };
+        }
+        auto* job = new CopyJob(std::move(run.items), *folder, *prompts_, window_, std::move(copyRun));
         connect(job, &CopyJob::finished, this,
-                [this, job, problems](const posix::CopyResult& result) { copyFinishedWith(job, result, problems); });
+                [this, job, problems = started ? QStringList() : problems](const posix::CopyResult& result) {
+                    copyFinishedWith(job, result, problems);
+                });
         jobs_.emplace_back(job);
         job->start();
-    } else if (!problems.isEmpty()) {
-        prompts_->showWarning(QStringLiteral("Ошибка копирования файлов\n") + problems.join(QLatin1Char('\n')));
+        started = true;
     }
+    if (!started && !problems.isEmpty())
+        prompts_->showWarning(QStringLiteral("Ошибка копирования файлов\n") + problems.join(QLatin1Char('\n')));
 
     if (keepBelow)
         return;
@@ -483,10 +583,17 @@ std::vector<std::filesystem::path> FileActions::dropFiles(const FileSelection& s
         static_cast<void>(archive::unpackArchiveItems(members, context_.tempFolder));
     std::vector<std::filesystem::path> files;
     for (const SelectedObject& object : selection.objects) {
-        const auto location = reachableLocation(object.info);
-        if (!location)
+        const Located found = locate(object.info);
+        if (!found.reachable)
             continue;
-        if (location->insideArchive())
+        const auto& location = found.location;
+        if (found.medium.image) {
+            // Files of an image come out into the temporary folder; its folders, which
+            // could be the size of the disc, do not go with a drag.
+            if (!location->isFolder)
+                if (const auto extracted = extractFromImage(found.medium, *location))
+                    files.push_back(*extracted);
+        } else if (location->insideArchive())
             files.push_back(context_.tempFolder / text::toFileSystemName(ownName(object.info)));
         else
             files.push_back(location->path);

@@ -3,7 +3,9 @@
 // that has one (the disk page today; the search results and the user catalogue can
 // call the same object): the menu state, "Открыть", "Проводник", "Копировать...",
 // "Сохранить эскизы...", double-click or Enter on a file row, and dragging rows out.
-// A scanned folder is reached through its path, a disc only while a drive holds it.
+// A scanned folder is reached through its path, a disc while a drive holds it, and a
+// disc scanned from an image through that image while it is where it was (its files
+// are taken out of it; members of archives inside an image are not reached).
 // Members of ZIP and RAR archives are extracted into the temporary folder first.
 
 #include "archive/unpack_items.h"
@@ -24,6 +26,11 @@
 
 class QMimeData;
 class QWidget;
+
+namespace verolith::image {
+class DiscImage;
+class RememberedImages;
+} // namespace verolith::image
 
 namespace verolith::ui {
 
@@ -103,19 +110,29 @@ signals:
     void thumbnailProgress(int saved, int total);
 
 private:
+    // Where a disk's medium is now: the base of its paths, and the image they lie in
+    // when it was scanned from one (the base is then the image file).
+    struct Medium {
+        std::filesystem::path base;
+        std::shared_ptr<const image::DiscImage> image;
+    };
     struct Located {
         const store::TCDInfo* disk = nullptr;
         std::optional<store::EntryLocation> location;
         bool reachable = false;
+        Medium medium;
     };
     Located locate(const store::TFileInfo& record) const;
-    std::optional<std::filesystem::path> baseOf(const store::TCDInfo& disk) const;
+    std::optional<Medium> mediumOf(const store::TCDInfo& disk) const;
+    // The file of an image taken out into the temporary folder; nothing when it did not
+    // come out.
+    std::optional<std::filesystem::path> extractFromImage(const Medium& medium, const store::EntryLocation& location);
     // The member extracted into the temporary folder; nothing when it did not come out.
     std::optional<std::filesystem::path> extractForOpening(const store::EntryLocation& location,
                                                            const store::TFileInfo& record);
     // The object on the medium is what the catalogue says (a file or a folder); the
     // warning otherwise.
-    bool checkMedium(const store::EntryLocation& location);
+    bool checkMedium(const store::EntryLocation& location, const Medium& medium = {});
     void copyFinishedWith(CopyJob* job, const posix::CopyResult& result, QStringList problems);
     bool saveThumbnail(const store::TCDInfo& disk, const store::TFileInfo& record, const std::filesystem::path& file,
                        bool askOverwrite, bool& cancelled);
@@ -131,6 +148,7 @@ private:
     std::vector<QPointer<CopyJob>> jobs_;
     std::filesystem::path lastCopyFolder_;
     std::filesystem::path lastThumbnailFolder_;
+    std::unique_ptr<image::RememberedImages> images_;
 };
 
 // The unpack items of the selection's archive members on reachable media.

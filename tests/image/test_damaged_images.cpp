@@ -3,6 +3,7 @@
 
 #include "image_fixture.h"
 
+#include "image/image_copy.h"
 #include "store/indexed_container.h"
 
 #include "support/missing_tool.h"
@@ -107,4 +108,28 @@ TEST(DamagedImages, ImagesWithoutADiscFileSystemAreRefused)
     prepared = image::prepareImageScan(dir / "missing.iso", {dir.path(), dir.path()}, {});
     EXPECT_EQ(prepared.error.code, image::ImageErrorCode::Unreadable);
     EXPECT_EQ(prepared.error.systemError, ENOENT);
+}
+
+// A folder whose directory is its parent's is copied once, and the copy ends.
+TEST(DamagedImages, CopyingOutOfALoopEnds)
+{
+    ImageCatalogue catalogue;
+    makeFile(catalogue.tree() / "LOOPDIR" / "x.txt", 10);
+    makeFile(catalogue.tree() / "readme.txt", 5000);
+    const fs::path iso = catalogue.dir / "disc.iso";
+    if (!makeGenisoImage(catalogue.tree(), iso, {})) {
+        MISSING_TOOL("genisoimage");
+    }
+    std::string bytes = testsupport::readBytes(iso);
+    putBoth32(bytes, recordOf(bytes, "LOOPDIR") + 2, le32(bytes, kRootExtent));
+    testsupport::writeBytes(iso, bytes);
+    const image::DiscImageResult opened = image::openDiscImage(iso);
+    ASSERT_TRUE(opened.image);
+    const fs::path out = catalogue.dir / "out";
+    const posix::CopyResult result =
+        image::copyImageItems(opened.image, iso, {{iso / "LOOPDIR", {"LOOPDIR"}}}, out, {});
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].error, ELOOP);
+    EXPECT_EQ(result.failures[0].file, iso / "LOOPDIR" / "LOOPDIR");
+    EXPECT_EQ(fs::file_size(out / "LOOPDIR" / "README.TXT"), 5000u);
 }

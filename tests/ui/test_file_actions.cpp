@@ -3,14 +3,16 @@
 // the scan, copying a folder row and a file row (links copied as links, never
 // followed), the overwrite question, saving stored thumbnails, dragging rows out, and
 // the command states for discs out of their drive and for archives that cannot be
-// unpacked.
+// unpacked, and the files of a disc scanned from an image taken out of that image.
 
+#include "image/image_scan.h"
 #include "modal_helpers.h"
 #include "platform/fake_placement_store.h"
 #include "qt_missing_tool.h"
 #include "scan/scan_setup.h"
 #include "store/disk_id.h"
 #include "store/indexed_container.h"
+#include "support/disc_images.h"
 #include "support/temp_dir.h"
 #include "support/writer_lock.h"
 #include "ui/disk_rows_mime.h"
@@ -155,6 +157,29 @@ class FileActionsTest : public QObject {
         session.wait();
         std::atomic<std::int32_t> state{0};
         QCOMPARE(session.finish(lock, list, state).result, scan::ScanResult::Stored);
+    }
+
+    // The image scanned as a disc; its disk id, or "" when it could not be.
+    std::string scanImage(const fs::path& image)
+    {
+        image::ImageScanResult prepared =
+            image::prepareImageScan(image, {home_->path(), data()}, store::getDefaultSetting(home_->path()));
+        if (!prepared.scan)
+            return {};
+        scan::FixedAnswers answers(scan::StopAnswer::GoOn);
+        const store::CatalogueLock lock = writerLock(data());
+        store::DiskList list;
+        if (store::loadDiskList(lock, list, false).status != store::LoadStatus::Loaded)
+            return {};
+        scan::ScanSession session(lock, list, prepared.scan->request,
+                                  image::imageScanServices(answers, *prepared.scan));
+        if (!session.ready())
+            return {};
+        session.start();
+        session.wait();
+        std::atomic<std::int32_t> state{0};
+        const scan::ScanOutcome outcome = session.finish(lock, list, state);
+        return outcome.result == scan::ScanResult::Stored ? outcome.diskId : std::string();
     }
 
     std::unique_ptr<ui::MainWindow> openDisk()
@@ -722,6 +747,57 @@ private slots:
         QVERIFY(!mime->hasFormat(uris));
         QVERIFY(mime->hasFormat(rows));
         fs::rename(home_->path() / "moved", source());
+    }
+
+    // A disc scanned from an image, no drive holding it: its files come out of the image
+    // while the image is where it was and still holds that disc.
+    void filesOfAnImageComeOutOfIt()
+    {
+        const fs::path disc = home_->path() / "disc";
+        fs::create_directories(disc / "sub" / "deep");
+        writeBytes(disc / "a.txt", "alpha");
+        writeBytes(disc / "sub" / "b.bin", std::string(70000, '\x5a'));
+        writeBytes(disc / "sub" / "deep" / "c.txt", "gamma");
+        const fs::path iso = home_->path() / "images" / "disc.iso";
+        fs::create_directories(iso.parent_path());
+        QT_REQUIRE_TOOL(makeIsoImage(disc, iso, "IMAGED", true), "xorriso");
+        const std::string id = scanImage(iso);
+        QVERIFY(!id.empty());
+        // A catalogue of today's layout, whose disk folders keep their own files.
+        writeBytes(data() / "data.cfg", "[General]\r\nBaseVersion = 1.4\r\n");
+
+        auto window = openWindow(home_->path(), data(), placement_);
+        QVERIFY(window);
+        window->fileActions()->setOpener(&opener_);
+        window->fileActions()->setPrompts(&prompts_);
+        QVERIFY(diskListPanel(*window)->selectDisk(id));
+        QVERIFY(selectRows(*window, {"a.txt"}));
+        action(*window, "Open_MenuIt")->trigger();
+        QCOMPARE(opener_.opened, std::vector<fs::path>{temporary() / "a.txt"});
+        QCOMPARE(readBytes(temporary() / "a.txt"), std::string("alpha"));
+        action(*window, "Explorer_MenuIt")->trigger();
+        QCOMPARE(opener_.items, std::vector<fs::path>{iso});
+
+        prompts_.folder = home_->path() / "copies";
+        QVERIFY(selectRows(*window, {"sub", "a.txt"}));
+        QSignalSpy done(window->fileActions(), &ui::FileActions::copyFinished);
+        action(*window, "CopyTo_MenuIt")->trigger();
+        QVERIFY(done.count() > 0 || done.wait(10000));
+        QCOMPARE(prompts_.warnings, QStringList());
+        QCOMPARE(prompts_.information, QStringList{QStringLiteral("Операция копирования завершена успешно!")});
+        QCOMPARE(treeOf(home_->path() / "copies" / "sub"), treeOf(disc / "sub"));
+        QCOMPARE(readBytes(home_->path() / "copies" / "a.txt"), std::string("alpha"));
+
+        // Another disc's image in its place is never taken for it.
+        writeBytes(disc / "a.txt", "another disc");
+        QT_REQUIRE_TOOL(makeIsoImage(disc, home_->path() / "other.iso", "OTHER", true), "xorriso");
+        fs::rename(home_->path() / "other.iso", iso);
+        QMenu* fileMenu = window->menuBar()->actions().value(0)->menu();
+        QVERIFY(selectRows(*window, {"a.txt"}));
+        emit fileMenu->aboutToShow();
+        QVERIFY(!action(*window, "Open_MenuIt")->isEnabled());
+        QVERIFY(!action(*window, "CopyTo_MenuIt")->isEnabled());
+        emit fileMenu->aboutToHide();
     }
 
     void commandsFollowTheMedium_data()

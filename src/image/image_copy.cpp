@@ -1,0 +1,178 @@
+#include "image/image_copy.h"
+
+#include "image/image_file_view.h"
+#include "posix/copy_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+
+namespace verolith::image {
+
+namespace {
+
+// As deep as a listing can hold; a damaged image's folder chain ends here.
+constexpr int kMaxDepth = 200;
+
+std::vector<ImageEntry> sortedEntries(const DiscImage& image, const ImageEntry& folder, int& error)
+{
+    std::vector<ImageEntry> entries;
+    error = image.tree().readFolder(folder, entries);
+    std::sort(entries.begin(), entries.end(), [](const ImageEntry& a, const ImageEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+class ImageCopy {
+public:
+    ImageCopy(std::shared_ptr<const DiscImage> image, const posix::CopyHooks& hooks, posix::CopyResult& result)
+        : image_(std::move(image)), writer_(hooks, result)
+    {}
+
+    std::int64_t measure(const ImageEntry& entry, std::set<std::int64_t>& ancestors, int depth)
+    {
+        if (!entry.isFolder)
+            return entry.kind == scan::EntryKind::Regular ? entry.size : 0;
+        if (depth > kMaxDepth || !ancestors.insert(entry.folderId).second)
+            return 0;
+        int error = 0;
+        std::int64_t total = 0;
+        for (const ImageEntry& child : sortedEntries(*image_, entry, error))
+            total += measure(child, ancestors, depth + 1);
+        ancestors.erase(entry.folderId);
+        return total;
+    }
+
+    void setTotal(std::int64_t total) { writer_.setTotal(total); }
+
+    // False once the copy is to stop.
+    bool copy(const ImageEntry& entry, const std::filesystem::path& shown, const archive::OutputFolder& out,
+              const std::string& outName, std::set<std::int64_t>& ancestors, int depth)
+    {
+        if (writer_.stopped())
+            return false;
+        if (entry.isFolder)
+            return copyFolder(entry, shown, out, outName, ancestors, depth);
+        if (entry.kind == scan::EntryKind::Regular)
+            return copyFile(entry, shown, out, outName);
+        return true; // links and devices of Rock Ridge images are passed over
+    }
+
+private:
+    bool copyFolder(const ImageEntry& folder, const std::filesystem::path& shown, const archive::OutputFolder& out,
+                    const std::string& outName, std::set<std::int64_t>& ancestors, int depth)
+    {
+        if (depth > kMaxDepth || ancestors.count(folder.folderId))
+            return writer_.fail(shown, ELOOP);
+        errno = 0;
+        auto target = out.subfolder({outName});
+        if (!target)
+            return writer_.fail(shown, errno ? errno : EINVAL);
+        int error = 0;
+        const std::vector<ImageEntry> entries = sortedEntries(*image_, folder, error);
+        if (error != 0)
+            writer_.fail(shown, error);
+        ancestors.insert(folder.folderId);
+        bool goOn = true;
+        for (const ImageEntry& child : entries)
+            if (!(goOn = copy(child, shown / child.name, *target, child.name, ancestors, depth + 1)))
+                break;
+        ancestors.erase(folder.folderId);
+        return goOn;
+    }
+
+    bool copyFile(const ImageEntry& file, const std::filesystem::path& shown, const archive::OutputFolder& out,
+                  const std::string& outName)
+    {
+        return writer_.copyFile(out, outName, shown, file.size, [&](posix::CopySourceFile& source) {
+            auto view = std::make_shared<ImageFileView>(image_, image_->blocks(), file.extents, file.size);
+            source.read = [view, offset = std::int64_t{0}](void* buffer, std::size_t count) mutable {
+                const posix::IoResult read = view->readAt(offset, buffer, count);
+                offset += static_cast<std::int64_t>(read.bytes);
+                return read;
+            };
+            source.accessed = source.modified = timespec{file.modified, 0};
+            return 0;
+        });
+    }
+
+    std::shared_ptr<const DiscImage> image_;
+    posix::CopyWriter writer_;
+};
+
+} // namespace
+
+std::optional<ImageEntry> findImageEntry(const DiscImage& image, const std::filesystem::path& imageRoot,
+                                         const std::filesystem::path& path, int& error)
+{
+    error = 0;
+    const std::filesystem::path relative = path.lexically_relative(imageRoot);
+    if (relative.empty() || *relative.begin() == "..") {
+        error = ENOENT;
+        return std::nullopt;
+    }
+    ImageEntry entry = image.tree().root();
+    for (const std::filesystem::path& component : relative) {
+        if (component == ".")
+            continue;
+        if (!entry.isFolder) {
+            error = ENOTDIR;
+            return std::nullopt;
+        }
+        std::vector<ImageEntry> entries;
+        if (const int readError = image.tree().readFolder(entry, entries); readError != 0 && entries.empty()) {
+            error = readError;
+            return std::nullopt;
+        }
+        const auto found = std::find_if(entries.begin(), entries.end(),
+                                        [&](const ImageEntry& e) { return e.name == component.native(); });
+        if (found == entries.end()) {
+            error = ENOENT;
+            return std::nullopt;
+        }
+        entry = std::move(*found);
+    }
+    return entry;
+}
+
+posix::CopyResult copyImageItems(const std::shared_ptr<const DiscImage>& image, const std::filesystem::path& imageRoot,
+                                 const std::vector<posix::CopyItem>& items, const std::filesystem::path& destination,
+                                 const posix::CopyHooks& hooks)
+{
+    posix::CopyResult result;
+    ImageCopy copy(image, hooks, result);
+    auto root = archive::OutputFolder::open(destination);
+    if (!root) {
+        result.failures.push_back({destination, errno ? errno : EIO});
+        return result;
+    }
+    std::vector<std::optional<ImageEntry>> entries;
+    std::int64_t total = 0;
+    for (const posix::CopyItem& item : items) {
+        int error = 0;
+        entries.push_back(findImageEntry(*image, imageRoot, item.source, error));
+        if (!entries.back())
+            result.failures.push_back({item.source, error});
+        std::set<std::int64_t> ancestors;
+        if (entries.back())
+            total += copy.measure(*entries.back(), ancestors, 0);
+    }
+    copy.setTotal(total);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const posix::CopyItem& item = items[i];
+        if (!entries[i] || item.target.empty())
+            continue;
+        errno = 0;
+        const std::vector<std::string> folders(item.target.begin(), item.target.end() - 1);
+        auto out = root->subfolder(folders);
+        if (!out) {
+            result.failures.push_back({item.source, errno ? errno : ENOTDIR});
+            continue;
+        }
+        std::set<std::int64_t> ancestors;
+        if (!copy.copy(*entries[i], item.source, *out, item.target.back(), ancestors, 0))
+            break;
+    }
+    return result;
+}
+
+} // namespace verolith::image

@@ -1,0 +1,96 @@
+// Files and folders copied out of a disc image as the file actions copy them from a
+// medium, and the image a disk was scanned from found again only while it holds that
+// disc.
+
+#include "image_fixture.h"
+
+#include "image/image_copy.h"
+#include "image/remembered_image.h"
+
+#include "support/missing_tool.h"
+#include <gtest/gtest.h>
+
+using namespace verolith;
+using namespace verolith::imagetest;
+
+namespace {
+
+std::map<std::string, std::string> treeOf(const fs::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        entries[e.path().lexically_relative(folder).native()] =
+            e.is_directory() ? std::string("/") : testsupport::readBytes(e.path());
+    return entries;
+}
+
+} // namespace
+
+TEST(ImageCopy, CopiesFilesAndFoldersAsTheImageHoldsThem)
+{
+    ImageCatalogue catalogue;
+    fs::create_directories(catalogue.tree() / "Папка" / "deep");
+    testsupport::writeBytes(catalogue.tree() / "a.txt", "alpha");
+    testsupport::writeBytes(catalogue.tree() / "Папка" / "b.bin", std::string(70000, 'Z'));
+    testsupport::writeBytes(catalogue.tree() / "Папка" / "deep" / "c.txt", "gamma");
+    const fs::path iso = catalogue.dir / "disc.iso";
+    if (!makeGenisoImage(catalogue.tree(), iso, {"-R", "-J"})) {
+        MISSING_TOOL("genisoimage");
+    }
+    const image::DiscImageResult opened = image::openDiscImage(iso);
+    ASSERT_TRUE(opened.image);
+
+    const fs::path out = catalogue.dir / "out";
+    posix::CopyResult result = image::copyImageItems(
+        opened.image, iso, {{iso / "Папка", {"Папка"}}, {iso / "a.txt", {"kept", "a.txt"}}}, out, {});
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(result.files, 3);
+    EXPECT_EQ(treeOf(out / "Папка"), treeOf(catalogue.tree() / "Папка"));
+    EXPECT_EQ(testsupport::readBytes(out / "kept" / "a.txt"), "alpha");
+
+    // What the image does not hold is a failure of that item alone.
+    result = image::copyImageItems(opened.image, iso,
+                                   {{iso / "gone.txt", {"gone.txt"}},
+                                    {iso / "a.txt" / "x", {"x"}},
+                                    {catalogue.dir / "a.txt", {"y"}},
+                                    {iso / "a.txt", {"again.txt"}}},
+                                   out, {});
+    ASSERT_EQ(result.failures.size(), 3u);
+    EXPECT_EQ(result.failures[0].error, ENOENT);
+    EXPECT_EQ(result.failures[1].error, ENOTDIR);
+    EXPECT_EQ(result.failures[2].error, ENOENT);
+    EXPECT_EQ(testsupport::readBytes(out / "again.txt"), "alpha");
+    int error = 0;
+    const auto root = image::findImageEntry(*opened.image, iso, iso, error);
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->isFolder);
+}
+
+TEST(ImageCopy, TheRememberedImageMustStillHoldTheDisc)
+{
+    ImageCatalogue catalogue;
+    testsupport::writeBytes(catalogue.tree() / "a.txt", "alpha");
+    const fs::path iso = catalogue.dir / "disc.iso";
+    if (!makeGenisoImage(catalogue.tree(), iso, {"-J"})) {
+        MISSING_TOOL("genisoimage");
+    }
+    const auto id = catalogue.scanImage(iso);
+    ASSERT_TRUE(id);
+    const fs::path folder = catalogue.data() / ("CD" + *id);
+    // Kept as an absolute path, whatever the scan was given.
+    EXPECT_EQ(testsupport::readBytes(folder / scan::kImageFileName), iso.native());
+    image::RememberedImages images;
+    const auto found = images.find(folder, *id);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path, iso);
+    EXPECT_FALSE(images.find(folder, "00000000"));
+
+    // Another disc's image at the path is not this disc; nor is a missing one.
+    testsupport::writeBytes(catalogue.tree() / "b.txt", "another disc");
+    ASSERT_TRUE(makeGenisoImage(catalogue.tree(), catalogue.dir / "other.iso", {"-J"}));
+    fs::rename(catalogue.dir / "other.iso", iso);
+    EXPECT_FALSE(images.find(folder, *id));
+    EXPECT_FALSE(image::openRememberedImage(folder, *id));
+    fs::remove(iso);
+    EXPECT_FALSE(images.find(folder, *id));
+}
