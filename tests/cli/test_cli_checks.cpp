@@ -70,9 +70,9 @@ TEST_F(CliChecks, HashesAddTheirOwnFilesAndChangeNoOther)
     EXPECT_EQ(readBytes(home_ / "data" / "CD.lst"), readBytes(plain / "data" / "CD.lst"));
     EXPECT_FALSE(fs::exists(without / "hash.fld"));
     EXPECT_FALSE(fs::exists(without / "hash.idx"));
-    // big.bin, copy.dat, notes.txt and the member notes.txt (read for its description);
-    // pack.zip itself is listed as an archive folder and has no hash.
-    EXPECT_EQ(fs::file_size(with / "hash.idx"), 4u * 8);
+    // big.bin, copy.dat, notes.txt, pack.zip (listed as an archive folder) and the
+    // member notes.txt (read for its description).
+    EXPECT_EQ(fs::file_size(with / "hash.idx"), 5u * 8);
 }
 
 TEST_F(CliChecks, DuplicatesByHashAndByName)
@@ -102,7 +102,7 @@ TEST_F(CliChecks, VerifyCatchesFlippedTruncatedAndRemovedFiles)
     ASSERT_EQ(scan(home_, true).status, 0);
     const CliRun same = cli(home_, {"verify", "FLD1"});
     EXPECT_EQ(same.status, 0) << same.out;
-    EXPECT_EQ(same.out, "Проверено файлов: 3, папок: 2, по хешу: 3; отсутствуют: 0, изменены: 0, не читаются: 0, "
+    EXPECT_EQ(same.out, "Проверено файлов: 3, папок: 2, по хешу: 4; отсутствуют: 0, изменены: 0, не читаются: 0, "
                         "новые: 0. Диск совпадает с каталогом\n");
 
     // One byte flipped, size and date kept: only the hash can tell.
@@ -125,6 +125,56 @@ TEST_F(CliChecks, VerifyCatchesFlippedTruncatedAndRemovedFiles)
     EXPECT_EQ(cli(home_, {"verify", "FLD1", "--mount", q(dir_ / "moved")}).status, 3);
     EXPECT_EQ(cli(home_, {"verify", "FLD1"}).status, 3); // the folder is gone: the root is unreadable
     EXPECT_EQ(cli(home_, {"verify", "NOSUCH"}).status, 1);
+}
+
+// An archive's hash is stored under the number of its own line, whether the scan lists
+// it as a folder (pack.zip) or could not and wrote it as a file (broken.zip).
+TEST_F(CliChecks, ArchivesGetTheirOwnHashes)
+{
+    if (zipMissing_)
+        MISSING_TOOL("zip");
+    const std::string junk = "not an archive, though named as one";
+    writeBytes(medium_ / "broken.zip", junk);
+    const fs::path other = dir_ / "other";
+    fs::create_directories(other / "deep");
+    fs::copy_file(medium_ / "pack.zip", other / "deep" / "same.zip");
+    writeBytes(other / "junk.zip", junk);
+    ASSERT_EQ(scan(home_, true).status, 0);
+    ASSERT_EQ(cli(home_, {"scan", "--yes", "--hashes", "on", q(other)}).status, 0);
+
+    // Hashes under wrong numbers would show as changed content here.
+    const CliRun same = cli(home_, {"verify", "FLD1"});
+    EXPECT_EQ(same.status, 0) << same.out;
+    EXPECT_NE(same.out.find("по хешу: 5;"), std::string::npos) << same.out;
+
+    const std::string disk = q(medium_).toStdString(), otherDisk = q(other).toStdString();
+    const CliRun byHash = cli(home_, {"duplicates", "--by", "hash"});
+    // The group of each size, in whatever order the disks come.
+    auto group = [&](const std::string& size) {
+        const size_t start = byHash.out.find("копий 2 по " + size + " байт");
+        return start == std::string::npos ? std::string()
+                                          : byHash.out.substr(start, byHash.out.find("Группа", start) - start);
+    };
+    const std::string zips = group(std::to_string(fs::file_size(medium_ / "pack.zip")));
+    EXPECT_NE(zips.find(disk + "\t\\pack.zip\t"), std::string::npos) << byHash.out;
+    EXPECT_NE(zips.find(otherDisk + "\t\\deep\\same.zip\t"), std::string::npos);
+    const std::string junks = group(std::to_string(junk.size()));
+    EXPECT_NE(junks.find(disk + "\t\\broken.zip\t"), std::string::npos);
+    EXPECT_NE(junks.find(otherDisk + "\t\\junk.zip\t"), std::string::npos);
+
+    // One byte flipped in each archive, sizes and dates kept.
+    for (const fs::path& file : {medium_ / "pack.zip", medium_ / "broken.zip"}) {
+        const auto date = fs::last_write_time(file);
+        std::string bytes = readBytes(file);
+        bytes[bytes.size() / 2] ^= 1;
+        writeBytes(file, bytes);
+        fs::last_write_time(file, date);
+    }
+    const CliRun changed = cli(home_, {"verify", "FLD1"});
+    EXPECT_EQ(changed.status, 3);
+    EXPECT_NE(changed.out.find("Изменён: \\pack.zip (содержимое)\n"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("Изменён: \\broken.zip (содержимое)\n"), std::string::npos);
+    EXPECT_NE(changed.out.find("изменены: 2,"), std::string::npos);
 }
 
 namespace {
