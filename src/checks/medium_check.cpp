@@ -61,8 +61,8 @@ std::string childPath(const std::string& folder, const std::string& name)
 class MediumCheck {
 public:
     MediumCheck(const std::filesystem::path& diskFolder, const CheckOptions& options, const CheckCallbacks& callbacks,
-                scan::FolderSource& source)
-        : diskFolder_(diskFolder), options_(options), callbacks_(callbacks), source_(source)
+                scan::FolderSource& source, const posix::FileOpener& openFile)
+        : diskFolder_(diskFolder), options_(options), callbacks_(callbacks), source_(source), openFile_(openFile)
     {}
 
     CheckReport run(const std::filesystem::path& base)
@@ -235,7 +235,7 @@ private:
         }
         const auto stored = hashes_.find(c.number);
         if (entry.kind == scan::EntryKind::Regular && (stored || options_.readAll) && !changed.sizeChanged) {
-            const extract::ContentHash read = extract::hashFileContents(fsPath);
+            const extract::ContentHash read = extract::hashFileContents(fsPath, openFile_);
             if (!read.hash) {
                 add({FindingKind::Unreadable, path, false}).error = read.error;
                 if (!c.archive)
@@ -257,6 +257,7 @@ private:
     const CheckOptions& options_;
     const CheckCallbacks& callbacks_;
     scan::FolderSource& source_;
+    const posix::FileOpener& openFile_;
     Children children_;
     store::ContentHashes hashes_;
     CheckReport report_;
@@ -275,10 +276,11 @@ std::string dateText(double date)
 } // namespace
 
 CheckReport checkMedium(const std::filesystem::path& diskFolder, const std::filesystem::path& base,
-                        const CheckOptions& options, const CheckCallbacks& callbacks, scan::FolderSource* source)
+                        const CheckOptions& options, const CheckCallbacks& callbacks, scan::FolderSource* source,
+                        const posix::FileOpener& openFile)
 {
     scan::PosixFolderSource posix;
-    return MediumCheck(diskFolder, options, callbacks, source ? *source : posix).run(base);
+    return MediumCheck(diskFolder, options, callbacks, source ? *source : posix, openFile).run(base);
 }
 
 std::string findingLabel(const Finding& f)

@@ -1,7 +1,10 @@
 // Content hashes, duplicates and verify end to end: a folder scanned by verolith-cli,
 // then changed the ways a medium changes.
 
+#include "checks/medium_check.h"
+#include "cli/verify_report.h"
 #include "extract/jpeg_encoder.h"
+#include "posix/read_only_file.h"
 #include "store/content_hashes.h"
 #include "store/indexed_container.h"
 #include "store/listing_entries.h"
@@ -13,8 +16,11 @@
 
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 using verolith::testsupport::readBytes;
 using verolith::testsupport::TempDir;
@@ -125,6 +131,31 @@ TEST_F(CliChecks, VerifyCatchesFlippedTruncatedAndRemovedFiles)
     EXPECT_EQ(cli(home_, {"verify", "FLD1", "--mount", q(dir_ / "moved")}).status, 3);
     EXPECT_EQ(cli(home_, {"verify", "FLD1"}).status, 3); // the folder is gone: the root is unreadable
     EXPECT_EQ(cli(home_, {"verify", "NOSUCH"}).status, 1);
+}
+
+// A medium with a file that opens but cannot be read (EIO, as a scratched disc gives):
+// verify names it, counts it in the summary and exits as for a medium that differs.
+TEST_F(CliChecks, VerifyReportsAFileThatCannotBeRead)
+{
+    if (zipMissing_)
+        MISSING_TOOL("zip");
+    ASSERT_EQ(scan(home_, true).status, 0);
+    struct FailingFile final : verolith::posix::ByteView {
+        std::int64_t size() const override { return 200000; }
+        verolith::posix::IoResult readAt(std::int64_t, void*, std::size_t) const override { return {0, EIO}; }
+    };
+    const fs::path broken = medium_ / "sub" / "copy.dat";
+    const verolith::posix::FileOpener opener = [&](const fs::path& file) {
+        return file == broken ? verolith::posix::ReadOnlyFile(std::make_shared<FailingFile>())
+                              : verolith::posix::ReadOnlyFile(file);
+    };
+    const auto report = verolith::checks::checkMedium(home_ / "data" / "CDFLD1", medium_, {}, {}, nullptr, opener);
+    std::ostringstream out, err;
+    EXPECT_EQ(verolith::cli::printCheckReport(report, out, err), verolith::cli::kVerifyDiffers);
+    EXPECT_EQ(out.str(), "Не читается: \\sub\\copy.dat (" + std::string(std::strerror(EIO))
+                             + ")\nПроверено файлов: 3, папок: 2, по хешу: 3; отсутствуют: 0, изменены: 0, "
+                               "не читаются: 1, новые: 0\n");
+    EXPECT_EQ(err.str(), "");
 }
 
 // An archive's hash is stored under the number of its own line, whether the scan lists
