@@ -9,6 +9,7 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace verolith::dups {
@@ -20,6 +21,15 @@ void startKey(char kind, std::int64_t size, std::size_t rest, std::string& key)
     key.resize(1 + sizeof size + rest);
     key[0] = kind;
     std::memcpy(key.data() + 1, &size, sizeof size);
+}
+
+// The text up to the next "*", and what follows it.
+std::string_view nextField(std::string_view& rest)
+{
+    const size_t star = rest.find('*');
+    const std::string_view field = rest.substr(0, star);
+    rest = star == std::string_view::npos ? std::string_view() : rest.substr(star + 1);
+    return field;
 }
 
 } // namespace
@@ -39,20 +49,25 @@ std::int64_t listingSize(std::string_view text)
     return store::parseListingSize(text);
 }
 
-std::string_view nextField(std::string_view& rest)
-{
-    const size_t star = rest.find('*');
-    const std::string_view field = rest.substr(0, star);
-    rest = star == std::string_view::npos ? std::string_view() : rest.substr(star + 1);
-    return field;
-}
-
-FileFields fileFieldsOf(const store::ListingLine& line)
+FileFields fileFieldsOf(const store::ListingLine& line, bool withDate)
 {
     std::string_view rest = line.name.size() < line.text.size() ? line.text.substr(line.name.size() + 1) : "";
     FileFields fields;
-    fields.sizeText = nextField(rest);
-    fields.dateText = nextField(rest);
+    // Plain digits up to the next "*" are read on the way; eighteen cannot overflow.
+    size_t digits = 0;
+    std::int64_t value = 0;
+    for (; digits < rest.size() && digits < 18 && rest[digits] >= '0' && rest[digits] <= '9'; ++digits)
+        value = value * 10 + (rest[digits] - '0');
+    if (digits > 0 && (digits == rest.size() || rest[digits] == '*')) {
+        fields.size = value;
+        fields.sizeText = rest.substr(0, digits);
+        rest = rest.substr(std::min(digits + 1, rest.size()));
+    } else {
+        fields.sizeText = nextField(rest);
+        fields.size = store::parseListingSize(fields.sizeText);
+    }
+    if (withDate)
+        fields.dateText = nextField(rest);
     return fields;
 }
 

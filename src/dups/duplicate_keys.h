@@ -17,15 +17,14 @@ namespace verolith::dups {
 // else as the catalogue reads sizes.
 std::int64_t listingSize(std::string_view text);
 
-// The text after the name of a file line, up to the next "*", and what follows that.
-std::string_view nextField(std::string_view& rest);
-
-// The fields of a file line after its name (store::readListingLine gives the name).
+// The fields of a file line after its name (store::readListingLine gives the name);
+// the date only when asked for.
 struct FileFields {
+    std::int64_t size = 0;
     std::string_view sizeText;
     std::string_view dateText;
 };
-FileFields fileFieldsOf(const store::ListingLine& line);
+FileFields fileFieldsOf(const store::ListingLine& line, bool withDate);
 
 class KeyMaker {
 public:

@@ -199,11 +199,11 @@ private:
             }
             if (number == 1)
                 continue;
-            const FileFields fields = fileFieldsOf(line);
-            const std::int64_t fileSize = listingSize(fields.sizeText);
-            if (fileSize < query_.minSize)
+            const FileFields fields = fileFieldsOf(line, query_.by == DuplicateKey::SizeDate);
+            if (fields.size < query_.minSize)
                 continue;
-            keys_.file(line.name, fileSize, fields.dateText, hashes.empty() ? std::nullopt : hashes.find(number), key);
+            keys_.file(line.name, fields.size, fields.dateText, hashes.empty() ? std::nullopt : hashes.find(number),
+                       key);
             prints.add({fingerprint(key), start, d, number});
         }
         return true;
@@ -261,10 +261,10 @@ private:
                     continue;
                 KeyMaker::hashed(c.file.Size, *hash, key);
             } else {
-                const FileFields fields = fileFieldsOf(line);
+                const FileFields fields = fileFieldsOf(line, true);
                 c.file.Name = text::trimBlanks(line.name);
                 c.file.Path = paths.of(folder);
-                c.file.Size = listingSize(fields.sizeText);
+                c.file.Size = fields.size;
                 dateText = fields.dateText;
                 keys_.file(line.name, c.file.Size, dateText, hash, key);
             }
@@ -283,18 +283,23 @@ private:
     // split here. The candidates stay where they are; their order is sorted.
     void group(std::vector<Candidate>& candidates)
     {
-        std::vector<std::uint32_t> order(candidates.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) {
-            const Candidate& a = candidates[x];
-            const Candidate& b = candidates[y];
-            if (a.print != b.print)
-                return a.print < b.print;
-            if (a.disk != b.disk)
-                return a.disk < b.disk;
-            return a.file.Number < b.file.Number;
+        struct Place {
+            std::uint64_t print;
+            std::uint64_t diskAndNumber;
+            std::uint32_t candidate;
+        };
+        std::vector<Place> places(candidates.size());
+        for (std::uint32_t i = 0; i < places.size(); ++i) {
+            const Candidate& c = candidates[i];
+            places[i] = {c.print, std::uint64_t{c.disk} << 32 | static_cast<std::uint32_t>(c.file.Number), i};
+        }
+        std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            return a.print != b.print ? a.print < b.print : a.diskAndNumber < b.diskAndNumber;
         });
+        std::vector<std::uint32_t> order(places.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            order[i] = places[i].candidate;
+        std::vector<Place>().swap(places);
         auto keyOf = [&](std::uint32_t i) -> const std::string& { return candidates[i].key; };
         for (auto first = order.begin(); first != order.end();) {
             auto end = std::find_if(first, order.end(),

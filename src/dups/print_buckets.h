@@ -12,11 +12,13 @@
 namespace verolith::dups {
 
 // One file of the search's pass: its key's fingerprint and where its line is.
+// Plain data without initializers: the chunks that hold millions of them are not
+// cleared before they are filled.
 struct Print {
-    std::uint64_t print = 0;
-    std::uint64_t offset = 0; // of the line in the listing
-    std::uint32_t disk = 0;   // position in the searched disks
-    std::uint32_t number = 0; // the line's number: the file number
+    std::uint64_t print;
+    std::uint64_t offset; // of the line in the listing
+    std::uint32_t disk;   // position in the searched disks
+    std::uint32_t number; // the line's number: the file number
 };
 
 class PrintBuckets {
@@ -53,7 +55,7 @@ private:
     static constexpr std::size_t kPerChunk = 128;
     struct Chunk {
         Print prints[kPerChunk];
-        Chunk* next = nullptr; // every chunk but a bucket's last is full
+        Chunk* next; // every chunk but a bucket's last is full
     };
     // A bucket: where its next print goes (the end of its last chunk when full).
     struct Slot {
