@@ -96,6 +96,8 @@ private:
                 child.archive = fields.isArchive();
                 child.folder = !child.archive;
                 child.name = text::trimBlanks(fields.bareName());
+                if (child.archive)
+                    child.size = store::parseListingSize(fields.sizeText); // the archive file's own
                 children_[parentOf(*e.path)].push_back(std::move(child));
                 return true;
             }
@@ -223,12 +225,13 @@ private:
                    const std::string& fsPath)
     {
         Finding changed{FindingKind::Changed, path, false};
-        // An archive's line holds its members' total and no date of its own.
+        changed.catalogueSize = c.size;
+        changed.mediumSize = entry.size;
+        changed.sizeChanged = c.size != entry.size;
+        // An archive's line holds the archive file's size but the date of the folder
+        // that holds it.
         if (!c.archive) {
             ++report_.filesChecked;
-            changed.catalogueSize = c.size;
-            changed.mediumSize = entry.size;
-            changed.sizeChanged = c.size != entry.size;
             changed.catalogueDate = c.date;
             changed.mediumDate = scan::dosResolutionDateTime(entry.modified);
             changed.dateChanged = std::fabs(c.date - changed.mediumDate) > kSameDate;

@@ -66,7 +66,7 @@ protected:
                                             + "1\\docs*01.01.2004*0\r\n"           // 3
                                             + fileLine(medium_ / "docs" / "b.txt") // 4
                                             + fileLine(medium_ / "docs" / "c.bin") // 5
-                                            + "1\\pack.zip|*30.12.1899*5\r\n"      // 6
+                                            + "1\\pack.zip|*30.12.1899*13\r\n"     // 6
                                             + "inner.txt*5*01.01.2004\r\n");       // 7
         writeBytes(disk_ / store::kHashContainerName,
                    hashEntry(2, medium_ / "a.txt") + hashEntry(5, medium_ / "docs" / "c.bin"));
@@ -106,15 +106,17 @@ TEST_F(MediumCheck, FlippedByteTruncatedRemovedAndNew)
     writeFile(medium_ / "docs" / "b.txt", "bravo");
     fs::remove(medium_ / "a.txt");
     writeFile(medium_ / "docs" / "new.txt", "n");
+    writeFile(medium_ / "Pack.ZIP", "PK"); // an archive's line keeps the archive file's size
     const checks::CheckReport report = check();
     EXPECT_EQ(findings(report), (std::vector<std::string>{
                                     "Отсутствует \\a.txt ",
+                                    "Изменён \\pack.zip размер 13 -> 2",
                                     "Изменён \\docs\\b.txt размер 11 -> 5",
                                     "Изменён \\docs\\c.bin содержимое",
                                     "Новый \\docs\\new.txt ",
                                 }));
     EXPECT_FALSE(report.matches());
-    EXPECT_EQ(report.missing + report.changed + report.added, 4);
+    EXPECT_EQ(report.missing + report.changed + report.added, 5);
 }
 
 TEST_F(MediumCheck, DatesFoldersAndUnreadableFiles)
