@@ -1,9 +1,10 @@
 #pragma once
 // The fingerprints of every catalogued file, kept so that the repeated ones are found
-// cheaply: each walker spreads its files over 1024 buckets by the top bits of their
-// fingerprints as it goes, in chunks that never move, and the buckets are then
-// searched one by one, each small enough for the cache. Ten million files take little
-// more than their own 24 bytes each and a few tenths of a second.
+// cheaply: each walker spreads its files over 256 buckets by the top bits of their
+// fingerprints as it goes (few enough that every bucket's open chunk stays in the
+// cache), in chunks that never move, and the buckets are then searched one by one, each
+// through a hash table of its own. Ten million files take little more than their own
+// 24 bytes each and a few tenths of a second.
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +24,7 @@ struct Print {
 
 class PrintBuckets {
 public:
-    static constexpr unsigned kBucketBits = 10;
+    static constexpr unsigned kBucketBits = 8;
     static constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
 
     PrintBuckets();
