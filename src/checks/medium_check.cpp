@@ -61,8 +61,8 @@ std::string childPath(const std::string& folder, const std::string& name)
 class MediumCheck {
 public:
     MediumCheck(const std::filesystem::path& diskFolder, const CheckOptions& options, const CheckCallbacks& callbacks,
-                scan::FolderSource& source)
-        : diskFolder_(diskFolder), options_(options), callbacks_(callbacks), source_(source)
+                scan::FolderSource& source, const posix::FileOpener& openFile)
+        : diskFolder_(diskFolder), options_(options), callbacks_(callbacks), source_(source), openFile_(openFile)
     {}
 
     CheckReport run(const std::filesystem::path& base)
@@ -96,6 +96,8 @@ private:
                 child.archive = fields.isArchive();
                 child.folder = !child.archive;
                 child.name = text::trimBlanks(fields.bareName());
+                if (child.archive)
+                    child.size = store::parseListingSize(fields.sizeText); // the archive file's own
                 children_[parentOf(*e.path)].push_back(std::move(child));
                 return true;
             }
@@ -223,19 +225,20 @@ private:
                    const std::string& fsPath)
     {
         Finding changed{FindingKind::Changed, path, false};
-        // An archive's line holds its members' total and no date of its own.
+        changed.catalogueSize = c.size;
+        changed.mediumSize = entry.size;
+        changed.sizeChanged = c.size != entry.size;
+        // An archive's line holds the archive file's size but the date of the folder
+        // that holds it.
         if (!c.archive) {
             ++report_.filesChecked;
-            changed.catalogueSize = c.size;
-            changed.mediumSize = entry.size;
-            changed.sizeChanged = c.size != entry.size;
             changed.catalogueDate = c.date;
             changed.mediumDate = scan::dosResolutionDateTime(entry.modified);
             changed.dateChanged = std::fabs(c.date - changed.mediumDate) > kSameDate;
         }
         const auto stored = hashes_.find(c.number);
         if (entry.kind == scan::EntryKind::Regular && (stored || options_.readAll) && !changed.sizeChanged) {
-            const extract::ContentHash read = extract::hashFileContents(fsPath);
+            const extract::ContentHash read = extract::hashFileContents(fsPath, openFile_);
             if (!read.hash) {
                 add({FindingKind::Unreadable, path, false}).error = read.error;
                 if (!c.archive)
@@ -257,6 +260,7 @@ private:
     const CheckOptions& options_;
     const CheckCallbacks& callbacks_;
     scan::FolderSource& source_;
+    const posix::FileOpener& openFile_;
     Children children_;
     store::ContentHashes hashes_;
     CheckReport report_;
@@ -275,10 +279,11 @@ std::string dateText(double date)
 } // namespace
 
 CheckReport checkMedium(const std::filesystem::path& diskFolder, const std::filesystem::path& base,
-                        const CheckOptions& options, const CheckCallbacks& callbacks, scan::FolderSource* source)
+                        const CheckOptions& options, const CheckCallbacks& callbacks, scan::FolderSource* source,
+                        const posix::FileOpener& openFile)
 {
     scan::PosixFolderSource posix;
-    return MediumCheck(diskFolder, options, callbacks, source ? *source : posix).run(base);
+    return MediumCheck(diskFolder, options, callbacks, source ? *source : posix, openFile).run(base);
 }
 
 std::string findingLabel(const Finding& f)

@@ -6,6 +6,8 @@
 // medium is read through the scan's own folder source, so hidden folders and links
 // count as the scan counts them.
 
+#include "posix/read_only_file.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,10 +63,11 @@ struct CheckReport {
 
 // `diskFolder` holds the disk's listing (and hashes, when stored); `base` is where the
 // medium's root is now (a folder disk's path, a disc's mount point). A base that cannot
-// be read is one unreadable finding for the root.
+// be read is one unreadable finding for the root. The medium's folders are read through
+// `source` and its files opened through `openFile` (the file system when not given).
 CheckReport checkMedium(const std::filesystem::path& diskFolder, const std::filesystem::path& base,
                         const CheckOptions& options, const CheckCallbacks& callbacks = {},
-                        scan::FolderSource* source = nullptr);
+                        scan::FolderSource* source = nullptr, const posix::FileOpener& openFile = {});
 
 // UTF-8 texts for people, the path printed by the caller between them:
 // "Отсутствует", "Изменён" with the detail "размер 10 -> 12, содержимое", "Не читается"

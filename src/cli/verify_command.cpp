@@ -3,6 +3,7 @@
 #include "checks/medium_check.h"
 #include "cli/commands.h"
 #include "cli/disk_argument.h"
+#include "cli/verify_report.h"
 #include "platform/disc_query.h"
 #include "platform/linux_drives.h"
 #include "store/disk_id.h"
@@ -14,9 +15,6 @@
 namespace verolith::cli {
 
 namespace {
-
-// The status when the medium differs from its catalogue; 1 stays for errors.
-constexpr int kDiffers = 3;
 
 struct VerifyOptions {
     std::string disk;
@@ -62,19 +60,7 @@ int verify(const CatalogueAccess& catalogue, const VerifyOptions& o)
     auto base = mediumBase(*disk, o);
     if (!folder || !base)
         return 1;
-    const checks::CheckReport report = checks::checkMedium(*folder, *base, {o.readAll});
-    if (report.listingMissing) {
-        std::cerr << checks::summaryLine(report) << '\n';
-        return 1;
-    }
-    for (const checks::Finding& f : report.findings) {
-        std::cout << checks::findingLabel(f) << ": " << (f.path.empty() ? std::string("\\") : printable(f.path));
-        if (const std::string detail = checks::findingDetail(f); !detail.empty())
-            std::cout << " (" << detail << ")";
-        std::cout << '\n';
-    }
-    std::cout << checks::summaryLine(report) << '\n';
-    return report.matches() ? 0 : kDiffers;
+    return printCheckReport(checks::checkMedium(*folder, *base, {o.readAll}), std::cout, std::cerr);
 }
 
 } // namespace

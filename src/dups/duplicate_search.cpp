@@ -1,87 +1,48 @@
 #include "dups/duplicate_search.h"
 
+#include "dups/duplicate_keys.h"
+#include "dups/print_buckets.h"
+#include "dups/work_sharing.h"
 #include "store/content_hashes.h"
 #include "store/disk_id.h"
 #include "store/listing_entries.h"
 #include "store/listing_format.h"
 #include "store/listing_lookup.h"
-#include "text/codepage.h"
+#include "store/listing_reader.h"
+#include "store/listing_scan.h"
 #include "text/datetime.h"
 #include "text/fields.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <iterator>
 #include <mutex>
-#include <thread>
+#include <unordered_map>
 
 namespace verolith::dups {
 namespace {
 
-constexpr std::int64_t kLinesPerStopCheck = 65536;
+constexpr std::uint32_t kLinesPerStopCheck = 65536;
 
-void appendBytes(std::string& out, std::int64_t value)
-{
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    out.append(bytes, sizeof value);
-}
-
-// The exact key of one file under the query; empty when the file takes no part.
-class KeyMaker {
-public:
-    KeyMaker(DuplicateKey by, const store::ContentHashes* hashes) : by_(by), hashes_(hashes) {}
-
-    // Fills `key`; false when the entry is left out.
-    bool make(const store::ListingEntry& entry, std::int64_t size, std::string& key) const
-    {
-        key.clear();
-        switch (by_) {
-        case DuplicateKey::NameSize: nameSize(entry, size, key); break;
-        case DuplicateKey::SizeDate:
-            key += 'D';
-            appendBytes(key, size);
-            key += text::trimBlanks(entry.dateText);
-            break;
-        case DuplicateKey::Hash:
-            if (auto hash = hashes_ ? hashes_->find(entry.number) : std::nullopt) {
-                key += 'H';
-                appendBytes(key, size);
-                appendBytes(key, static_cast<std::int64_t>(*hash));
-            } else {
-                nameSize(entry, size, key);
-            }
-            break;
-        }
-        return true;
-    }
-
-private:
-    static void nameSize(const store::ListingEntry& entry, std::int64_t size, std::string& key)
-    {
-        key += 'N';
-        appendBytes(key, size);
-        const std::string_view name = text::trimBlanks(entry.name);
-        const size_t start = key.size();
-        key += name;
-        for (size_t i = start; i < key.size(); ++i)
-            key[i] = static_cast<char>(text::lowerCp1251(static_cast<unsigned char>(key[i])));
-    }
-
-    DuplicateKey by_;
-    const store::ContentHashes* hashes_;
+// A folder line of a disk: where it is and the folder line that holds it.
+struct FolderPlace {
+    std::uint64_t offset = 0;
+    std::int32_t parent = -1; // -1: the root's place
+    bool root = false;        // a root line: its path is ""
 };
 
-std::uint64_t fingerprint(const std::string& key) { return XXH3_64bits(key.data(), key.size()); }
-
-// A file of the first pass: its fingerprint and where it is.
-struct Print {
+// A file of a repeated fingerprint, to be read again.
+struct Wanted {
+    std::uint64_t offset = 0;
     std::uint64_t print = 0;
-    std::uint32_t disk = 0; // position in the given disks
     std::uint32_t number = 0;
+};
+
+// What the pass keeps of one disk: enough to find its files in groups again.
+struct DiskPlaces {
+    store::FileIdentity listing;
+    std::vector<FolderPlace> folders;
+    std::vector<Wanted> wanted; // by number
 };
 
 struct Candidate {
@@ -91,87 +52,70 @@ struct Candidate {
     store::TFileInfo file;
 };
 
-// What one walking thread gathers; merged when the pass is over.
-struct WalkerOutput {
-    std::vector<Print> prints;
-    std::vector<Candidate> candidates;
-};
+// The catalogue paths of a disk's folders, built only for folders that hold a file in
+// a group, each once.
+class FolderPaths {
+public:
+    FolderPaths(const std::vector<FolderPlace>& folders, std::string_view listing)
+        : folders_(folders), listing_(listing)
+    {}
 
-// Sorts by fingerprint: one scatter into 4096 buckets by the top bits, then each bucket,
-// small enough for the cache, on its own.
-void sortPrints(std::vector<Print>& prints)
-{
-    constexpr unsigned kBucketBits = 12;
-    std::vector<std::size_t> starts((size_t{1} << kBucketBits) + 1, 0);
-    auto bucket = [](const Print& p) { return static_cast<size_t>(p.print >> (64 - kBucketBits)); };
-    for (const Print& p : prints)
-        ++starts[bucket(p) + 1];
-    for (size_t b = 1; b < starts.size(); ++b)
-        starts[b] += starts[b - 1];
-    std::vector<Print> sorted(prints.size());
-    std::vector<std::size_t> fill(starts.begin(), starts.end() - 1);
-    for (const Print& p : prints)
-        sorted[fill[bucket(p)]++] = p;
-    std::vector<Print>().swap(prints);
-    // The buckets are sorted by a few threads, each taking every n-th.
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    auto sortBuckets = [&](unsigned first) {
-        for (size_t b = first; b + 1 < starts.size(); b += threads)
-            std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(starts[b]),
-                      sorted.begin() + static_cast<std::ptrdiff_t>(starts[b + 1]),
-                      [](const Print& x, const Print& y) { return x.print < y.print; });
-    };
-    std::vector<std::thread> workers;
-    for (unsigned t = 1; t < threads; ++t)
-        workers.emplace_back(sortBuckets, t);
-    sortBuckets(0);
-    for (std::thread& w : workers)
-        w.join();
-    prints.swap(sorted);
-}
+    // "" for the root, otherwise "\" + the names below it joined by "\".
+    const std::string& of(std::int32_t folder)
+    {
+        static const std::string rootPath;
+        if (folder < 0 || folders_[static_cast<size_t>(folder)].root)
+            return rootPath;
+        if (auto known = paths_.find(folder); known != paths_.end())
+            return known->second;
+        const FolderPlace& place = folders_[static_cast<size_t>(folder)];
+        std::string path = of(place.parent);
+        const store::ListingLine line = store::readListingLine(listing_.data(), listing_.size(), place.offset);
+        path += '\\';
+        path += text::trimBlanks(store::splitFolderLine(line.text).name);
+        return paths_.emplace(folder, std::move(path)).first->second;
+    }
+
+private:
+    const std::vector<FolderPlace>& folders_;
+    std::string_view listing_;
+    std::unordered_map<std::int32_t, std::string> paths_;
+};
 
 class Finder {
 public:
     Finder(const std::filesystem::path& dataFolder, const std::vector<const store::TCDInfo*>& disks,
            const DuplicateQuery& query, const DuplicateCallbacks& callbacks)
-        : dataFolder_(dataFolder), disks_(disks), query_(query), callbacks_(callbacks), wanted_(disks.size())
+        : dataFolder_(dataFolder), disks_(disks), query_(query), callbacks_(callbacks), keys_(query.by),
+          places_(disks.size())
     {}
 
     DuplicateRun run()
     {
-        std::vector<WalkerOutput> outputs;
-        if (!pass(outputs,
-                  [](WalkerOutput& out, std::uint32_t disk, const store::ListingEntry& entry, const std::string& key) {
-                      out.prints.push_back({fingerprint(key), disk, static_cast<std::uint32_t>(entry.number)});
-                  }))
+        // One pass keeps every file's fingerprint and place; the files whose fingerprint
+        // came up twice are then read again at their places, the rest never.
+        std::vector<PrintBuckets> prints(threads_);
+        shareOut(disks_.size(), threads_,
+                 [&](std::size_t d, unsigned w) { scanDisk(static_cast<std::uint32_t>(d), prints[w]); });
+        result_.stopped = stopped_.load();
+        if (result_.stopped)
             return std::move(result_);
-        keepRepeated(outputs);
-        outputs.clear();
-        if (!pass(outputs, [this](WalkerOutput& out, std::uint32_t disk, const store::ListingEntry& entry,
-                                  const std::string& key) {
-                Candidate c{fingerprint(key), key, disk, {}};
-                c.file.DiskId = disks_[disk]->DiskId;
-                c.file.Name = text::trimBlanks(entry.name);
-                c.file.Path = *entry.path;
-                c.file.Size = store::parseListingSize(entry.sizeText);
-                c.file.Date = text::parseDateTimeOrNow(entry.dateText);
-                c.file.Number = static_cast<std::int32_t>(entry.number);
-                out.candidates.push_back(std::move(c));
-            }))
-            return std::move(result_);
-        std::vector<Candidate> candidates;
-        for (WalkerOutput& out : outputs)
-            std::move(out.candidates.begin(), out.candidates.end(), std::back_inserter(candidates));
-        outputs.clear();
+        keepRepeated(prints);
+        prints.clear();
+
+        std::vector<std::vector<Candidate>> found(threads_);
+        shareOut(disks_.size(), threads_,
+                 [&](std::size_t d, unsigned w) { readWanted(static_cast<std::uint32_t>(d), found[w]); });
+        std::vector<Candidate> candidates = std::move(found[0]);
+        for (size_t w = 1; w < found.size(); ++w)
+            std::move(found[w].begin(), found[w].end(), std::back_inserter(candidates));
+        found.clear();
         group(candidates);
         std::sort(result_.unreadableDisks.begin(), result_.unreadableDisks.end());
         return std::move(result_);
     }
 
 private:
-    using Visit =
-        std::function<void(WalkerOutput& out, std::uint32_t disk, const store::ListingEntry&, const std::string& key)>;
-
     bool stopRequested()
     {
         if (!stopped_.load(std::memory_order_relaxed) && callbacks_.stopRequested) {
@@ -182,146 +126,194 @@ private:
         return stopped_.load(std::memory_order_relaxed);
     }
 
-    // One pass over every listing, the disks shared among a few threads. The second
-    // pass (once the wanted files are known) visits only those. False when stopped.
-    bool pass(std::vector<WalkerOutput>& outputs, const Visit& visit)
+    store::ContentHashes hashesOf(const store::TCDInfo& disk) const
     {
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-        outputs.assign(threads, {});
-        if (!secondPass_) {
-            // Room for every file at once: growing by doubling would copy (and clear)
-            // hundreds of megabytes. Pages never touched cost no memory.
-            const std::size_t perWalker = expectedFiles() / threads + 1024;
-            for (WalkerOutput& out : outputs)
-                out.prints.reserve(perWalker);
-        }
-        std::atomic<std::size_t> next{0};
-        auto walker = [&](WalkerOutput& out) {
-            for (std::size_t d = next++; d < disks_.size() && !stopRequested(); d = next++)
-                walkDisk(static_cast<std::uint32_t>(d), out, visit);
-        };
-        std::vector<std::thread> workers;
-        for (unsigned t = 1; t < threads; ++t)
-            workers.emplace_back(walker, std::ref(outputs[t]));
-        walker(outputs[0]);
-        for (std::thread& w : workers)
-            w.join();
-        result_.stopped = stopped_.load();
-        secondPass_ = true;
-        return !result_.stopped;
+        if (query_.by != DuplicateKey::Hash)
+            return {};
+        auto folder = store::diskFolderPath(dataFolder_, disk.DiskId);
+        return folder ? store::ContentHashes::read(*folder) : store::ContentHashes();
     }
 
-    // A file line takes some 24 bytes or more ("a.txt*1*01.01.2001" and its line end);
-    // a walker that gets more than its share grows its room.
-    std::size_t expectedFiles() const
+    void noteUnreadable(const store::TCDInfo& disk)
     {
-        std::uintmax_t bytes = 0;
-        for (const store::TCDInfo* disk : disks_) {
-            std::error_code ec;
-            if (auto listing = store::findListingFile(dataFolder_, disk->DiskId)) {
-                const std::uintmax_t size = std::filesystem::file_size(*listing, ec);
-                bytes += ec ? 0 : size;
-            }
-        }
-        return static_cast<std::size_t>(bytes / 24);
-    }
-
-    void walkDisk(std::uint32_t d, WalkerOutput& out, const Visit& visit)
-    {
-        const store::TCDInfo& disk = *disks_[d];
-        const std::vector<std::uint32_t>& wanted = wanted_[d];
-        store::ListingPass walked = store::ListingPass::Done;
-        if (!secondPass_ || !wanted.empty()) {
-            store::ContentHashes hashes;
-            auto folder = store::diskFolderPath(dataFolder_, disk.DiskId);
-            if (query_.by == DuplicateKey::Hash && folder)
-                hashes = store::ContentHashes::read(*folder);
-            auto listing = store::findListingFile(dataFolder_, disk.DiskId);
-            const KeyMaker keys(query_.by, &hashes);
-            std::string key;
-            std::int64_t lines = 0;
-            size_t nextWanted = 0;
-            walked = !listing ? store::ListingPass::Missing
-                              : store::forEachListingEntry(*listing, [&](const store::ListingEntry& entry) {
-                                    if (++lines % kLinesPerStopCheck == 0 && stopRequested())
-                                        return false;
-                                    if (entry.folder || entry.number == 1)
-                                        return true;
-                                    if (secondPass_) {
-                                        if (nextWanted == wanted.size())
-                                            return false; // the rest of the listing is not needed
-                                        if (entry.number != wanted[nextWanted])
-                                            return true;
-                                        ++nextWanted;
-                                    }
-                                    const std::int64_t size = store::parseListingSize(entry.sizeText);
-                                    if (size < query_.minSize || !keys.make(entry, size, key))
-                                        return true;
-                                    visit(out, d, entry, key);
-                                    return true;
-                                });
-            if (walked == store::ListingPass::Stopped && secondPass_ && !stopped_)
-                walked = store::ListingPass::Done;
-        }
         std::lock_guard lock(callbackMutex_);
-        if (!secondPass_ && walked != store::ListingPass::Done && walked != store::ListingPass::Stopped)
-            result_.unreadableDisks.push_back(disk.DiskId);
-        if (walked != store::ListingPass::Stopped && callbacks_.progress)
-            callbacks_.progress(++passesDone_, 2 * disks_.size());
+        result_.unreadableDisks.push_back(disk.DiskId);
     }
 
-    // The files whose fingerprint came up at least twice become the wanted ones of the
-    // second pass, by disk in listing order.
-    void keepRepeated(std::vector<WalkerOutput>& outputs)
+    void scanDisk(std::uint32_t d, PrintBuckets& prints)
     {
-        std::vector<Print> prints;
-        for (WalkerOutput& out : outputs) {
-            if (prints.empty())
-                prints.swap(out.prints);
-            else
-                prints.insert(prints.end(), out.prints.begin(), out.prints.end());
-            std::vector<Print>().swap(out.prints);
+        if (stopRequested())
+            return;
+        const store::TCDInfo& disk = *disks_[d];
+        auto listing = store::findListingFile(dataFolder_, disk.DiskId);
+        std::optional<store::ListingReader> reader;
+        if (listing)
+            reader.emplace(*listing);
+        if (!reader || !reader->isOpen() || reader->failed())
+            noteUnreadable(disk);
+        else if (!scanListing(d, *reader, prints))
+            return; // stopped
+        std::lock_guard lock(callbackMutex_);
+        if (callbacks_.progress)
+            callbacks_.progress(++disksDone_, disks_.size());
+    }
+
+    // False when stopped.
+    bool scanListing(std::uint32_t d, const store::ListingReader& reader, PrintBuckets& prints)
+    {
+        DiskPlaces& places = places_[d];
+        places.listing = reader.identity();
+        const store::ContentHashes hashes = hashesOf(*disks_[d]);
+        const char* const data = reader.bytes().data();
+        const size_t size = reader.bytes().size();
+        // The folder line open at each level; the root's place before any root line.
+        std::vector<std::int32_t> open{-1};
+        std::string key;
+        std::uint32_t number = 0;
+        for (size_t pos = 0; pos < size;) {
+            if (++number % kLinesPerStopCheck == 0 && stopRequested())
+                return false;
+            const size_t start = pos;
+            const store::ListingLine line = store::readListingLine(data, size, pos);
+            pos = line.next;
+            if (line.text.empty())
+                continue;
+            if (line.folder) {
+                const store::FolderLineFields fields = store::splitFolderLine(line.text);
+                const int level = store::placedFolderLevel(fields.level, open.size());
+                const auto index = static_cast<std::int32_t>(places.folders.size());
+                places.folders.push_back({start, level == 0 ? -1 : open[static_cast<size_t>(level - 1)], level == 0});
+                open.resize(static_cast<size_t>(level));
+                open.push_back(index);
+                // A listed archive is a file on the medium: by hash, it takes part
+                // through the hash the scan stored under its line.
+                if (fields.isArchive() && number != 1 && !hashes.empty())
+                    if (const auto hash = hashes.find(number)) {
+                        const std::int64_t archiveSize = listingSize(fields.sizeText);
+                        if (archiveSize >= query_.minSize) {
+                            KeyMaker::hashed(archiveSize, *hash, key);
+                            prints.add({fingerprint(key), start, d, number});
+                        }
+                    }
+                continue;
+            }
+            if (number == 1)
+                continue;
+            const FileFields fields = fileFieldsOf(line, query_.by == DuplicateKey::SizeDate);
+            if (fields.size < query_.minSize)
+                continue;
+            keys_.file(line.name, fields.size, fields.dateText, hashes.empty() ? std::nullopt : hashes.find(number),
+                       key);
+            prints.add({fingerprint(key), start, d, number});
         }
-        sortPrints(prints);
-        for (size_t first = 0; first < prints.size();) {
-            size_t end = first + 1;
-            while (end < prints.size() && prints[end].print == prints[first].print)
-                ++end;
-            if (end - first >= 2)
-                for (size_t i = first; i < end; ++i)
-                    wanted_[prints[i].disk].push_back(prints[i].number);
-            first = end;
+        return true;
+    }
+
+    // The files whose fingerprint came up at least twice become the wanted ones, by
+    // disk in listing order.
+    void keepRepeated(const std::vector<PrintBuckets>& prints)
+    {
+        for (const Print& p : repeatedPrints(prints, threads_))
+            places_[p.disk].wanted.push_back({p.offset, p.print, p.number});
+        for (DiskPlaces& places : places_)
+            std::sort(places.wanted.begin(), places.wanted.end(),
+                      [](const Wanted& a, const Wanted& b) { return a.number < b.number; });
+    }
+
+    // The wanted files of one disk, each with its folder's path, read at their places.
+    void readWanted(std::uint32_t d, std::vector<Candidate>& out)
+    {
+        DiskPlaces& places = places_[d];
+        if (places.wanted.empty())
+            return;
+        const store::TCDInfo& disk = *disks_[d];
+        auto listing = store::findListingFile(dataFolder_, disk.DiskId);
+        std::optional<store::ListingReader> reader;
+        if (listing)
+            reader.emplace(*listing, store::ListingReader::Paging::Lazily);
+        // A listing replaced since the pass would put other lines at the places.
+        if (!reader || !reader->isOpen() || reader->failed() || !(reader->identity() == places.listing)) {
+            noteUnreadable(disk);
+            return;
         }
-        std::vector<Print>().swap(prints);
-        for (auto& numbers : wanted_)
-            std::sort(numbers.begin(), numbers.end());
+        const store::ContentHashes hashes = hashesOf(disk);
+        const std::string_view bytes = reader->bytes();
+        FolderPaths paths(places.folders, bytes);
+        std::int32_t folder = -1; // the last folder line before the file
+        std::string key;
+        for (const Wanted& w : places.wanted) {
+            while (static_cast<size_t>(folder + 1) < places.folders.size()
+                   && places.folders[static_cast<size_t>(folder + 1)].offset <= w.offset)
+                ++folder;
+            const store::ListingLine line = store::readListingLine(bytes.data(), bytes.size(), w.offset);
+            const auto hash = hashes.empty() ? std::nullopt : hashes.find(w.number);
+            Candidate c;
+            c.disk = d;
+            c.print = w.print;
+            std::string_view dateText;
+            if (line.folder) {
+                const store::FolderLineFields fields = store::splitFolderLine(line.text);
+                c.file.Name = text::trimBlanks(fields.bareName());
+                c.file.Path = paths.of(places.folders[static_cast<size_t>(folder)].parent);
+                c.file.Size = listingSize(fields.sizeText);
+                dateText = fields.dateText;
+                if (!hash)
+                    continue;
+                KeyMaker::hashed(c.file.Size, *hash, key);
+            } else {
+                const FileFields fields = fileFieldsOf(line, true);
+                c.file.Name = text::trimBlanks(line.name);
+                c.file.Path = paths.of(folder);
+                c.file.Size = fields.size;
+                dateText = fields.dateText;
+                keys_.file(line.name, c.file.Size, dateText, hash, key);
+            }
+            if (fingerprint(key) != w.print)
+                continue; // not the line the pass saw
+            c.key = key;
+            c.file.DiskId = disk.DiskId;
+            c.file.Date = text::parseDateTimeOrNow(dateText);
+            c.file.Number = static_cast<std::int32_t>(w.number);
+            out.push_back(std::move(c));
+        }
+        std::vector<Wanted>().swap(places.wanted);
     }
 
     // Files of equal keys become groups: a fingerprint shared by different keys is
-    // split here.
+    // split here. The candidates stay where they are; their order is sorted.
     void group(std::vector<Candidate>& candidates)
     {
-        std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-            if (a.print != b.print)
-                return a.print < b.print;
-            if (a.disk != b.disk)
-                return a.disk < b.disk;
-            return a.file.Number < b.file.Number;
+        struct Place {
+            std::uint64_t print;
+            std::uint64_t diskAndNumber;
+            std::uint32_t candidate;
+        };
+        std::vector<Place> places(candidates.size());
+        for (std::uint32_t i = 0; i < places.size(); ++i) {
+            const Candidate& c = candidates[i];
+            places[i] = {c.print, std::uint64_t{c.disk} << 32 | static_cast<std::uint32_t>(c.file.Number), i};
+        }
+        std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+            return a.print != b.print ? a.print < b.print : a.diskAndNumber < b.diskAndNumber;
         });
-        for (size_t first = 0; first < candidates.size();) {
-            size_t end = first + 1;
-            while (end < candidates.size() && candidates[end].print == candidates[first].print)
-                ++end;
-            auto begin = candidates.begin() + static_cast<std::ptrdiff_t>(first);
-            auto stop = candidates.begin() + static_cast<std::ptrdiff_t>(end);
-            std::stable_sort(begin, stop, [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
-            for (auto run = begin; run != stop;) {
-                auto runEnd = std::find_if(run, stop, [&](const Candidate& c) { return c.key != run->key; });
+        std::vector<std::uint32_t> order(places.size());
+        for (size_t i = 0; i < places.size(); ++i)
+            order[i] = places[i].candidate;
+        std::vector<Place>().swap(places);
+        auto keyOf = [&](std::uint32_t i) -> const std::string& { return candidates[i].key; };
+        for (auto first = order.begin(); first != order.end();) {
+            auto end = std::find_if(first, order.end(),
+                                    [&](std::uint32_t i) { return candidates[i].print != candidates[*first].print; });
+            // Almost always one key: sorting by key is needed only when keys differ.
+            if (std::any_of(first, end, [&](std::uint32_t i) { return keyOf(i) != keyOf(*first); }))
+                std::stable_sort(first, end, [&](std::uint32_t x, std::uint32_t y) { return keyOf(x) < keyOf(y); });
+            for (auto run = first; run != end;) {
+                auto runEnd = std::find_if(run, end, [&](std::uint32_t i) { return keyOf(i) != keyOf(*run); });
                 if (runEnd - run >= 2) {
                     DuplicateGroup g;
-                    g.size = run->file.Size;
+                    g.size = candidates[*run].file.Size;
                     for (auto it = run; it != runEnd; ++it)
-                        g.entries.push_back(std::move(it->file));
+                        g.entries.push_back(std::move(candidates[*it].file));
                     result_.groups.push_back(std::move(g));
                 }
                 run = runEnd;
@@ -340,13 +332,13 @@ private:
     const std::vector<const store::TCDInfo*>& disks_;
     const DuplicateQuery& query_;
     const DuplicateCallbacks& callbacks_;
+    const KeyMaker keys_;
+    const unsigned threads_ = workerCount();
+    std::vector<DiskPlaces> places_; // by disk; each touched by one worker at a time
     DuplicateRun result_;
     std::atomic<bool> stopped_{false};
-    std::mutex callbackMutex_; // the callbacks, unreadableDisks and passesDone_
-    bool secondPass_ = false;
-    // By disk: the file numbers the second pass reads, ascending.
-    std::vector<std::vector<std::uint32_t>> wanted_;
-    std::size_t passesDone_ = 0;
+    std::mutex callbackMutex_; // the callbacks, unreadableDisks and disksDone_
+    std::size_t disksDone_ = 0;
 };
 
 } // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // Files that are on the catalogued disks more than once: the same name and size, the
 // same size and date, or the same content hash. Works over the listings as they are,
-// archive members included, in two passes that hold little: the first keeps a 64-bit
-// fingerprint per file, the second reads again and keeps only the files whose
-// fingerprint came up twice, so ten million entries fit in a few hundred megabytes.
+// archive members included (and, by hash, listed archives that have a stored hash), in
+// one pass that keeps a 64-bit fingerprint and the place of each file: only the files
+// whose fingerprint came up twice are read again, so ten million entries fit in a few
+// hundred megabytes.
 
 #include "store/catalogue_records.h"
 #include "store/disk_list.h"
@@ -20,7 +21,7 @@ enum class DuplicateKey {
     NameSize, // name (letter case ignored) and size
     SizeDate, // size and modification date
     // The content hash where the scan stored one; files without a hash are compared by
-    // name and size among themselves.
+    // name and size among themselves. Listed archives take part only by a stored hash.
     Hash,
 };
 
@@ -41,7 +42,7 @@ struct DuplicateGroup {
 // The disks are read by a few threads at once: the callbacks come from any of them,
 // one at a time.
 struct DuplicateCallbacks {
-    // Called after each disk of each pass; total is twice the number of disks.
+    // Called after each disk; total is the number of disks.
     std::function<void(std::size_t done, std::size_t total)> progress;
     // Asked between disks and every 65 536 lines.
     std::function<bool()> stopRequested;

@@ -209,6 +209,20 @@ void DescriptionPipeline::hashStage(FileJob& job, const FileFacts& context) cons
         job.batch.addHash(context.fileNumber, *read.hash);
 }
 
+void DescriptionPipeline::saveArchiveHash(const FileLocation& file, const FileFacts& context,
+                                          const store::Settings& settings)
+{
+    if (!settings.extra.contentHashes || context.kind != EntryKind::Regular)
+        return;
+    queue(
+        file,
+        [this, context](FileJob& job) {
+            if (fileExists(job.file, readers_.open))
+                hashStage(job, context);
+        },
+        false);
+}
+
 bool DescriptionPipeline::reuseEarlier(const FileLocation& file, const FileFacts& context,
                                        const store::Settings& settings, bool now)
 {

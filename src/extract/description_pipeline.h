@@ -51,6 +51,9 @@ public:
     // icons of an ".exe" (SaveICOInBD), then the version data (ScanExe).
     void saveExeIcons(const FileLocation& file, const FileFacts& context, const store::Settings& settings);
     void saveEXEInfo(const FileLocation& file, const FileFacts& context, const store::Settings& settings);
+    // The content hash of an archive, run by the walk when it writes the archive's line:
+    // the archive was handed over before its number was known (`lineDeferred`).
+    void saveArchiveHash(const FileLocation& file, const FileFacts& context, const store::Settings& settings);
     // A rescan: files unchanged since the earlier disk get its entries instead of being
     // read (null: every file is read).
     void setEarlierEntries(EarlierEntries* earlier) { earlier_ = earlier; }

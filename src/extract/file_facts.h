@@ -21,8 +21,8 @@ struct FileFacts {
     EntryKind kind = EntryKind::Regular;
     std::string storedName; // stored catalogue text; lower-cased for archives
     // An archive whose line the walk writes later: its entry number is not known yet,
-    // so nothing may be stored under fileNumber for it that belongs to it alone (its
-    // content hash).
+    // so nothing may be stored under fileNumber for it that belongs to it alone. Its
+    // content hash is taken when the line is written (saveArchiveHash).
     bool lineDeferred = false;
     // Files of the medium's folders (not archive members): the catalogue path of the
     // folder ("" for the root, "\docs" below it) and the listed date, by which a rescan

@@ -231,8 +231,10 @@ void FolderWalk::listDeferredArchives(FolderState& folder)
             folder.archiveLines[firstLine].fileSystemName = a.fileSystemName;
         } else {
             folder.archiveLines.resize(firstLine);
-            writePlainFile({folder.path, a.fileSystemName}, contextFor(folder, a.lowerName, a.size, EntryKind::Regular),
-                           a.date);
+            const extract::FileLocation plainFile{folder.path, a.fileSystemName};
+            const WalkContext plain = contextFor(folder, a.lowerName, a.size, EntryKind::Regular);
+            services_.pipeline.saveArchiveHash(plainFile, plain, settings);
+            writePlainFile(plainFile, plain, a.date);
         }
         if (cancelled())
             return;
@@ -265,6 +267,7 @@ void FolderWalk::writeArchiveLines(FolderState& folder)
             const extract::FileLocation file{folder.path, line.fileSystemName};
             services_.pipeline.saveExeIcons(file, context, settings);
             services_.pipeline.saveEXEInfo(file, context, settings);
+            services_.pipeline.saveArchiveHash(file, context, settings);
         }
         if (line.type != ArchiveListingEntry::Type::File) {
             std::int64_t index = info.FolderCount.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -4,9 +4,19 @@
 #include "store/listing_reader.h"
 #include "text/fields.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace verolith::store {
+
+int placedFolderLevel(int level, size_t openLevels)
+{
+    if (level == kUnparsableLevel)
+        level = static_cast<int>(openLevels);
+    if (level <= 0)
+        return 0;
+    return static_cast<int>(std::min(static_cast<size_t>(level - 1), openLevels - 1)) + 1;
+}
 
 ListingPass forEachListingEntry(const std::filesystem::path& listing,
                                 const std::function<bool(const ListingEntry&)>& visit)
@@ -31,23 +41,17 @@ ListingPass forEachListingEntry(const std::filesystem::path& listing,
         entry.number = number;
         if (isFolderLine(line)) {
             FolderLineFields fields = splitFolderLine(line);
-            int level = fields.level;
-            if (level == kUnparsableLevel)
-                level = static_cast<int>(pathEnds.size());
-            if (level <= 0) {
+            const int level = placedFolderLevel(fields.level, pathEnds.size());
+            if (level == 0) {
                 path.clear();
                 pathEnds.assign(1, 0);
-                level = 0;
             } else {
-                // A level deeper than one below the last folder (a damaged line) hangs
-                // below the last folder.
-                const auto parent = std::min(static_cast<size_t>(level - 1), pathEnds.size() - 1);
+                const auto parent = static_cast<size_t>(level - 1);
                 path.resize(pathEnds[parent]);
                 pathEnds.resize(parent + 1);
                 path += '\\';
                 path += text::trimBlanks(fields.name);
                 pathEnds.push_back(path.size());
-                level = static_cast<int>(parent) + 1;
             }
             if (archiveLevel >= level)
                 archiveLevel = -1;

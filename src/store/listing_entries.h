@@ -3,6 +3,7 @@
 // without loading the tree: for work over whole catalogues (duplicates, checking a
 // medium, keeping what an earlier scan read) that needs each line once.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,12 @@ enum class ListingPass {
     Failed,  // a read failed part way
     Stopped, // the visitor asked to stop
 };
+
+// The level a folder line takes below the folders open above it (`openLevels` of them,
+// the root's place counted even before any root line): 0 for a root, which closes every
+// open folder; otherwise at most one below the deepest open folder, where a damaged or
+// unreadable level hangs.
+int placedFolderLevel(int level, size_t openLevels);
 
 // Calls `visit` for each non-empty line in order; it answers false to stop.
 ListingPass forEachListingEntry(const std::filesystem::path& listing,

@@ -3,6 +3,7 @@
 
 #include "checks/medium_check.h"
 #include "extract/content_hash.h"
+#include "posix/read_only_file.h"
 #include "scan/entry_date.h"
 #include "store/content_hashes.h"
 #include "support/temp_dir.h"
@@ -12,6 +13,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 using namespace verolith;
 using verolith::testsupport::TempDir;
@@ -61,7 +66,7 @@ protected:
                                             + "1\\docs*01.01.2004*0\r\n"           // 3
                                             + fileLine(medium_ / "docs" / "b.txt") // 4
                                             + fileLine(medium_ / "docs" / "c.bin") // 5
-                                            + "1\\pack.zip|*30.12.1899*5\r\n"      // 6
+                                            + "1\\pack.zip|*30.12.1899*13\r\n"     // 6
                                             + "inner.txt*5*01.01.2004\r\n");       // 7
         writeBytes(disk_ / store::kHashContainerName,
                    hashEntry(2, medium_ / "a.txt") + hashEntry(5, medium_ / "docs" / "c.bin"));
@@ -101,15 +106,17 @@ TEST_F(MediumCheck, FlippedByteTruncatedRemovedAndNew)
     writeFile(medium_ / "docs" / "b.txt", "bravo");
     fs::remove(medium_ / "a.txt");
     writeFile(medium_ / "docs" / "new.txt", "n");
+    writeFile(medium_ / "Pack.ZIP", "PK"); // an archive's line keeps the archive file's size
     const checks::CheckReport report = check();
     EXPECT_EQ(findings(report), (std::vector<std::string>{
                                     "Отсутствует \\a.txt ",
+                                    "Изменён \\pack.zip размер 13 -> 2",
                                     "Изменён \\docs\\b.txt размер 11 -> 5",
                                     "Изменён \\docs\\c.bin содержимое",
                                     "Новый \\docs\\new.txt ",
                                 }));
     EXPECT_FALSE(report.matches());
-    EXPECT_EQ(report.missing + report.changed + report.added, 4);
+    EXPECT_EQ(report.missing + report.changed + report.added, 5);
 }
 
 TEST_F(MediumCheck, DatesFoldersAndUnreadableFiles)
@@ -129,6 +136,45 @@ TEST_F(MediumCheck, DatesFoldersAndUnreadableFiles)
     EXPECT_TRUE(checks::checkMedium(disk_, dir_ / "gone", {}).findings.at(0).kind == checks::FindingKind::Unreadable);
     fs::remove(disk_ / "Files.Lst");
     EXPECT_TRUE(check().listingMissing);
+}
+
+// A file on a failing drive: it opens, and every read of it fails with EIO.
+class FailingFile final : public posix::ByteView {
+public:
+    explicit FailingFile(std::int64_t size) : size_(size) {}
+    std::int64_t size() const override { return size_; }
+    posix::IoResult readAt(std::int64_t, void*, std::size_t) const override { return {0, EIO}; }
+
+private:
+    std::int64_t size_;
+};
+
+// An opener that fails the reads of one file and opens the rest from the file system.
+posix::FileOpener failingReadsOf(const fs::path& broken)
+{
+    return [broken](const fs::path& file) {
+        if (file == broken)
+            return posix::ReadOnlyFile(std::make_shared<FailingFile>(static_cast<std::int64_t>(fs::file_size(file))));
+        return posix::ReadOnlyFile(file);
+    };
+}
+
+TEST_F(MediumCheck, ReadErrorIsUnreadableAndTheCheckGoesOn)
+{
+    const posix::FileOpener opener = failingReadsOf(medium_ / "docs" / "c.bin");
+    const checks::CheckReport report = checks::checkMedium(disk_, medium_, {}, {}, nullptr, opener);
+    EXPECT_EQ(findings(report),
+              (std::vector<std::string>{"Не читается \\docs\\c.bin " + std::string(std::strerror(EIO))}));
+    EXPECT_EQ(report.findings.front().error, EIO);
+    EXPECT_FALSE(report.matches());
+    EXPECT_EQ(report.hashesCompared, 1); // a.txt, read before it and compared
+    EXPECT_EQ(checks::summaryLine(report), "Проверено файлов: 3, папок: 2, по хешу: 1; отсутствуют: 0, изменены: 0, "
+                                           "не читаются: 1, новые: 0");
+
+    // A file without a stored hash is read only when asked: b.txt fails only then.
+    const posix::FileOpener bFails = failingReadsOf(medium_ / "docs" / "b.txt");
+    EXPECT_TRUE(checks::checkMedium(disk_, medium_, {}, {}, nullptr, bFails).matches());
+    EXPECT_EQ(checks::checkMedium(disk_, medium_, {true}, {}, nullptr, bFails).unreadable, 1);
 }
 
 } // namespace

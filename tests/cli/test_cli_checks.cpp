@@ -1,7 +1,10 @@
 // Content hashes, duplicates and verify end to end: a folder scanned by verolith-cli,
 // then changed the ways a medium changes.
 
+#include "checks/medium_check.h"
+#include "cli/verify_report.h"
 #include "extract/jpeg_encoder.h"
+#include "posix/read_only_file.h"
 #include "store/content_hashes.h"
 #include "store/indexed_container.h"
 #include "store/listing_entries.h"
@@ -13,8 +16,11 @@
 
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 using verolith::testsupport::readBytes;
 using verolith::testsupport::TempDir;
@@ -70,9 +76,9 @@ TEST_F(CliChecks, HashesAddTheirOwnFilesAndChangeNoOther)
     EXPECT_EQ(readBytes(home_ / "data" / "CD.lst"), readBytes(plain / "data" / "CD.lst"));
     EXPECT_FALSE(fs::exists(without / "hash.fld"));
     EXPECT_FALSE(fs::exists(without / "hash.idx"));
-    // big.bin, copy.dat, notes.txt and the member notes.txt (read for its description);
-    // pack.zip itself is listed as an archive folder and has no hash.
-    EXPECT_EQ(fs::file_size(with / "hash.idx"), 4u * 8);
+    // big.bin, copy.dat, notes.txt, pack.zip (listed as an archive folder) and the
+    // member notes.txt (read for its description).
+    EXPECT_EQ(fs::file_size(with / "hash.idx"), 5u * 8);
 }
 
 TEST_F(CliChecks, DuplicatesByHashAndByName)
@@ -102,7 +108,7 @@ TEST_F(CliChecks, VerifyCatchesFlippedTruncatedAndRemovedFiles)
     ASSERT_EQ(scan(home_, true).status, 0);
     const CliRun same = cli(home_, {"verify", "FLD1"});
     EXPECT_EQ(same.status, 0) << same.out;
-    EXPECT_EQ(same.out, "Проверено файлов: 3, папок: 2, по хешу: 3; отсутствуют: 0, изменены: 0, не читаются: 0, "
+    EXPECT_EQ(same.out, "Проверено файлов: 3, папок: 2, по хешу: 4; отсутствуют: 0, изменены: 0, не читаются: 0, "
                         "новые: 0. Диск совпадает с каталогом\n");
 
     // One byte flipped, size and date kept: only the hash can tell.
@@ -125,6 +131,81 @@ TEST_F(CliChecks, VerifyCatchesFlippedTruncatedAndRemovedFiles)
     EXPECT_EQ(cli(home_, {"verify", "FLD1", "--mount", q(dir_ / "moved")}).status, 3);
     EXPECT_EQ(cli(home_, {"verify", "FLD1"}).status, 3); // the folder is gone: the root is unreadable
     EXPECT_EQ(cli(home_, {"verify", "NOSUCH"}).status, 1);
+}
+
+// A medium with a file that opens but cannot be read (EIO, as a scratched disc gives):
+// verify names it, counts it in the summary and exits as for a medium that differs.
+TEST_F(CliChecks, VerifyReportsAFileThatCannotBeRead)
+{
+    if (zipMissing_)
+        MISSING_TOOL("zip");
+    ASSERT_EQ(scan(home_, true).status, 0);
+    struct FailingFile final : verolith::posix::ByteView {
+        std::int64_t size() const override { return 200000; }
+        verolith::posix::IoResult readAt(std::int64_t, void*, std::size_t) const override { return {0, EIO}; }
+    };
+    const fs::path broken = medium_ / "sub" / "copy.dat";
+    const verolith::posix::FileOpener opener = [&](const fs::path& file) {
+        return file == broken ? verolith::posix::ReadOnlyFile(std::make_shared<FailingFile>())
+                              : verolith::posix::ReadOnlyFile(file);
+    };
+    const auto report = verolith::checks::checkMedium(home_ / "data" / "CDFLD1", medium_, {}, {}, nullptr, opener);
+    std::ostringstream out, err;
+    EXPECT_EQ(verolith::cli::printCheckReport(report, out, err), verolith::cli::kVerifyDiffers);
+    EXPECT_EQ(out.str(), "Не читается: \\sub\\copy.dat (" + std::string(std::strerror(EIO))
+                             + ")\nПроверено файлов: 3, папок: 2, по хешу: 3; отсутствуют: 0, изменены: 0, "
+                               "не читаются: 1, новые: 0\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+// An archive's hash is stored under the number of its own line, whether the scan lists
+// it as a folder (pack.zip) or could not and wrote it as a file (broken.zip).
+TEST_F(CliChecks, ArchivesGetTheirOwnHashes)
+{
+    if (zipMissing_)
+        MISSING_TOOL("zip");
+    const std::string junk = "not an archive, though named as one";
+    writeBytes(medium_ / "broken.zip", junk);
+    const fs::path other = dir_ / "other";
+    fs::create_directories(other / "deep");
+    fs::copy_file(medium_ / "pack.zip", other / "deep" / "same.zip");
+    writeBytes(other / "junk.zip", junk);
+    ASSERT_EQ(scan(home_, true).status, 0);
+    ASSERT_EQ(cli(home_, {"scan", "--yes", "--hashes", "on", q(other)}).status, 0);
+
+    // Hashes under wrong numbers would show as changed content here.
+    const CliRun same = cli(home_, {"verify", "FLD1"});
+    EXPECT_EQ(same.status, 0) << same.out;
+    EXPECT_NE(same.out.find("по хешу: 5;"), std::string::npos) << same.out;
+
+    const std::string disk = q(medium_).toStdString(), otherDisk = q(other).toStdString();
+    const CliRun byHash = cli(home_, {"duplicates", "--by", "hash"});
+    // The group of each size, in whatever order the disks come.
+    auto group = [&](const std::string& size) {
+        const size_t start = byHash.out.find("копий 2 по " + size + " байт");
+        return start == std::string::npos ? std::string()
+                                          : byHash.out.substr(start, byHash.out.find("Группа", start) - start);
+    };
+    const std::string zips = group(std::to_string(fs::file_size(medium_ / "pack.zip")));
+    EXPECT_NE(zips.find(disk + "\t\\pack.zip\t"), std::string::npos) << byHash.out;
+    EXPECT_NE(zips.find(otherDisk + "\t\\deep\\same.zip\t"), std::string::npos);
+    const std::string junks = group(std::to_string(junk.size()));
+    EXPECT_NE(junks.find(disk + "\t\\broken.zip\t"), std::string::npos);
+    EXPECT_NE(junks.find(otherDisk + "\t\\junk.zip\t"), std::string::npos);
+
+    // One byte flipped in each archive, sizes and dates kept.
+    for (const fs::path& file : {medium_ / "pack.zip", medium_ / "broken.zip"}) {
+        const auto date = fs::last_write_time(file);
+        std::string bytes = readBytes(file);
+        bytes[bytes.size() / 2] ^= 1;
+        writeBytes(file, bytes);
+        fs::last_write_time(file, date);
+    }
+    const CliRun changed = cli(home_, {"verify", "FLD1"});
+    EXPECT_EQ(changed.status, 3);
+    EXPECT_NE(changed.out.find("Изменён: \\pack.zip (содержимое)\n"), std::string::npos) << changed.out;
+    EXPECT_NE(changed.out.find("Изменён: \\broken.zip (содержимое)\n"), std::string::npos);
+    EXPECT_NE(changed.out.find("изменены: 2,"), std::string::npos);
 }
 
 namespace {

@@ -4,11 +4,14 @@
 #include "dups/duplicate_search.h"
 #include "store/content_hashes.h"
 #include "store/disk_list.h"
+#include "store/listing_entries.h"
 #include "support/temp_dir.h"
+#include "text/fields.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 using namespace verolith;
 using verolith::testsupport::TempDir;
@@ -118,6 +121,46 @@ TEST_F(Duplicates, ChosenDisksMissingListingsAndStop)
     dups::DuplicateCallbacks stop;
     stop.stopRequested = [] { return true; };
     EXPECT_TRUE(dups::findDuplicates(home_ / "data", disks_, {}, stop).stopped);
+}
+
+// The search reads each file of a group again at its place in the listing: its folder
+// path and number must be the ones the listing walk gives, whatever the line ends,
+// blank lines, padded lines and damaged levels.
+TEST(DuplicatePlaces, PathsAndNumbersAreTheListingWalks)
+{
+    TempDir home;
+    const fs::path data = home / "data";
+    fs::create_directories(data / "CDFLD1");
+    writeBytes(data / "CD.lst", "FLD1*One*/a*0*0*0**\r\n");
+    const std::string listing = "0\\E:*30.12.1899*0\r\n"
+                                "a.txt*10*01.01.2001\r\n"
+                                "1\\soft*01.01.2001*0\n"
+                                "\r\n"
+                                "  A.TXT *10*02.02.2002  \r"
+                                "7\\deep*01.01.2001*0\r\n"
+                                "a.txt*10*01.01.2001\r\n"
+                                "x\\odd*01.01.2001*0\r\n"
+                                "a.txt*10*01.01.2001\r\n"
+                                "2\\pack.zip|*01.01.2001*99\r\n"
+                                "3\\in*01.01.2001*0\r\n"
+                                "a.txt*10*01.01.2001\r\n"
+                                "0\\second root*01.01.2001*0\r\n"
+                                "a.txt*10*01.01.2001";
+    writeBytes(data / "CDFLD1" / "Files.Lst", listing);
+    std::set<std::string> walked;
+    store::forEachListingEntry(data / "CDFLD1" / "Files.Lst", [&](const store::ListingEntry& e) {
+        if (!e.folder)
+            walked.insert(std::to_string(e.number) + " " + *e.path + "\\" + std::string(text::trimBlanks(e.name)));
+        return true;
+    });
+    const store::DiskList list = store::parseDiskList(testsupport::readBytes(data / "CD.lst"));
+    const dups::DuplicateRun run = dups::findDuplicates(data, {list.disks.front().get()}, {});
+    ASSERT_EQ(run.groups.size(), 1u);
+    std::set<std::string> found;
+    for (const store::TFileInfo& f : run.groups.front().entries)
+        found.insert(std::to_string(f.Number) + " " + f.Path + "\\" + f.Name);
+    EXPECT_EQ(found, walked);
+    EXPECT_EQ(found.size(), 6u);
 }
 
 } // namespace
