@@ -4,6 +4,7 @@
 
 #include "ui/main_window.h"
 
+#include "image/remembered_image.h"
 #include "store/content_hashes.h"
 #include "store/disk_id.h"
 #include "store/entry_location.h"
@@ -38,8 +39,13 @@ void MainWindow::verifySelectedDisk()
     const auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId);
     if (!folder)
         return;
-    const std::optional<std::filesystem::path> base =
+    std::optional<std::filesystem::path> base =
         disk->Kind == store::kDiscKind ? discRoot(disk->DiskId) : std::optional(store::folderDiskBase(*disk));
+    // A disc in no drive is checked against the image it was scanned from, when that
+    // image still holds it.
+    if (!base && disk->Kind == store::kDiscKind)
+        if (auto remembered = image::openRememberedImage(*folder, disk->DiskId))
+            base = remembered->path;
     const bool hashes = std::filesystem::exists(*folder / store::kHashContainerName);
     VerifyDialog(*disk, *folder, base, hashes, this).exec();
 }

@@ -1,5 +1,6 @@
 #include "ui/verify_dialog.h"
 
+#include "image/image_check.h"
 #include "text/catalogue_name.h"
 
 #include <QCheckBox>
@@ -33,12 +34,17 @@ VerifyDialog::VerifyDialog(const store::TCDInfo& disk, std::filesystem::path dis
     if (base)
         base_->setText(QFile::decodeName(base->native().c_str()));
     else
-        base_->setPlaceholderText(QStringLiteral("диск не найден в приводах: укажите, где он смонтирован"));
+        base_->setPlaceholderText(
+            QStringLiteral("диск не найден в приводах: укажите, где он смонтирован, или его образ"));
     where->addWidget(base_, 1);
     chooseButton_ = new QPushButton(QStringLiteral("Обзор..."), this);
     chooseButton_->setObjectName(QStringLiteral("Choose_Btn"));
     connect(chooseButton_, &QPushButton::clicked, this, &VerifyDialog::chooseBase);
     where->addWidget(chooseButton_);
+    chooseImageButton_ = new QPushButton(QStringLiteral("Образ..."), this);
+    chooseImageButton_->setObjectName(QStringLiteral("ChooseImage_Btn"));
+    connect(chooseImageButton_, &QPushButton::clicked, this, &VerifyDialog::chooseImage);
+    where->addWidget(chooseImageButton_);
     layout->addLayout(where);
 
     readAll_ = new QCheckBox(QStringLiteral("Прочитать все файлы целиком (файлы с хешем читаются всегда)"), this);
@@ -93,10 +99,20 @@ void VerifyDialog::chooseBase()
         base_->setText(folder);
 }
 
+void VerifyDialog::chooseImage()
+{
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Образ диска"), base_->text(),
+                                                      QStringLiteral("Образы дисков (*.iso *.bin *.img *.udf);;"
+                                                                     "Все файлы (*)"));
+    if (!file.isEmpty())
+        base_->setText(file);
+}
+
 void VerifyDialog::setRunning(bool running)
 {
     startButton_->setEnabled(!running);
     chooseButton_->setEnabled(!running);
+    chooseImageButton_->setEnabled(!running);
     base_->setEnabled(!running);
     readAll_->setEnabled(!running);
     closeButton_->setText(running ? QStringLiteral("Стоп") : QStringLiteral("Закрыть"));
@@ -139,20 +155,25 @@ void VerifyDialog::start()
             QMetaObject::invokeMethod(
                 progress_, [bar = progress_, percent] { bar->setValue(percent); }, Qt::QueuedConnection);
         };
-        checks::CheckReport report = checks::checkMedium(diskFolder_, base, options, callbacks);
+        image::ImageCheckResult result = image::checkMediumOrImage(diskFolder_, base, options, callbacks);
         QMetaObject::invokeMethod(
-            this, [this, report = std::move(report)]() mutable { finish(std::move(report)); }, Qt::QueuedConnection);
+            this, [this, result = std::move(result)]() mutable { finish(std::move(result)); }, Qt::QueuedConnection);
     });
     thread_->start();
 }
 
-void VerifyDialog::finish(checks::CheckReport report)
+void VerifyDialog::finish(image::ImageCheckResult result)
 {
     thread_->wait();
     delete thread_;
     thread_ = nullptr;
     setRunning(false);
-    report_ = std::move(report);
+    report_ = std::move(result.report);
+    if (result.imageError) {
+        summary_->setText(
+            QString::fromStdString(image::describeImageError(result.imageError, base_->text().toStdString())));
+        return;
+    }
     for (const checks::Finding& f : report_.findings) {
         auto* item = new QTreeWidgetItem(findings_);
         item->setText(0, QString::fromStdString(checks::findingLabel(f)));

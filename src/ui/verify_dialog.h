@@ -1,9 +1,11 @@
 #pragma once
-// "Проверить диск": a catalogued disk compared with its medium (the folder, or the disc
-// in a drive, or a place the user picks) off the GUI thread, with progress and a stop
+// "Проверить диск": a catalogued disk compared with its medium (the folder, the disc in
+// a drive or the image it was scanned from, or a place or image file the user picks)
+// off the GUI thread, with progress and a stop
 // button; the differences are listed in the dialog with the summary line under them.
 
 #include "checks/medium_check.h"
+#include "image/image_check.h"
 #include "store/disk_list.h"
 
 #include <QDialog>
@@ -30,7 +32,8 @@ public:
                  std::optional<std::filesystem::path> base, bool hasHashes, QWidget* parent = nullptr);
     ~VerifyDialog() override;
 
-    // The report of the last run (for tests and callers).
+    // The report of the last run (for tests and callers); empty when the medium was a
+    // file that could not be read as a disc image.
     const checks::CheckReport& report() const { return report_; }
 
 protected:
@@ -39,7 +42,8 @@ protected:
 private:
     void start();
     void chooseBase();
-    void finish(checks::CheckReport report);
+    void chooseImage();
+    void finish(image::ImageCheckResult result);
     void setRunning(bool running);
 
     std::filesystem::path diskFolder_;
@@ -49,6 +53,7 @@ private:
 
     QLineEdit* base_ = nullptr;
     QPushButton* chooseButton_ = nullptr;
+    QPushButton* chooseImageButton_ = nullptr;
     QCheckBox* readAll_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QTreeWidget* findings_ = nullptr;

@@ -9,6 +9,7 @@
 #include "store/indexed_container.h"
 #include "store/listing_entries.h"
 #include "support/cli_runner.h"
+#include "support/disc_images.h"
 #include "support/missing_tool.h"
 #include "support/temp_dir.h"
 
@@ -131,6 +132,31 @@ TEST_F(CliChecks, VerifyCatchesFlippedTruncatedAndRemovedFiles)
     EXPECT_EQ(cli(home_, {"verify", "FLD1", "--mount", q(dir_ / "moved")}).status, 3);
     EXPECT_EQ(cli(home_, {"verify", "FLD1"}).status, 3); // the folder is gone: the root is unreadable
     EXPECT_EQ(cli(home_, {"verify", "NOSUCH"}).status, 1);
+}
+
+// A disc scanned from an image, in no drive: the image it was scanned from is checked,
+// and --mount takes an image file as well as a folder.
+TEST_F(CliChecks, VerifyReadsDiscImages)
+{
+    const fs::path iso = dir_ / "disc.iso";
+    if (!verolith::testsupport::makeIsoImage(medium_, iso, "CHECKED", true))
+        MISSING_TOOL("xorriso");
+    const CliRun scanned = cli(home_, {"scan", "--image", q(iso)});
+    ASSERT_EQ(scanned.status, 0) << scanned.err;
+    const QString id = QString::fromStdString(scanned.out.substr(0, scanned.out.find('\n')));
+    const CliRun same = cli(home_, {"verify", id});
+    EXPECT_EQ(same.status, 0) << same.out << same.err;
+    EXPECT_NE(same.err.find("Проверяется образ диска " + iso.native()), std::string::npos) << same.err;
+
+    writeBytes(medium_ / "sub" / "notes.txt", "other notes, longer");
+    ASSERT_TRUE(verolith::testsupport::makeIsoImage(medium_, dir_ / "other.iso", "CHECKED", true));
+    const CliRun changed = cli(home_, {"verify", id, "--mount", q(dir_ / "other.iso")});
+    EXPECT_EQ(changed.status, 3);
+    EXPECT_NE(changed.out.find("Изменён: \\sub\\notes.txt (размер 14 -> 19"), std::string::npos) << changed.out;
+
+    const CliRun notImage = cli(home_, {"verify", id, "--mount", q(medium_ / "big.bin")});
+    EXPECT_EQ(notImage.status, 1);
+    EXPECT_NE(notImage.err.find("Не удалось распознать образ диска"), std::string::npos) << notImage.err;
 }
 
 // A medium with a file that opens but cannot be read (EIO, as a scratched disc gives):
