@@ -123,6 +123,27 @@ TEST_F(Duplicates, ChosenDisksMissingListingsAndStop)
     EXPECT_TRUE(dups::findDuplicates(home_ / "data", disks_, {}, stop).stopped);
 }
 
+// A listing replaced after the search has read it (a rescan saved meanwhile) holds other
+// lines at the places the search noted: that disk is reported, never misread.
+TEST_F(Duplicates, ListingReplacedDuringTheSearchIsReportedNotMisread)
+{
+    const fs::path listing = home_ / "data" / "CDFLD2" / "Files.Lst";
+    dups::DuplicateCallbacks callbacks;
+    callbacks.progress = [&](std::size_t done, std::size_t total) {
+        if (done == total) {
+            writeBytes(fs::path(listing) += ".new", "0\\b*30.12.1899*0\r\n"
+                                                    "other.txt*9*01.01.2001\r\n"
+                                                    "song.mp3*4000*01.02.2004 10:15:00\r\n");
+            fs::rename(fs::path(listing) += ".new", listing);
+        }
+    };
+    const dups::DuplicateRun run = dups::findDuplicates(home_ / "data", disks_, {}, callbacks);
+    EXPECT_EQ(run.unreadableDisks, std::vector<std::string>{"FLD2"});
+    ASSERT_EQ(run.groups.size(), 1u);
+    for (const store::TFileInfo& f : run.groups.front().entries)
+        EXPECT_EQ(f.DiskId, "AAAA0001");
+}
+
 // The search reads each file of a group again at its place in the listing: its folder
 // path and number must be the ones the listing walk gives, whatever the line ends,
 // blank lines, padded lines and damaged levels.
