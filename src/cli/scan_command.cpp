@@ -8,9 +8,11 @@
 #include "image/image_scan.h"
 #include "platform/linux_drives.h"
 #include "scan/scan_setup.h"
+#include "store/catalogue_conversion.h"
 #include "store/catalogue_location.h"
 #include "store/catalogue_lock.h"
 #include "store/disk_commit.h"
+#include "store/file_io.h"
 #include "store/settings.h"
 #include "text/catalogue_name.h"
 
@@ -116,7 +118,8 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
         std::cerr << "Нет такой папки: " << printableArgument(root.native()) << '\n';
         return 1;
     }
-    if (store::prepareDataFolder(catalogue.dataFolder).status != store::DataFolderStatus::Ready) {
+    const store::DataFolderResult dataFolder = store::prepareDataFolder(catalogue.dataFolder);
+    if (dataFolder.status != store::DataFolderStatus::Ready) {
         std::cerr << "Нет доступа на запись в каталог " << printableArgument(catalogue.dataFolder.native()) << '\n';
         return 1;
     }
@@ -139,6 +142,14 @@ int runScan(const CatalogueAccess& catalogue, const ScanOptions& o)
     store::Settings settings =
         store::initSettings(catalogue.programFolder, catalogue.dataFolder, catalogue.programFolder);
     applyOptions(o, settings);
+    // A catalogue begun here is of today's layout, as the window leaves a new one;
+    // without the mark the window would take it for an old one and convert it.
+    if (dataFolder.firstRun && !std::filesystem::exists(catalogue.dataFolder / store::kDataConfigFileName, ec)) {
+        store::Settings layout = settings;
+        layout.baseVersion = store::kCurrentBaseVersion;
+        static_cast<void>(store::writeFileAtomically(catalogue.dataFolder / store::kDataConfigFileName,
+                                                     store::dataConfigText(layout)));
+    }
     std::optional<image::ImageScan> imageScan;
     if (isImage) {
         image::ImageScanResult prepared = image::prepareImageScan(root, folders, settings);

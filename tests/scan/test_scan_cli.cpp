@@ -39,6 +39,8 @@ TEST(ScanCommand, ScansReplacesOnlyWithYesAndKeepsTheId)
     EXPECT_NE(first.err.find("Папок: 1  Файлов: 3"), std::string::npos) << first.err;
     std::string listing = readBytes(dir / "home" / "data" / "CDFLD1" / "Files.Lst");
     EXPECT_TRUE(listing.starts_with("0\\tree*30.12.1899*5\r\nreadme.txt*5*"));
+    // The new catalogue is marked with today's layout, so the window never converts it.
+    EXPECT_EQ(readBytes(dir / "home" / "data" / "data.cfg"), "[General]\r\nBaseVersion = 1.4\r\n");
 
     writeBytes(dir / "tree" / "more.txt", "x");
     CliRun refused = cli(dir, {"scan", tree(dir)});
