@@ -209,13 +209,16 @@ std::uint64_t sortedHash(const ui::FolderListing& rows, int column, bool descend
     return hash.value();
 }
 
-// Sorts a folder of 200 000 files by each column, both ways; the slowest sort.
-double slowestSort(const std::filesystem::path& folder, int repeats, bool& same)
+// Sorts a folder of 200 000 files by each column, both ways; the slowest sort. A
+// third of the names begin with the prefix. With `hashed`, the order must give the
+// hashes above.
+double slowestSort(const std::filesystem::path& folder, const QString& prefix, int columns, bool hashed, int repeats,
+                   bool& same)
 {
     std::string listing;
     store::appendFolderLine(listing, 0, "Big", 0.0, 0);
     const char* const extensions[] = {".txt", ".jpg", ".mp3", ".doc", ".exe", ".pdf", ".avi", ".zip"};
-    const std::string cyrillic = text::toCp1251(QStringLiteral("Отчёт "));
+    const std::string cyrillic = text::toCp1251(prefix);
     for (long long i = 0; i < 200000; ++i)
         store::appendFileLine(listing,
                               (i % 3 ? "file" : cyrillic) + std::to_string((i * 7919) % 200000) + extensions[i % 8],
@@ -224,7 +227,7 @@ double slowestSort(const std::filesystem::path& folder, int repeats, bool& same)
     store::TDiskTree tree = store::loadFileTree(folder / "Files.Lst").tree;
     ui::FileTypeNames types;
     double slowest = 0;
-    for (int column = 0; column < 4; ++column)
+    for (int column = 0; column < columns; ++column)
         for (bool descending : {false, true}) {
             ui::FolderListing rows;
             std::vector<double> wall, cpu;
@@ -235,7 +238,7 @@ double slowestSort(const std::filesystem::path& folder, int repeats, bool& same)
             }
             bool collatorOrder = true;
             const std::uint64_t hash = sortedHash(rows, column, descending, types, collatorOrder);
-            const bool expected = hash == kSortHashes[column][descending ? 1 : 0] && collatorOrder;
+            const bool expected = (!hashed || hash == kSortHashes[column][descending ? 1 : 0]) && collatorOrder;
             same = same && expected;
             std::printf("sort by column %d%s: %.3f s wall, %.3f s CPU; hash %016llx%s\n", column,
                         descending ? " descending" : "", median(wall), median(cpu),
@@ -301,7 +304,10 @@ int main(int argc, char* argv[])
 
     std::filesystem::create_directories(home.path() / "sort");
     bool sortsSame = true;
-    const double sort = slowestSort(home.path() / "sort", repeats, sortsSame);
+    const double sort = slowestSort(home.path() / "sort", QStringLiteral("Отчёт "), 4, true, repeats, sortsSame);
     std::printf("slowest sort of a folder of 200 000 files: %.3f s (aim 0.2 s)\n", sort);
+    // Signs outside the weight table send the names to the collator.
+    const double signs = slowestSort(home.path() / "sort", QStringLiteral("Отчёт № "), 1, false, repeats, sortsSame);
+    std::printf("the same with \"№\" in a third of the names, by name: %.3f s\n", signs);
     return shown == kShownHash && sortsSame ? 0 : 2;
 }
