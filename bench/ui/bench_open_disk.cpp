@@ -276,9 +276,12 @@ int main(int argc, char* argv[])
     const auto listing = home.path() / "data" / "CDFLD1" / "Files.Lst";
     std::size_t lines = 0;
     std::size_t heapBefore = 0, heapAfter = 0;
-    std::vector<double> readWall, readCpu, openWall, openCpu;
+    std::vector<double> readWall, readCpu, openWall, openCpu, loadWall, loadCpu;
     for (int k = 0; k < repeats; ++k) {
         const Took read = timed([&] { lines = readLines(listing); });
+        const Took load = timed([&] { static_cast<void>(store::loadFileTree(listing)); });
+        loadWall.push_back(load.wall);
+        loadCpu.push_back(load.cpu);
         if (k == 0)
             heapBefore = heapInUse();
         const Took opened = timed([&] { open("FLD1"); });
@@ -297,7 +300,12 @@ int main(int argc, char* argv[])
     std::printf("reading the listing's lines: %.3f s wall, %.3f s CPU\n", median(readWall), median(readCpu));
     std::printf("open disk: %.3f s wall, %.3f s CPU; ratio %.2f wall, %.2f CPU (aim 3)\n", median(openWall),
                 median(openCpu), median(openWall) / median(readWall), median(openCpu) / median(readCpu));
+    std::printf("of which the engine's loading (loadFileTree, freeing included): %.3f s wall, %.3f s CPU\n",
+                median(loadWall), median(loadCpu));
     std::printf("memory kept: %.1f bytes per entry (aim 70)\n", perEntry);
+    // "open" as the second argument: the opening alone, for a profiler.
+    if (argc > 2 && std::string_view(argv[2]) == "open")
+        return 0;
     const std::uint64_t shown = shownHash(folders, files);
     std::printf("shown hash %016llx%s\n", static_cast<unsigned long long>(shown),
                 shown == kShownHash ? "" : " CHANGED");
