@@ -170,22 +170,32 @@ ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgres
 
         if (line.text.empty() || !folder)
             continue;
-        // The fields after the name, as splitFileLine takes them; they are short, so a
-        // plain loop beats a library search.
+        // The fields after the name, as splitFileLine takes them. They are short: plain
+        // loops beat library searches, the digits of a size are read as they are
+        // passed, and a date like the last one is recognised without looking for its end.
         const char* const end = line.text.data() + line.text.size();
         const char* const sizeBegin = line.text.data() + std::min(line.name.size() + 1, line.text.size());
         const char* sizeEnd = sizeBegin;
+        std::int64_t size = 0;
+        while (sizeEnd < end && *sizeEnd >= '0' && *sizeEnd <= '9')
+            size = size * 10 + (*sizeEnd++ - '0');
+        const bool plainSize = sizeEnd > sizeBegin && sizeEnd - sizeBegin < 19 && (sizeEnd == end || *sizeEnd == '*');
         while (sizeEnd < end && *sizeEnd != '*')
             ++sizeEnd;
+        if (!plainSize)
+            size = parseListingSize(std::string_view(sizeBegin, static_cast<size_t>(sizeEnd - sizeBegin)));
         const char* const dateBegin = sizeEnd < end ? sizeEnd + 1 : end;
-        const char* dateEnd = dateBegin;
-        while (dateEnd < end && *dateEnd != '*')
-            ++dateEnd;
-        const std::string_view sizeText(sizeBegin, static_cast<size_t>(sizeEnd - sizeBegin));
+        const char* dateEnd = dateBegin + lastDateText.size();
+        if (lastDateText.data() == nullptr || dateEnd > end || (dateEnd < end && *dateEnd != '*')
+            || std::string_view(dateBegin, lastDateText.size()) != lastDateText) {
+            dateEnd = dateBegin;
+            while (dateEnd < end && *dateEnd != '*')
+                ++dateEnd;
+        }
         const std::string_view dateText(dateBegin, static_cast<size_t>(dateEnd - dateBegin));
         TCDFileInfo& file = tree.files.emplace_back();
         file.Name.assign(line.name);
-        file.Size = parseListingSize(sizeText);
+        file.Size = size;
         file.Date = dateOf(dateText);
         file.Number = number;
         file.InArchive = folder->info.Kind != kPlainFolder;

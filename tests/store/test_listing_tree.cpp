@@ -346,6 +346,8 @@ TEST(ListingTree, FileFieldsAreTheLineReadersFields)
     // what the line reader and splitFileLine make of its line.
     TempDir dir;
     std::mt19937 random(1812);
+    // Field bits, line ends, a folder line, and whole file lines whose dates are like
+    // the last one or only begin like it.
     const std::vector<std::string> pieces = {"*",
                                              "**",
                                              "\\",
@@ -362,7 +364,10 @@ TEST(ListingTree, FileFieldsAreTheLineReadersFields)
                                              " 9:05:07",
                                              "a.txt",
                                              "\xB8",
-                                             "0\\R*30.12.1899*0\r\n"};
+                                             "0\\R*30.12.1899*0\r\n",
+                                             "f*1*01.02.2004\r\n",
+                                             "g*2*01.02.2004*x\r\n",
+                                             "h*3*01.02.20045\r\n"};
     for (int round = 0; round < 300; ++round) {
         std::string bytes = "0\\R*30.12.1899*0\r\n";
         for (size_t n = random() % 60; n > 0; --n)
