@@ -26,6 +26,7 @@
 #include "ui/file_type_names.h"
 #include "ui/folder_listing.h"
 #include "ui/main_window.h"
+#include "ui/search_task.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -303,6 +304,13 @@ int main(int argc, char* argv[])
     std::printf("of which the engine's loading (loadFileTree, freeing included): %.3f s wall, %.3f s CPU\n",
                 median(loadWall), median(loadCpu));
     std::printf("memory kept: %.1f bytes per entry (aim 70)\n", perEntry);
+    // A search limited to the loaded disk's folders still copies its tree on the
+    // window's thread when it starts.
+    {
+        const store::TDiskTree tree = store::loadFileTree(listing).tree;
+        const Took copy = timed([&] { static_cast<void>(ui::copyDiskTree(tree)); });
+        std::printf("copying the tree for a folder search: %.3f s wall, %.3f s CPU\n", copy.wall, copy.cpu);
+    }
     // "open" as the second argument: the opening alone, for a profiler.
     if (argc > 2 && std::string_view(argv[2]) == "open")
         return 0;
