@@ -104,7 +104,11 @@ void MainWindow::showLoadProgress(std::int64_t done, std::int64_t total, const Q
     if (!bar) {
         bar = new QProgressBar(statusBar());
         bar->setObjectName(QStringLiteral("LoadProgress"));
-        bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; }"));
+        // White text on a dark track: on the style's light track the part of the text
+        // beyond the filled chunk could not be read. Style sheets align by text-align.
+        bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; "
+                                          "text-align: left; background: #5f5f5f; border: 1px solid #404040; }"
+                                          "QProgressBar::chunk { background: #2f7fd0; }"));
         bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         bar->setGeometry(statusPanels_[0]->width() + statusPanels_[1]->width() + 2, 2,
                          std::max(statusPanels_[2]->width() - 2, 100), 15);
