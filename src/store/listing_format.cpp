@@ -32,6 +32,16 @@ std::int64_t parseListingSize(std::string_view text)
 {
     // Sizes are read as full 64-bit numbers. Reading them as 32-bit (as older readers
     // of this format did) turns every file of 2 GiB or more into size 0.
+    // Nearly every size is plain digits, which cannot overflow below 19 of them; the
+    // rest (blanks, signs, hexadecimal, junk) goes to the general reader.
+    if (!text.empty() && text.size() < 19) {
+        std::int64_t value = 0;
+        size_t i = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            value = value * 10 + (text[i] - '0');
+        if (i == text.size())
+            return value;
+    }
     return text::parseInt64(text).value_or(0);
 }
 

@@ -3,11 +3,15 @@
 #include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_reader.h"
+#include "store/listing_scan.h"
 #include "store/name_order.h"
 #include "text/byte_scan.h"
 #include "text/datetime.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace verolith::store {
 namespace {
@@ -33,6 +37,23 @@ void sortNodes(std::vector<std::unique_ptr<TDiskTreeNode>>& nodes, TreeOrder ord
     });
     for (auto& node : nodes)
         sortNodes(node->children, order, names);
+}
+
+// A million file records are 64 MB of fresh memory. Taken in 2 MB pages where the
+// system allows it instead of 4 KB ones, the kernel's faults and clearing of them cost
+// a fraction of the time (a third of the whole load otherwise). Only a hint.
+void adviseLargePages(const void* data, size_t size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    static_cast<void>(data);
+    static_cast<void>(size);
+#endif
 }
 
 // Builds the tree from folder lines in listing order.
@@ -96,11 +117,10 @@ ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgres
     TDiskTreeNode* folder = nullptr;
     int openArchiveLevel = -1;
     std::int64_t lineNumber = 0;
-    std::string_view line;
-    std::int64_t offset = 0;
     // Room for every line at once: the list of a million files is not moved about.
     const std::string_view bytes = reader.bytes();
     tree.files.reserve(text::countByte(bytes.data(), bytes.size(), '\n'));
+    adviseLargePages(tree.files.data(), tree.files.capacity() * sizeof(TCDFileInfo));
     // Lines of one folder mostly share their date: each text is read once.
     std::string_view lastDateText;
     double lastDate = 0;
@@ -112,14 +132,18 @@ ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgres
         return lastDate;
     };
 
-    while (reader.next(line, offset)) {
+    // One pass over each line finds its end, its first "*" and whether it is a folder
+    // line; the lines are those ListingReader gives.
+    for (size_t pos = 0; pos < bytes.size();) {
+        const ListingLine line = readListingLine(bytes.data(), bytes.size(), pos);
+        pos = line.next;
         ++lineNumber;
         if (progress && lineNumber % kProgressStep == 0)
             progress(lineNumber);
         auto number = static_cast<std::int32_t>(lineNumber);
 
-        if (isFolderLine(line)) {
-            FolderLineFields fields = splitFolderLine(line);
+        if (line.folder) {
+            FolderLineFields fields = splitFolderLine(line.text);
             std::uint8_t kind;
             if (fields.isArchive()) {
                 kind = kArchiveFolder;
@@ -144,21 +168,42 @@ ListingLoad loadFileTree(const std::filesystem::path& listing, const LoadProgres
             continue;
         }
 
-        if (line.empty() || !folder)
+        if (line.text.empty() || !folder)
             continue;
-        FileLineFields fields = splitFileLine(line);
-        TCDFileInfo file;
-        file.Name = std::string(fields.name);
-        file.Size = parseListingSize(fields.sizeText);
-        file.Date = dateOf(fields.dateText);
+        // The fields after the name, as splitFileLine takes them. They are short: plain
+        // loops beat library searches, the digits of a size are read as they are
+        // passed, and a date like the last one is recognised without looking for its end.
+        const char* const end = line.text.data() + line.text.size();
+        const char* const sizeBegin = line.text.data() + std::min(line.name.size() + 1, line.text.size());
+        const char* sizeEnd = sizeBegin;
+        std::int64_t size = 0;
+        while (sizeEnd < end && *sizeEnd >= '0' && *sizeEnd <= '9')
+            size = size * 10 + (*sizeEnd++ - '0');
+        const bool plainSize = sizeEnd > sizeBegin && sizeEnd - sizeBegin < 19 && (sizeEnd == end || *sizeEnd == '*');
+        while (sizeEnd < end && *sizeEnd != '*')
+            ++sizeEnd;
+        if (!plainSize)
+            size = parseListingSize(std::string_view(sizeBegin, static_cast<size_t>(sizeEnd - sizeBegin)));
+        const char* const dateBegin = sizeEnd < end ? sizeEnd + 1 : end;
+        const char* dateEnd = dateBegin + lastDateText.size();
+        if (lastDateText.data() == nullptr || dateEnd > end || (dateEnd < end && *dateEnd != '*')
+            || std::string_view(dateBegin, lastDateText.size()) != lastDateText) {
+            dateEnd = dateBegin;
+            while (dateEnd < end && *dateEnd != '*')
+                ++dateEnd;
+        }
+        const std::string_view dateText(dateBegin, static_cast<size_t>(dateEnd - dateBegin));
+        TCDFileInfo& file = tree.files.emplace_back();
+        file.Name.assign(line.name);
+        file.Size = size;
+        file.Date = dateOf(dateText);
         file.Number = number;
         file.InArchive = folder->info.Kind != kPlainFolder;
-        tree.files.push_back(std::move(file));
         folder->info.FileRange.last = static_cast<std::int32_t>(tree.files.size() - 1);
     }
+    result.status = reader.failed() ? ListingStatus::ReadError : ListingStatus::Loaded;
 
     result.lineCount = lineNumber;
-    result.status = reader.failed() ? ListingStatus::ReadError : ListingStatus::Loaded;
     sortDiskTree(tree, order);
     return result;
 }

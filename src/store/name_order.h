@@ -1,11 +1,13 @@
 #pragma once
 // Stored names compared as the name collator compares their display texts, without
 // converting them. Names made only of "plain" characters (ASCII punctuation, letters
-// and digits, the Cyrillic letters) compare through a table of the collator's own
-// order of those characters: each of them weighs one collation element that differs
-// from its neighbours' at the first level, so the collator's answer for such names is
-// the comparison of their weights character by character. Any other name (an escape,
-// "Ё", typographic signs) goes to the collator itself.
+// and digits, the Cyrillic letters of Windows-1251 with "Ё", "Ї", "Ў"...) compare
+// through a table of the collator's own weights for those characters: each weighs one
+// first-level (primary) element, and letters that differ from another only by a mark
+// ("ё" beside "е") carry a second-level weight. The collator's answer for such names
+// is then the comparison of their primary weights character by character, and on a
+// tie of their secondary weights. Any other name (an escape, typographic signs,
+// letters that stand for several, "№" for "No") goes to the collator itself.
 
 #include <QCollator>
 #include <QString>
@@ -27,10 +29,15 @@ public:
     // <0, 0, >0 for any two stored names.
     int compare(std::string_view a, std::string_view b) const;
 
+    // A plain byte's weights (0 for the rest): letters of one case pair weigh the same.
+    struct Weights {
+        std::array<std::uint8_t, 256> primary{};
+        std::array<std::uint8_t, 256> secondary{};
+    };
+
 private:
     const QCollator& collator_;
-    // Weight of each plain byte; 0 for the rest. Letters of one case pair weigh the same.
-    const std::array<std::uint8_t, 256>& weight_;
+    const Weights& weights_;
 };
 
 } // namespace verolith::store

@@ -43,6 +43,9 @@ FileListPane::FileListPane(FileRowsModel& model, TileCache& tiles, QWidget* pare
     table_->header()->setSortIndicator(0, Qt::AscendingOrder);
     table_->header()->setStretchLastSection(false);
     table_->header()->setMinimumSectionSize(40);
+    // Columns grow to the rows in sight, not to the first thousand: measuring those
+    // took a sixth of opening a big disk.
+    table_->header()->setResizeContentsPrecision(0);
     const QList<int> widths = model_.columnWidths();
     for (int column = 0; column < widths.size(); ++column)
         table_->setColumnWidth(column, widths[column]);

@@ -9,6 +9,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <future>
 #include <numeric>
 #include <unordered_map>
 
@@ -23,6 +24,29 @@ constexpr std::int32_t kFileRow = 1;
 std::string_view rowName(const FolderListing::Row& row)
 {
     return row.node ? std::string_view(row.node->name) : std::string_view(row.file->Name);
+}
+
+// The collator's sort keys of stored names, made on two threads: a key costs more
+// than the sort that uses it. Each thread has a collator of its own.
+std::vector<QCollatorSortKey> nameSortKeys(const std::vector<std::string_view>& names)
+{
+    auto keysOf = [&](size_t from, size_t to) {
+        const QCollator collator = store::nameCollator();
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(to - from);
+        for (size_t k = from; k < to; ++k)
+            keys.push_back(collator.sortKey(text::displayText(names[k])));
+        return keys;
+    };
+    constexpr size_t kWorthAThread = 2000;
+    if (names.size() < kWorthAThread)
+        return keysOf(0, names.size());
+    const size_t half = names.size() / 2;
+    auto second = std::async(std::launch::async, keysOf, half, names.size());
+    std::vector<QCollatorSortKey> keys = keysOf(0, half);
+    std::vector<QCollatorSortKey> rest = second.get();
+    keys.insert(keys.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    return keys;
 }
 
 } // namespace
@@ -157,10 +181,11 @@ void FolderListing::sortRows(ListSort sort, FileTypeNames& types)
         for (Keyed& row : rows)
             row.key = rank[static_cast<size_t>(row.key)];
     } else if (sort.column == 0 && !plainNames) {
-        std::vector<QCollatorSortKey> sortKeys;
-        sortKeys.reserve(rows.size());
+        std::vector<std::string_view> texts;
+        texts.reserve(rows.size());
         for (const Keyed& row : rows)
-            sortKeys.push_back(collator.sortKey(text::displayText(row.name)));
+            texts.push_back(row.name);
+        const std::vector<QCollatorSortKey> sortKeys = nameSortKeys(texts);
         std::vector<std::size_t> order(rows.size());
         std::iota(order.begin(), order.end(), 0);
         const auto rank =

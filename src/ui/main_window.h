@@ -17,7 +17,6 @@
 #include "ui/tile_cache.h"
 #include "ui/view_style.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPoint>
 
@@ -312,7 +311,9 @@ private:
     // The loaded disk.
     std::string loadedDiskId_;
     store::TDiskTree tree_;
-    QElapsedTimer loadProgressDrawn_; // when the loading bar was last drawn
+    // Counts the times the disk page was emptied: a load that finds it changed when
+    // it ends was overtaken.
+    std::uint64_t diskGeneration_ = 0;
     DiskImages images_;
     const store::TDiskTreeNode* shownFolder_ = nullptr;
     ListSort sort_;

@@ -12,6 +12,7 @@
 #include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/folder_tree_model.h"
+#include "ui/listing_load_aside.h"
 #include "ui/search_results_page.h"
 #include "ui/themes_page.h"
 #include "ui/tool_icons.h"
@@ -34,8 +35,6 @@ namespace verolith::ui {
 namespace {
 // Loading a disk with more entries than this shows the busy cursor.
 constexpr std::int64_t kBusyCursorEntries = 1000;
-// The loading bar is drawn at most this often.
-constexpr qint64 kLoadProgressDrawMs = 40;
 } // namespace
 
 store::TCDInfo* MainWindow::loadedDisk() const
@@ -51,19 +50,34 @@ void MainWindow::openDisk(store::TCDInfo* disk)
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     clearDisk();
-    loadedDiskId_ = disk->DiskId;
-    treeModel_->setDiskId(disk->DiskId);
-    fileModel_->setDiskId(disk->DiskId);
-    const std::int64_t steps = (static_cast<std::int64_t>(disk->FileCount) + disk->FolderCount) / store::kProgressStep;
-    store::LoadProgress progress;
-    if (busy)
-        progress = [this, steps, name = text::displayText(disk->Name)](std::int64_t lines) {
-            showLoadProgress(lines / store::kProgressStep, steps, name);
-        };
-    if (auto listing = store::findListingFile(paths_.dataFolder, disk->DiskId))
-        tree_ = store::loadFileTree(*listing, progress, {sort_.column, sort_.descending}).tree;
-    if (busy)
-        showLoadProgress(-1, 0, {});
+    const std::uint64_t generation = diskGeneration_;
+    const std::string diskId = disk->DiskId;
+    loadedDiskId_ = diskId;
+    treeModel_->setDiskId(diskId);
+    fileModel_->setDiskId(diskId);
+    if (auto listing = store::findListingFile(paths_.dataFolder, diskId)) {
+        const store::TreeOrder order{sort_.column, sort_.descending};
+        if (busy) {
+            // A big disk loads on a worker while the window draws the loading bar.
+            const std::int64_t steps =
+                (static_cast<std::int64_t>(disk->FileCount) + disk->FolderCount) / store::kProgressStep;
+            const QString name = text::displayText(disk->Name);
+            store::TDiskTree loaded = loadFileTreeAside(*listing, order, [&](std::int64_t lines) {
+                                          showLoadProgress(lines / store::kProgressStep, steps, name);
+                                      }).tree;
+            showLoadProgress(-1, 0, {});
+            // Whatever ran meanwhile (a scan storing this disk, another disk opened)
+            // has cleared the page: its result stands, this one is dropped.
+            disk = store::findDiskById(disks_, diskId);
+            if (generation != diskGeneration_ || !disk) {
+                QApplication::restoreOverrideCursor();
+                return;
+            }
+            tree_ = std::move(loaded);
+        } else {
+            tree_ = store::loadFileTree(*listing, {}, order).tree;
+        }
+    }
     if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
         images_.reset(*folder / "ico.fld", &disk->IcoIndex);
     treeModel_->setTree(&tree_, &images_, text::displayText(disk->Name), disk->Kind == store::kDiscKind);
@@ -85,13 +99,16 @@ void MainWindow::showLoadProgress(std::int64_t done, std::int64_t total, const Q
     auto* bar = statusBar()->findChild<QProgressBar*>(QStringLiteral("LoadProgress"));
     if (done < 0) {
         delete bar;
-        loadProgressDrawn_.invalidate();
         return;
     }
     if (!bar) {
         bar = new QProgressBar(statusBar());
         bar->setObjectName(QStringLiteral("LoadProgress"));
-        bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; }"));
+        // White text on a dark track: on the style's light track the part of the text
+        // beyond the filled chunk could not be read. Style sheets align by text-align.
+        bar->setStyleSheet(QStringLiteral("QProgressBar { color: white; font-weight: bold; font-size: 12px; "
+                                          "text-align: left; background: #5f5f5f; border: 1px solid #404040; }"
+                                          "QProgressBar::chunk { background: #2f7fd0; }"));
         bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         bar->setGeometry(statusPanels_[0]->width() + statusPanels_[1]->width() + 2, 2,
                          std::max(statusPanels_[2]->width() - 2, 100), 15);
@@ -100,17 +117,11 @@ void MainWindow::showLoadProgress(std::int64_t done, std::int64_t total, const Q
     }
     bar->setRange(0, static_cast<int>(std::min<std::int64_t>(total, INT_MAX)));
     bar->setValue(static_cast<int>(std::min(done, total)));
-    // The listing loads on this thread: the bar is drawn now, input waits. Drawing
-    // more often than a screen shows would cost more than the loading itself.
-    if (loadProgressDrawn_.isValid() && loadProgressDrawn_.elapsed() < kLoadProgressDrawMs && done < total)
-        return;
-    loadProgressDrawn_.start();
-    bar->repaint();
-    statusBar()->repaint();
 }
 
 void MainWindow::clearDisk()
 {
+    ++diskGeneration_;
     fileModel_->clear();
     treeModel_->setTree(nullptr, nullptr, {});
     shownFolder_ = nullptr;

@@ -1,5 +1,6 @@
 #include "store/disk_order.h"
 #include "store/listing_format.h"
+#include "store/listing_reader.h"
 #include "store/listing_tree.h"
 #include "text/datetime.h"
 
@@ -336,6 +337,64 @@ TEST(ListingTree, DamagedInputNeverBreaksTheTree)
         expectRangesPartitionFiles(any.tree);
         if (HasFatalFailure())
             FAIL() << "round " << round;
+    }
+}
+
+TEST(ListingTree, FileFieldsAreTheLineReadersFields)
+{
+    // The loader finds lines and fields in one pass of its own; every record must be
+    // what the line reader and splitFileLine make of its line.
+    TempDir dir;
+    std::mt19937 random(1812);
+    // Field bits, line ends, a folder line, and whole file lines whose dates are like
+    // the last one or only begin like it.
+    const std::vector<std::string> pieces = {"*",
+                                             "**",
+                                             "\\",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             " ",
+                                             "\t",
+                                             "12",
+                                             "-3",
+                                             "0x1F",
+                                             "99999999999999999999",
+                                             "01.02.2004",
+                                             " 9:05:07",
+                                             "a.txt",
+                                             "\xB8",
+                                             "0\\R*30.12.1899*0\r\n",
+                                             "f*1*01.02.2004\r\n",
+                                             "g*2*01.02.2004*x\r\n",
+                                             "h*3*01.02.20045\r\n"};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = "0\\R*30.12.1899*0\r\n";
+        for (size_t n = random() % 60; n > 0; --n)
+            bytes += pieces[random() % pieces.size()];
+        const auto path = testsupport::writeListing(dir, "1", bytes);
+        const double before = text::currentDateTime();
+        const ListingLoad load = loadFileTree(path);
+        const double after = text::currentDateTime();
+        std::vector<std::string> lines{""}; // by file number
+        ListingReader reader(path);
+        std::string_view line;
+        std::int64_t offset = 0;
+        while (reader.next(line, offset))
+            lines.emplace_back(line);
+        ASSERT_EQ(load.lineCount + 1, static_cast<std::int64_t>(lines.size())) << round;
+        for (const TCDFileInfo& file : load.tree.files) {
+            const std::string& text = lines.at(static_cast<size_t>(file.Number));
+            const FileLineFields fields = splitFileLine(text);
+            ASSERT_FALSE(isFolderLine(text));
+            EXPECT_EQ(file.Name, fields.name) << round;
+            EXPECT_EQ(file.Size, parseListingSize(fields.sizeText)) << round << ": " << text;
+            if (const auto date = text::parseDateTime(fields.dateText)) {
+                EXPECT_EQ(file.Date, *date) << round << ": " << text;
+            } else {
+                EXPECT_TRUE(file.Date >= before && file.Date <= after) << round << ": " << text;
+            }
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 using namespace verolith;
@@ -26,35 +27,53 @@ std::string cp1251(const char* utf8) { return text::toCp1251(QString::fromUtf8(u
 
 } // namespace
 
-TEST(NameOrder, AgreesWithTheCollatorOnEveryPairOfCharacters)
+TEST(NameOrder, AgreesWithTheCollatorOnEveryCharacterAndPair)
 {
     QCollator collator = nameCollator();
     NameOrder order(collator);
-    // Every one- and two-character name over the bytes the table may hold, sorted both
-    // ways: a character the table got wrong, or one that joins with its neighbour,
-    // shows as a different order.
+    // Every one- and two-character name over every byte a name may hold, sorted both
+    // ways: a character the table got wrong, one that joins with its neighbour or a
+    // mark that should not outweigh what follows shows as a different order.
+    std::vector<int> bytes;
+    for (int a = 0x20; a < 0x100; ++a)
+        if (a != 0x7F && a != '<')
+            bytes.push_back(a);
     std::vector<std::string> names;
-    for (int a = 0x20; a < 0x100; ++a) {
-        if (a == 0x7F || a == '<')
-            continue;
+    for (int a : bytes) {
         names.push_back(std::string(1, static_cast<char>(a)));
-        for (int b :
-             std::initializer_list<int>{'a', 'Z', '0', ' ', '.', '_', '-', '\\', 0xC0, 0xE9, 0xE8, 0xFF, 0xB8, 0xA8})
+        for (int b : bytes)
             names.push_back(std::string{static_cast<char>(a), static_cast<char>(b)});
     }
-    std::vector<std::string> byOrder = names, byCollator = names;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const auto& name : names)
+        keys.push_back(collator.sortKey(text::displayText(name)));
+    std::vector<size_t> byOrder(names.size()), byCollator(names.size());
+    std::iota(byOrder.begin(), byOrder.end(), 0);
+    std::iota(byCollator.begin(), byCollator.end(), 0);
     std::stable_sort(byOrder.begin(), byOrder.end(),
-                     [&](const std::string& x, const std::string& y) { return order.compare(x, y) < 0; });
+                     [&](size_t x, size_t y) { return order.compare(names[x], names[y]) < 0; });
     std::stable_sort(byCollator.begin(), byCollator.end(),
-                     [&](const std::string& x, const std::string& y) { return collated(collator, x, y) < 0; });
-    EXPECT_EQ(byOrder, byCollator);
+                     [&](size_t x, size_t y) { return keys[x].compare(keys[y]) < 0; });
+    ASSERT_EQ(byOrder, byCollator);
+    // Neighbours also tie exactly where the collator ties.
+    size_t plain = 0;
+    for (size_t k = 1; k < byCollator.size(); ++k) {
+        const std::string& x = names[byCollator[k - 1]];
+        const std::string& y = names[byCollator[k]];
+        plain += order.isPlain(x) && order.isPlain(y);
+        ASSERT_EQ(sign(order.compare(x, y)), sign(keys[byCollator[k - 1]].compare(keys[byCollator[k]])))
+            << x << " / " << y;
+    }
+    EXPECT_GT(plain, names.size() / 2); // most of them went through the table
 }
 
 TEST(NameOrder, AgreesWithTheCollatorOnRandomNames)
 {
     QCollator collator = nameCollator();
     NameOrder order(collator);
-    const std::string alphabet = cp1251("aAbBzZ09 ._-~!()[]{}'`^&+=,;#$%@\\|АаБбЙйИиЯяЕеЁёЬьЪъ") + "<3C>\x85\x96";
+    const std::string alphabet =
+        cp1251("aAbBzZ09 ._-~!()[]{}'`^&+=,;#$%@\\|АаБбЙйИиЯяЕеЁёЬьЪъЇїІіЎўУуЃѓГгЌќКкЄєЂђ") + "<3C>\x85\x96\xB9";
     std::mt19937 random(7);
     auto make = [&] {
         std::string s;
@@ -69,7 +88,9 @@ TEST(NameOrder, AgreesWithTheCollatorOnRandomNames)
         ASSERT_EQ(sign(order.compare(a, b)), collated(collator, a, b)) << a << " / " << b;
     }
     EXPECT_GT(plainPairs, 1000); // the table itself was put to the test
-    EXPECT_FALSE(order.isPlain(cp1251("Ёлка")));
+    EXPECT_TRUE(order.isPlain(cp1251("Ёлка и ёжик")));
+    EXPECT_TRUE(order.isPlain(cp1251("ЂЃЉЊЌЋЏђѓљњќћџЎўЈҐЄЇІіґєјЅѕї")));
     EXPECT_FALSE(order.isPlain("a<3C>b"));
+    EXPECT_FALSE(order.isPlain(cp1251("№ 5")));
     EXPECT_TRUE(order.isPlain(cp1251("Track 01 - Ночь.mp3")));
 }

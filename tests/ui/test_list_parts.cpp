@@ -1,6 +1,7 @@
 // The pieces of the file lists that need no window: texts, row order, the incremental
 // search, shading, tiles and their cache, the view-style cycle, single instance.
 
+#include "store/disk_order.h"
 #include "store/listing_tree.h"
 #include "ui/display_format.h"
 #include "ui/file_type_names.h"
@@ -137,6 +138,39 @@ private slots:
         QCOMPARE(captions(listing),
                  (QStringList{"Beta", "alpha", "cab.zip", "file_id.diz", "Zeta.txt", QString::fromUtf8("еда"),
                               QString::fromUtf8("Ёлка"), QString::fromUtf8("фото.zip")}));
+    }
+
+    void largeFoldersFollowTheCollator_data()
+    {
+        // Names the weight table orders, and names that go to the collator (on two
+        // threads once a folder is large).
+        QTest::addColumn<QByteArray>("odd"); // stored text
+        QTest::newRow("letters with marks") << QByteArray("\xA8\xEB\xEA\xE0 \xB8");
+        QTest::newRow("signs outside the table") << QByteArray("\xB9 5 \x96 ");
+        QTest::newRow("escapes") << QByteArray("<2603>");
+    }
+    void largeFoldersFollowTheCollator()
+    {
+        QFETCH(QByteArray, odd);
+        // "елка", "ёлка", "ЕЛКА" and the odd one.
+        const std::string stems[] = {
+            "file", "FILE", "\xE5\xEB\xEA\xE0", "\xB8\xEB\xEA\xE0", "\xC5\xCB\xCA\xC0", odd.toStdString()};
+        std::vector<std::string> names;
+        for (int i = 0; i < 5000; ++i)
+            names.push_back(stems[static_cast<size_t>(i) % std::size(stems)] + std::to_string((i * 7919) % 1000));
+        auto tree = makeTree(names);
+        ui::FileTypeNames types;
+        const QCollator collator = store::nameCollator();
+        for (bool descending : {false, true}) {
+            ui::FolderListing listing;
+            listing.show(tree->root(), tree.get(), {0, descending}, types);
+            QCOMPARE(listing.rowCount(), 2 + 1 + 5000);
+            const QStringList shown = captions(listing).mid(2);
+            for (qsizetype k = 1; k < shown.size(); ++k) {
+                const int c = collator.compare(shown[k - 1], shown[k]);
+                QVERIFY2(descending ? c >= 0 : c <= 0, qPrintable(shown[k - 1] + " / " + shown[k]));
+            }
+        }
     }
 
     void damagedFileRangeStaysInside()

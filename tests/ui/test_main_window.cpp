@@ -25,7 +25,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -133,6 +135,50 @@ private slots:
         selectDisk(*window, kPlainId);
         QVERIFY(part<QPlainTextEdit>(*window, "CDInfoMemo")->toPlainText().isEmpty());
         QCOMPARE(column(model, 0), QStringList{"one.txt"});
+    }
+
+    void bigDiskLoadsAsideAndMayBeOvertaken()
+    {
+        // A disk of more than 1000 entries loads on a worker while the window runs
+        // its events. Something those events do (here: opening the other disk) makes
+        // the load stale: it must be dropped, not shown under the other disk's name.
+        const auto data = home_->path() / "data";
+        std::string listing;
+        store::appendFolderLine(listing, 0, "Big", 0.0, 0);
+        for (int i = 0; i < 20000; ++i)
+            store::appendFileLine(listing, "f" + std::to_string(i) + ".txt", i, demoDate(2004, 1, 1, 0, 0));
+        writeBytes(data / "CDFLD1" / "Files.Lst", listing);
+        store::DiskList list;
+        list.loaded = true;
+        for (auto [id, count] : {std::pair{kDemoId, 20000}, std::pair{kPlainId, 1}}) {
+            auto disk = std::make_unique<store::TCDInfo>();
+            disk->DiskId = id;
+            disk->Name = id;
+            disk->Kind = store::kFolderKind;
+            disk->FileCount = count;
+            disk->FolderCount = 1;
+            list.disks.push_back(std::move(disk));
+        }
+        QCOMPARE(store::saveDiskList(writerLock(data), list), store::SaveStatus::Saved);
+        auto window = openWindow();
+        QVERIFY(window);
+
+        selectDisk(*window, kDemoId);
+        QCOMPARE(fileListModel(*window)->rowCount(), 20000);
+        QCOMPARE(fileListModel(*window)->index(1, 0).data().toString(), QStringLiteral("f1.txt"));
+        QVERIFY(!window->findChild<QProgressBar*>(QStringLiteral("LoadProgress")));
+
+        selectDisk(*window, kPlainId);
+        bool ranDuringTheLoad = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            ranDuringTheLoad = window->loadedDisk() && window->loadedDisk()->DiskId == kDemoId;
+            QVERIFY(diskListPanel(*window)->selectDisk(kPlainId));
+        });
+        QVERIFY(diskListPanel(*window)->selectDisk(kDemoId));
+        QVERIFY(ranDuringTheLoad);
+        QCOMPARE(window->loadedDisk()->DiskId, std::string(kPlainId));
+        QCOMPARE(column(*fileListModel(*window), 0), QStringList{"one.txt"});
+        QCOMPARE(folderTreeModel(*window)->index(0, 0).data().toString(), QString::fromLatin1(kPlainId));
     }
 
     void sortingByColumns()
