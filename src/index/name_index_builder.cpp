@@ -34,15 +34,13 @@ std::string_view bytesOf(const std::vector<T>& records)
     return {reinterpret_cast<const char*>(records.data()), records.size() * sizeof(T)};
 }
 
-// Appends the folded text to `out`, a piece at a time through a small buffer.
+// Appends the folded text to `out`: folded in place, as small copies through a buffer
+// cost more than the folding.
 void appendFolded(std::string& out, std::string_view text)
 {
-    char folded[4096];
-    for (size_t k = 0; k < text.size(); k += sizeof folded) {
-        const std::string_view piece = text.substr(k, sizeof folded);
-        text::lowerCp1251Into(piece, folded);
-        out.append(folded, piece.size());
-    }
+    const size_t at = out.size();
+    out.resize(at + text.size());
+    text::lowerCp1251Into(text, out.data() + at);
 }
 
 // The section's header and its pieces in file order (padding included).
@@ -191,9 +189,12 @@ bool indexListing(const std::filesystem::path& listing, std::string_view diskId,
     size_t blockStart = 0;
     std::uint32_t blockFirst = 0;
     auto filterAt = [&](size_t k) { return reinterpret_cast<std::uint8_t*>(d.filters.data() + k * kFilterBytes); };
+    // The block's names in one pass: the few trigrams across a "\n" only add bits.
     auto closeBlock = [&] {
-        d.blocks.push_back({static_cast<std::uint32_t>(d.names.size()), blockFirst,
-                            checksum64(std::string_view(d.names).substr(blockStart))});
+        const std::string_view block = std::string_view(d.names).substr(blockStart);
+        d.filters.append(kFilterBytes, '\0');
+        addTrigrams(filterAt(d.blocks.size() + 1), block);
+        d.blocks.push_back({static_cast<std::uint32_t>(d.names.size()), blockFirst, checksum64(block)});
         blockStart = d.names.size();
         blockFirst = names;
     };
@@ -215,11 +216,7 @@ bool indexListing(const std::filesystem::path& listing, std::string_view diskId,
             appendFolded(foldedFolder, l.text);
             addTrigrams(filterAt(0), foldedFolder);
         } else {
-            if (d.names.size() == blockStart)
-                d.filters.append(kFilterBytes, '\0'); // a block begins
-            const size_t nameStart = d.names.size();
             appendFolded(d.names, l.name);
-            addTrigrams(filterAt(d.blocks.size() + 1), std::string_view(d.names).substr(nameStart));
             d.names += '\n';
             ++names;
             if (d.names.size() - blockStart >= kBlockBytes)

@@ -109,10 +109,14 @@ static_assert(kFilterBytes * 8 == 1u << 13);
 
 inline void addTrigrams(std::uint8_t* filter, std::string_view text)
 {
-    for (size_t k = 0; k + 3 <= text.size(); ++k) {
-        const std::uint32_t bit =
-            trigramBit(static_cast<unsigned char>(text[k]), static_cast<unsigned char>(text[k + 1]),
-                       static_cast<unsigned char>(text[k + 2]));
+    if (text.size() < 3)
+        return;
+    // The three bytes roll through one register: one load per byte.
+    std::uint32_t v = std::uint32_t{static_cast<unsigned char>(text[0])} << 8
+                      | std::uint32_t{static_cast<unsigned char>(text[1])} << 16;
+    for (size_t k = 2; k < text.size(); ++k) {
+        v = v >> 8 | std::uint32_t{static_cast<unsigned char>(text[k])} << 16;
+        const std::uint32_t bit = (v * 0x9E3779B1u) >> (32 - 13);
         filter[bit >> 3] = static_cast<std::uint8_t>(filter[bit >> 3] | (1u << (bit & 7)));
     }
 }
