@@ -184,8 +184,9 @@ TEST(NameIndex, AStaleSectionIsPassedOverAndMadeAnew)
     const auto report = c.build();
     EXPECT_EQ(report.indexedDisks, 1u);
     EXPECT_EQ(c.expectSameAsWalk(masks("*before*"), "made anew"), 1u);
-    // An unchanged listing keeps its section.
+    // An unchanged listing keeps its section, copied into the new file.
     EXPECT_EQ(c.build().keptDisks, 1u);
+    EXPECT_EQ(c.expectSameAsWalk(masks("*.txt;*before*"), "kept"), 1u);
 }
 
 TEST(NameIndex, ADamagedIndexIsNeverTrustedAndIsMadeAnew)
