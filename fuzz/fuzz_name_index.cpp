@@ -92,7 +92,7 @@ void listingRun(const std::uint8_t* data, size_t size)
 
 void indexRun(const std::uint8_t* data, size_t size)
 {
-    // Eight-byte aligned, as a mapping is.
+    // Eight-byte aligned, as the index's own reads are.
     std::vector<std::uint64_t> words(size / 8 + 1);
     std::memcpy(words.data(), data, size);
     char* bytes = reinterpret_cast<char*>(words.data());
@@ -114,13 +114,27 @@ void indexRun(const std::uint8_t* data, size_t size)
         char* at = bytes + sizeof header + k * sizeof s;
         std::memcpy(&s, at, sizeof s);
         s.listing = *listing;
-        const std::uint64_t entries = std::uint64_t{s.entryCount} * sizeof(index::FolderEntry);
-        const std::uint64_t used = entries + s.lineCount + s.namesSize + s.foldersSize;
-        if (s.dataOffset <= size && used <= size - s.dataOffset) {
-            const char* p = bytes + s.dataOffset;
-            s.dataChecksum = index::sectionChecksum({p, entries}, {p + entries, s.lineCount},
-                                                    {p + entries + s.lineCount, s.namesSize},
-                                                    {p + entries + s.lineCount + s.namesSize, s.foldersSize});
+        const index::SectionLayout layout = index::layoutOf(s);
+        if (s.dataOffset <= size && layout.dataSize() <= size - s.dataOffset) {
+            char* p = bytes + s.dataOffset;
+            const std::string_view names(p + layout.namesOffset(), layout.namesSize);
+            // The blocks' checksums first: they are part of the filter part's.
+            char* blocks = p + layout.filterOffset();
+            std::uint32_t start = 0;
+            for (std::uint32_t b = 0; b < s.blockCount; ++b) {
+                index::NameBlock block;
+                std::memcpy(&block, blocks + b * sizeof block, sizeof block);
+                if (block.namesEnd >= start && block.namesEnd <= names.size())
+                    block.checksum = index::checksum64(names.substr(start, block.namesEnd - start));
+                start = block.namesEnd;
+                std::memcpy(blocks + b * sizeof block, &block, sizeof block);
+            }
+            const size_t entries = s.entryCount * sizeof(index::FolderEntry);
+            s.linesChecksum = index::partsChecksum(
+                {{p, entries}, {p + entries, s.lineCount}, {p + entries + s.lineCount, s.foldersSize}});
+            const size_t blockBytes = s.blockCount * sizeof(index::NameBlock);
+            s.filterChecksum =
+                index::partsChecksum({{blocks, blockBytes}, {blocks + blockBytes, layout.filterSize - blockBytes}});
         }
         std::memcpy(at, &s, sizeof s);
     }

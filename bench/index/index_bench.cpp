@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -35,15 +36,23 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double timed(const std::function<void()>& run, int repeats = 5)
+// Medians of wall and process CPU time (both cores), in seconds.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing timed(const std::function<void()>& run, int repeats = 5)
 {
-    std::vector<double> times;
+    std::vector<double> walls, cpus;
     for (int k = 0; k < repeats; ++k) {
         const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         run();
-        times.push_back(seconds(start));
+        walls.push_back(seconds(start));
+        cpus.push_back(static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }
-    return median(times);
+    return {median(walls), median(cpus)};
 }
 
 // Names of the kinds a catalogue holds; one in 100 is an ".iso" (the 100 000 results
@@ -133,9 +142,9 @@ int measure(const std::filesystem::path& data)
         return 1;
     }
     std::uint64_t entries = 0;
-    double walk = timed([&] { search(data, list, nullptr, "*report2004*", nullptr); }, 3);
+    const Timing walk = timed([&] { search(data, list, nullptr, "*report2004*", nullptr); }, 3);
     index::IndexBuildReport report;
-    double build = timed(
+    const Timing build = timed(
         [&] {
             std::filesystem::remove(data / index::kNameIndexFileName);
             auto lock = store::tryLockCatalogue(data);
@@ -146,28 +155,35 @@ int measure(const std::filesystem::path& data)
     entries = report.lines;
     auto names = index::NameIndex::open(data);
     size_t rare = 0;
-    double rareTime = timed([&] { rare = search(data, list, names.get(), "*report2004*", nullptr); });
+    const Timing rareTime = timed([&] { rare = search(data, list, names.get(), "*report2004*", nullptr); });
     std::vector<store::TFileInfo> results;
     size_t many = search(data, list, names.get(), "*.iso", nullptr, &results);
-    double manyTime = timed([&] {
+    const Timing manyTime = timed([&] {
         cli::ResultPrinter printer(false);
         search(data, list, names.get(), "*.iso", &printer);
     });
-    double printTime = timed([&] {
+    const Timing printTime = timed([&] {
         cli::ResultPrinter printer(false);
         for (const auto& f : results)
             printer.print(f);
         printer.flush();
     });
-    std::fprintf(stderr, "entries: %llu in %zu disks\n", static_cast<unsigned long long>(entries), list.disks.size());
-    std::fprintf(stderr, "one walk of every listing: %.3f s; building the index: %.3f s (%.2f x the walk)\n", walk,
-                 build, build / walk);
+    std::fprintf(stderr, "entries: %llu in %zu disks (wall, CPU of both cores)\n",
+                 static_cast<unsigned long long>(entries), list.disks.size());
+    std::fprintf(stderr,
+                 "one walk of every listing: %.3f s (CPU %.3f s); building the index: %.3f s (CPU %.3f s): "
+                 "%.2f x the walk (CPU %.2f x)\n",
+                 walk.wall, walk.cpu, build.wall, build.cpu, build.wall / walk.wall, build.cpu / walk.cpu);
     std::fprintf(stderr, "index size: %llu bytes, %.1f bytes per entry\n",
                  static_cast<unsigned long long>(report.fileSize),
                  static_cast<double>(report.fileSize) / static_cast<double>(entries));
-    std::fprintf(stderr, "rare literal *report2004*: %zu results in %.1f ms (in the process)\n", rare, rareTime * 1000);
-    std::fprintf(stderr, "*.iso: %zu results, search and print %.1f ms, printing alone %.1f ms (%.2f x)\n", many,
-                 manyTime * 1000, printTime * 1000, manyTime / printTime);
+    std::fprintf(stderr, "rare literal *report2004*: %zu results in %.1f ms (CPU %.1f ms, in the process)\n", rare,
+                 rareTime.wall * 1000, rareTime.cpu * 1000);
+    std::fprintf(stderr,
+                 "*.iso: %zu results, search and print %.1f ms (CPU %.1f), printing alone %.1f ms (CPU %.1f): "
+                 "%.2f x\n",
+                 many, manyTime.wall * 1000, manyTime.cpu * 1000, printTime.wall * 1000, printTime.cpu * 1000,
+                 manyTime.wall / printTime.wall);
     return 0;
 }
 

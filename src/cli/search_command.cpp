@@ -155,8 +155,10 @@ int searchAndPrint(const CatalogueAccess& catalogue, const SearchOptions& option
         return kUsageError;
     }
     ResultPrinter printer(json);
-    runSearch(catalogue, *prepared, search::SearchMode::Search,
-              [&printer](const store::TFileInfo& file) { printer.print(file); });
+    const search::SearchRun run = runSearch(catalogue, *prepared, search::SearchMode::Search,
+                                            [&printer](const store::TFileInfo& file) { printer.print(file); });
+    for (const std::string& id : run.unreadDisks)
+        std::cerr << "Не прочитан список файлов диска " << printable(id) << '\n';
     if (printer.printed() == 0) {
         std::cerr << "По Вашему запросу ничего не найдено!\n";
         return 1;

@@ -53,13 +53,12 @@ inline std::uint64_t checksum64(std::string_view bytes)
     return h ^ (h >> 31);
 }
 
-// A section's checksum over its four parts.
-inline std::uint64_t sectionChecksum(std::string_view entries, std::string_view lengths, std::string_view names,
-                                     std::string_view folders)
+// The checksum of a part of the index made of pieces that lie one after the other.
+inline std::uint64_t partsChecksum(std::initializer_list<std::string_view> pieces)
 {
-    std::uint64_t h = checksum64(entries);
-    for (std::string_view part : {lengths, names, folders})
-        h = h * 31 + checksum64(part);
+    std::uint64_t h = 0;
+    for (std::string_view piece : pieces)
+        h = h * 31 + checksum64(piece);
     return h;
 }
 

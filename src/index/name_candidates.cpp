@@ -11,9 +11,9 @@ namespace verolith::index {
 namespace {
 
 // Starts of the names that fit, in the order of the names.
-std::vector<std::uint32_t> fittingNames(std::string_view names, const NameQuery& query)
+void fittingStarts(std::string_view names, const NameQuery& query, std::vector<std::uint32_t>& starts)
 {
-    std::vector<std::uint32_t> starts;
+    const size_t from = starts.size();
     auto test = [&](size_t start, size_t end) {
         if (query.fits(names.substr(start, end - start)))
             starts.push_back(static_cast<std::uint32_t>(start));
@@ -24,7 +24,7 @@ std::vector<std::uint32_t> fittingNames(std::string_view names, const NameQuery&
             test(start, end);
             start = end + 1;
         }
-        return starts;
+        return;
     }
     for (const std::string& required : query.requiredTexts) {
         for (size_t at = findText(names, required, 0); at != std::string_view::npos;) {
@@ -36,35 +36,80 @@ std::vector<std::uint32_t> fittingNames(std::string_view names, const NameQuery&
         }
     }
     if (query.requiredTexts.size() > 1) {
-        std::sort(starts.begin(), starts.end());
-        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        std::sort(starts.begin() + static_cast<std::ptrdiff_t>(from), starts.end());
+        starts.erase(std::unique(starts.begin() + static_cast<std::ptrdiff_t>(from), starts.end()), starts.end());
     }
-    return starts;
+}
+
+bool blockMayHold(const IndexSection& s, std::size_t block, const std::vector<std::string>& texts)
+{
+    if (texts.empty())
+        return true;
+    for (const std::string& t : texts)
+        if (filterMayHold(s.filterOf(block), t))
+            return true;
+    return false;
 }
 
 } // namespace
 
-std::optional<std::vector<std::uint32_t>> candidateLines(const IndexSection& section, const NameQuery& query)
+std::optional<std::vector<std::uint32_t>> fittingNames(const NameIndex& index, SectionRead& read,
+                                                       const NameQuery& query)
 {
-    const std::vector<std::uint32_t> starts = fittingNames(section.names, query);
+    const IndexSection& s = read.section;
+    std::vector<std::uint32_t> numbers;
+    std::vector<std::uint32_t> starts;
+    const std::size_t blocks = s.blocks.size();
+    for (std::size_t first = 0; first < blocks;) {
+        if (!blockMayHold(s, first, query.requiredTexts)) {
+            ++first;
+            continue;
+        }
+        // A run of blocks to read at once.
+        std::size_t last = first;
+        while (last + 1 < blocks && blockMayHold(s, last + 1, query.requiredTexts))
+            ++last;
+        const auto names = index.readNames(read, first, last);
+        if (!names)
+            return std::nullopt;
+        starts.clear();
+        fittingStarts(*names, query, starts);
+        // Each start's number: the block's first name's, plus the names before it there.
+        const std::uint32_t runStart = s.blockStart(first);
+        std::size_t block = first;
+        std::size_t counted = 0; // names counted up to here within the block
+        std::uint32_t number = s.blocks[first].firstName;
+        for (std::uint32_t start : starts) {
+            while (block < last && s.blocks[block].namesEnd - runStart <= start) {
+                ++block;
+                counted = s.blocks[block - 1].namesEnd - runStart;
+                number = s.blocks[block].firstName;
+            }
+            number += static_cast<std::uint32_t>(text::countByte(names->data() + counted, start - counted, '\n'));
+            counted = start;
+            if (number >= s.nameCount())
+                return std::nullopt;
+            numbers.push_back(number);
+        }
+        first = last + 1;
+    }
+    return numbers;
+}
+
+std::optional<std::vector<std::uint32_t>> linesOfNames(const IndexSection& section,
+                                                       const std::vector<std::uint32_t>& names)
+{
     std::vector<std::uint32_t> lines;
-    lines.reserve(starts.size());
+    lines.reserve(names.size());
     const auto& entries = section.entries;
     size_t e = 0;
-    size_t counted = entries[0].nameOffset; // names counted up to here within entry e
-    std::uint32_t ordinal = 0;              // of the name at `counted` within entry e
-    for (std::uint32_t start : starts) {
-        while (e + 1 < entries.size() && entries[e + 1].nameOffset <= start) {
+    for (std::uint32_t n : names) {
+        while (e + 1 < entries.size() && entries[e + 1].firstName <= n)
             ++e;
-            counted = entries[e].nameOffset;
-            ordinal = 0;
-        }
-        ordinal += static_cast<std::uint32_t>(text::countByte(section.names.data() + counted, start - counted, '\n'));
-        counted = start;
-        const std::uint64_t line = std::uint64_t{entries[e].line} + 1 + ordinal;
-        if (e + 1 >= entries.size() || line >= entries[e + 1].line)
+        if (e + 1 >= entries.size())
             return std::nullopt;
-        lines.push_back(static_cast<std::uint32_t>(line));
+        // The entries were checked: the names of a folder fill the lines up to the next.
+        lines.push_back(entries[e].line + 1 + (n - entries[e].firstName));
     }
     return lines;
 }
@@ -76,6 +121,11 @@ bool foldersMayHold(const IndexSection& section, const std::vector<std::string>&
     for (const std::string& t : texts)
         if (t.find('\\') != std::string::npos)
             return true;
+    if (std::none_of(texts.begin(), texts.end(),
+                     [&](const std::string& t) { return filterMayHold(section.folderFilter, t); }))
+        return false;
+    if (!section.linesRead)
+        return true;
     std::string folded(section.folders.size(), '\0');
     text::lowerCp1251Into(section.folders, folded.data());
     for (const std::string& t : texts)

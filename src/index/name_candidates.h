@@ -22,13 +22,22 @@ struct NameQuery {
     std::function<bool(std::string_view folded)> fits;
 };
 
-// Line numbers in ascending order; nothing when the names disagree with the entries
-// (the section is then not to be trusted).
-std::optional<std::vector<std::uint32_t>> candidateLines(const IndexSection& section, const NameQuery& query);
+// The numbers (0 for the first) of the names that fit, in ascending order, looking
+// only at the blocks whose filter admits a required text; nothing when a block needed
+// cannot be read or its names disagree with the table (the section is then not to be
+// trusted).
+std::optional<std::vector<std::uint32_t>> fittingNames(const NameIndex& index, SectionRead& read,
+                                                       const NameQuery& query);
+
+// The line numbers of those names; needs the lines part. Nothing when a number lies
+// beyond the section's names.
+std::optional<std::vector<std::uint32_t>> linesOfNames(const IndexSection& section,
+                                                       const std::vector<std::uint32_t>& names);
 
 // False when no folder path of the section can hold any of the texts (folded), so
-// that no folder can fit masks that require them: no text crosses a "\\", and none
-// is found in the folded folder lines. True when there are no texts.
+// that no folder can fit masks that require them: no text crosses a "\\", and none is
+// in the folded folder lines. True when there are no texts. Without the lines part
+// only the folder filter is asked, and true means "maybe".
 [[nodiscard]] bool foldersMayHold(const IndexSection& section, const std::vector<std::string>& texts);
 
 } // namespace verolith::index

@@ -1,6 +1,7 @@
 #pragma once
 // Making the name index: each listing read once as the search reads it, the sections of
-// unchanged listings taken over from the present index, the file written whole.
+// unchanged listings taken over from the present index, each section written to the
+// new file as soon as it is made, the file put in place whole.
 
 #include "index/name_index_format.h"
 #include "store/disk_list.h"
@@ -8,7 +9,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,21 +19,25 @@ class CatalogueLock;
 
 namespace verolith::index {
 
-// One listing's section as made from it.
+// One listing's section as made from it. Its buffers keep their room from one listing
+// to the next.
 struct SectionData {
     std::string diskId;
     store::FileIdentity listing;
     std::uint32_t lineCount = 0;
     std::vector<FolderEntry> entries;
     std::string lengths;
-    std::string names;
     std::string folders;
+    std::vector<NameBlock> blocks;
+    std::string filters; // the folder filter, then one per block
+    std::string names;
 };
 
-// Nothing when the listing cannot be read, or is too large for the format (more than
-// 4 GiB of names or folder lines, or 2^32 lines): its disk is then searched without
-// the index.
-std::optional<SectionData> indexListing(const std::filesystem::path& listing, std::string_view diskId);
+// False when the listing cannot be read whole, or is too large for the format (more
+// than 4 GiB of names or folder lines, or 2^32 lines): its disk is then searched
+// without the index. The listing is read into `buffer`.
+[[nodiscard]] bool indexListing(const std::filesystem::path& listing, std::string_view diskId, SectionData& into,
+                                std::string& buffer);
 
 struct IndexBuildReport {
     std::size_t indexedDisks = 0; // made anew

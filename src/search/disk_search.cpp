@@ -70,6 +70,7 @@ SearchRun searchDisks(const SearchEnvironment& env, const std::vector<const stor
         }
     }
     run.disksFromIndex = shared.disksFromIndex;
+    run.unreadDisks = std::move(shared.unreadDisks);
     if (shared.stop) {
         run.stopped = true;
         return run;

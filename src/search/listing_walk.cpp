@@ -7,6 +7,7 @@
 #include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_lookup.h"
+#include "store/listing_pieces.h"
 #include "store/listing_reader.h"
 #include "store/listing_scan.h"
 #include "text/byte_scan.h"
@@ -86,14 +87,19 @@ bool ListingWalk::walkDisk(size_t index)
         // look-up; then the look-up that ignores case.
         std::optional<store::ListingReader> reader;
         if (auto folder = store::diskFolderPath(shared_.env.dataFolder, disk.DiskId))
-            reader.emplace(*folder / store::kListingFileName);
+            reader.emplace(*folder / store::kListingFileName, &buffer_);
         if (!reader || !reader->isOpen()) {
             auto listing = store::findListingFile(shared_.env.dataFolder, disk.DiskId);
             if (!listing)
                 return true;
-            reader.emplace(*listing);
+            reader.emplace(*listing, &buffer_);
             if (!reader->isOpen())
                 return true;
+        }
+        if (reader->failed()) {
+            // Unreadable, or changed each time it was read: nothing from it is trusted.
+            shared_.noteUnread(disk.DiskId);
+            return true;
         }
         if (shared_.query.used(kDescriptionCriterion))
             descriptions_.setDisk(&disk);
@@ -159,13 +165,11 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
     // The index holds names: it can answer for the masks, never for the descriptions.
     if (!shared_.env.names || !query.used(kMaskCriterion) || query.used(kDescriptionCriterion))
         return Indexed::NotUsable;
-    auto listing = index::listingOf(shared_.env.dataFolder, disk.DiskId);
-    if (!listing)
+    const auto listing = index::listingOf(shared_.env.dataFolder, disk.DiskId);
+    const index::NameIndex& nameIndex = *shared_.env.names;
+    if (!listing || !nameIndex.readFilters(disk.DiskId, listing->identity, sectionRead_))
         return Indexed::NotUsable;
-    const auto identity = store::fileIdentityOf(*listing);
-    const index::IndexSection* section = identity ? shared_.env.names->section(disk.DiskId, *identity) : nullptr;
-    if (!section)
-        return Indexed::NotUsable;
+    const index::IndexSection& section = sectionRead_.section;
     index::NameQuery names;
     for (const std::string& mask : query.masks.masks()) {
         names.requiredTexts.push_back(requiredText(mask));
@@ -175,32 +179,47 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
         }
     }
     names.fits = [&query](std::string_view folded) { return query.masks.fitsAny(folded); };
-    const auto candidates = index::candidateLines(*section, names);
+    const auto fitting = index::fittingNames(nameIndex, sectionRead_, names);
     // Lines read one by one cost more than reading a large listing whole once they
     // are more than one in eight.
     constexpr std::uint32_t kLargeListing = 4096;
-    if (!candidates
-        || (section->header->lineCount >= kLargeListing && candidates->size() > section->header->lineCount / 8))
+    const std::uint32_t lineCount = section.header->lineCount;
+    if (!fitting || (lineCount >= kLargeListing && fitting->size() > lineCount / 8))
         return Indexed::NotUsable;
     results.disk = &disk;
     // Neither a file nor a folder can fit: the disk gives nothing (the disk root never
-    // fits while masks are in use).
-    if (candidates->empty() && !index::foldersMayHold(*section, names.requiredTexts)) {
+    // fits while masks are in use). The folder filter answers first, then the folder
+    // lines themselves.
+    auto nothingFits = [&] { return fitting->empty() && !index::foldersMayHold(section, names.requiredTexts); };
+    if (nothingFits()) {
         ++shared_.disksFromIndex;
         return Indexed::Walked;
     }
-    // Opened when a line must be read, and then only the pages of the lines read are
-    // brought in; it must still be the file the section was made from.
-    std::optional<store::ListingReader> reader;
-    auto open = [&]() -> const store::ListingReader* {
-        if (!reader) {
-            reader.emplace(*listing, store::ListingReader::Paging::Lazily);
-            if (!reader->isOpen() || reader->failed() || !(reader->identity() == *identity))
-                return nullptr;
-        }
-        return &*reader;
+    if (!nameIndex.readLines(sectionRead_)) {
+        results = DiskFinds{};
+        return Indexed::NotUsable;
+    }
+    if (nothingFits()) {
+        ++shared_.disksFromIndex;
+        return Indexed::Walked;
+    }
+    const auto candidates = index::linesOfNames(section, *fitting);
+    if (!candidates) {
+        results = DiskFinds{};
+        return Indexed::NotUsable;
+    }
+    // Opened when a line must be read, and then only the pieces holding the lines
+    // read come in; it must still be the file the section was made from.
+    std::optional<store::ListingPieces> pieces;
+    auto open = [&]() -> store::ListingPieces* {
+        if (!pieces)
+            pieces.emplace(listing->path, &buffer_);
+        return pieces->isOpen() && pieces->identity() == listing->identity ? &*pieces : nullptr;
     };
-    const Indexed result = walkSection(disk, open, *section, *candidates, results);
+    Indexed result = walkSection(disk, open, section, *candidates, results);
+    // Lines read from a file changed meanwhile may not be those the index placed.
+    if (result == Indexed::Walked && pieces && !pieces->unchanged())
+        result = Indexed::NotUsable;
     if (result == Indexed::NotUsable) {
         // The walk of the listing starts over; finds not yet counted are dropped.
         results = DiskFinds{};
@@ -219,25 +238,18 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
     record.DiskId = disk.DiskId;
     state_.matchedLevel = -1;
     int lastLevel = 0;
-    const char* data = nullptr;
-    size_t size = 0;
-    auto openListing = [&] {
-        if (data)
-            return true;
-        const store::ListingReader* reader = open();
-        if (!reader)
-            return false;
-        data = reader->bytes().data();
-        size = reader->bytes().size();
-        return true;
+    store::ListingPieces* pieces = nullptr;
+    store::ListingLine l;
+    // The line at pos, read from the listing; false when it cannot be.
+    auto lineAt = [&](size_t pos) {
+        if (!pieces)
+            pieces = open();
+        return pieces && pieces->lineAt(pos, l);
     };
     // A file line read where the index places it; a line that is not one means the
     // index is not this listing's after all.
     auto fileAt = [&](size_t& pos, std::uint32_t line) {
-        if (!openListing() || pos >= size)
-            return false;
-        const store::ListingLine l = store::readListingLine(data, size, pos);
-        if (l.folder)
+        if (!lineAt(pos) || l.folder)
             return false;
         record.Number = static_cast<std::int32_t>(line);
         if (!l.text.empty())
@@ -267,9 +279,12 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
                 // Line lengths lead to the candidate; a long one is measured in the listing.
                 for (; line < candidates[next]; ++line) {
                     const std::uint8_t length = section.lengths[line - 1];
-                    if (length == index::kLongLine && (!openListing() || pos >= size))
+                    if (length != index::kLongLine)
+                        pos += length;
+                    else if (lineAt(pos))
+                        pos = l.next;
+                    else
                         return Indexed::NotUsable;
-                    pos = length == index::kLongLine ? store::readListingLine(data, size, pos).next : pos + length;
                 }
                 if (!fileAt(pos, line))
                     return Indexed::NotUsable;

@@ -2,6 +2,7 @@
 // One walker of a disk search: takes the next disk of the shared run, reads its
 // listing line by line and keeps the lines that meet the query in the disk's finds.
 
+#include "index/name_index.h"
 #include "search/descriptions.h"
 #include "search/search_criteria.h"
 #include "search/shared_run.h"
@@ -12,16 +13,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace verolith::store {
+class ListingPieces;
 class ListingReader;
-}
-
-namespace verolith::index {
-struct IndexSection;
-}
+} // namespace verolith::store
 
 namespace verolith::search::disk_walk {
 
@@ -50,7 +49,7 @@ private:
     Indexed walkIndexed(const store::TCDInfo& disk, DiskFinds& results);
     // The listing, opened when first asked for; null when it cannot be read or is not
     // the file the section was made from.
-    using OpenListing = std::function<const store::ListingReader*()>;
+    using OpenListing = std::function<store::ListingPieces*()>;
     Indexed walkSection(const store::TCDInfo& disk, const OpenListing& open, const index::IndexSection& section,
                         const std::vector<std::uint32_t>& candidates, DiskFinds& results);
     void folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel);
@@ -62,6 +61,8 @@ private:
     MatchState state_;
     std::optional<QCollator> collator_;
     std::size_t unreported_ = 0;
+    std::string buffer_; // listings are read here, one after the other
+    index::SectionRead sectionRead_;
 };
 
 } // namespace verolith::search::disk_walk

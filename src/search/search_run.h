@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace verolith::index {
@@ -50,6 +51,9 @@ struct SearchRun {
     FoundDiskOrder foundDisks;      // ranked after a run in search mode
     bool stopped = false;           // then results is empty
     std::size_t disksFromIndex = 0; // disks answered through the name index
+    // Disks whose listing could not be read whole (an error, or changed by another
+    // program each time it was read): their files are missing from the results.
+    std::vector<std::string> unreadDisks;
 };
 
 // Takes the results of a run one at a time, in result order; the record is reused

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace verolith::search::disk_walk {
@@ -28,6 +29,12 @@ struct SharedRun {
         progress.notify_all();
     }
 
+    void noteUnread(const std::string& diskId)
+    {
+        std::lock_guard guard(mutex);
+        unreadDisks.push_back(diskId);
+    }
+
     const SearchEnvironment& env;
     const std::vector<const store::TCDInfo*>& disks;
     const SearchQuery& query;
@@ -38,6 +45,7 @@ struct SharedRun {
     // Per disk: its walk is over (or it was passed over). Guarded by the mutex for
     // those who wait on progress.
     std::vector<char> walked;
+    std::vector<std::string> unreadDisks; // guarded by the mutex
     std::mutex mutex;
     std::condition_variable progress; // a disk was walked, or a walker ended
     std::atomic<std::size_t> nextDisk{0};

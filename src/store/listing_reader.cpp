@@ -6,9 +6,10 @@
 #include "text/fields.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace verolith::store {
 namespace {
@@ -22,7 +23,9 @@ std::string_view asCatalogueLine(std::string_view whole)
     return text::trimBlanks(whole);
 }
 
-FileIdentity identityOf(const struct stat& st)
+} // namespace
+
+FileIdentity fileIdentityOf(const struct stat& st)
 {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
             static_cast<std::uint64_t>(st.st_size),
@@ -30,55 +33,62 @@ FileIdentity identityOf(const struct stat& st)
             static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-} // namespace
-
 std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return identityOf(st);
+    return fileIdentityOf(st);
 }
 
-ListingReader::ListingReader(const std::filesystem::path& path, Paging paging)
+std::optional<FileIdentity> fileIdentityOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return fileIdentityOf(st);
+}
+
+ListingReader::ListingReader(const std::filesystem::path& path, std::string* buffer)
+{
+    std::string& into = buffer ? *buffer : own_;
+    // A file changed while it was read is read again: another program is usually done
+    // with it by then.
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        const ReadOutcome outcome = readOnce(path, into);
+        if (outcome == ReadOutcome::NotAFile)
+            return;
+        open_ = true;
+        failed_ = outcome == ReadOutcome::Changed;
+        if (!failed_)
+            return;
+    }
+    bytes_ = {}; // nothing torn is handed out
+}
+
+ListingReader::ReadOutcome ListingReader::readOnce(const std::filesystem::path& path, std::string& into)
 {
     // Without blocking on a FIFO: only a regular file is a listing.
     posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
-        return;
-    open_ = true;
-    size_ = static_cast<size_t>(st.st_size);
-    identity_ = identityOf(st);
-    if (size_ == 0)
-        return;
-    void* map =
-        ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | (paging == Paging::Whole ? MAP_POPULATE : 0), fd.get(), 0);
-    if (map != MAP_FAILED) {
-        mapped_ = true;
-        data_ = static_cast<const char*>(map);
-        return;
-    }
-    copy_.resize(size_);
-    posix::IoResult got = posix::readFully(fd.get(), copy_.data(), size_);
-    if (!got.ok()) {
-        failed_ = true;
-        got.bytes = 0;
-    }
-    copy_.resize(got.bytes);
-    data_ = copy_.data();
-    size_ = copy_.size();
-}
-
-ListingReader::~ListingReader()
-{
-    if (mapped_)
-        ::munmap(const_cast<char*>(data_), size_);
+        return ReadOutcome::NotAFile;
+    identity_ = fileIdentityOf(st);
+    // One byte more than the size: a file that grew meanwhile shows as a longer read.
+    const size_t size = static_cast<size_t>(st.st_size);
+    if (into.size() < size + 1)
+        into.resize(size + 1);
+    const posix::IoResult got = posix::readFully(fd.get(), into.data(), size + 1);
+    bytes_ = std::string_view(into.data(), std::min(got.bytes, size));
+    // A read that met an error, an end other than the one fstat gave, or a file whose
+    // times moved while it was read: the bytes may not be one version of the file.
+    const bool whole = got.ok() && got.bytes == size && fileIdentityOf(fd.get()) == identity_;
+    return whole ? ReadOutcome::Whole : ReadOutcome::Changed;
 }
 
 bool ListingReader::seek(std::int64_t offset)
 {
-    if (!open_ || failed_ || offset < 0 || static_cast<std::uint64_t>(offset) > size_)
+    if (!open_ || offset < 0 || static_cast<std::uint64_t>(offset) > bytes_.size())
         return false;
     pos_ = static_cast<size_t>(offset);
     return true;
@@ -90,19 +100,21 @@ bool ListingReader::startsLine(std::int64_t offset)
         return true;
     if (!seek(offset))
         return false;
-    char before = data_[pos_ - 1];
+    char before = bytes_[pos_ - 1];
     return before == '\r' || before == '\n';
 }
 
 bool ListingReader::next(std::string_view& line, std::int64_t& offset)
 {
-    if (pos_ >= size_)
+    const size_t size = bytes_.size();
+    if (pos_ >= size)
         return false;
+    const char* data = bytes_.data();
     offset = static_cast<std::int64_t>(pos_);
-    const size_t stop = pos_ + text::findEitherByte(data_ + pos_, size_ - pos_, '\r', '\n');
-    line = asCatalogueLine(std::string_view(data_ + pos_, stop - pos_));
+    const size_t stop = pos_ + text::findEitherByte(data + pos_, size - pos_, '\r', '\n');
+    line = asCatalogueLine(std::string_view(data + pos_, stop - pos_));
     pos_ = stop + 1;
-    if (stop < size_ && data_[stop] == '\r' && pos_ < size_ && data_[pos_] == '\n')
+    if (stop < size && data[stop] == '\r' && pos_ < size && data[pos_] == '\n')
         ++pos_;
     return true;
 }

@@ -2,10 +2,11 @@
 // Reads a listing line by line, noting each line's byte offset, so that loading and
 // the lookups by position see the same lines with the same numbers.
 //
-// The file is mapped into memory whole (read whole when it cannot be mapped): its
-// bytes are not copied on the way, and a line never has to be pieced together. The
-// catalogue's writers replace a listing by renaming a new file over it, so a mapped
-// listing keeps its bytes while it is read.
+// The file is read whole into memory with plain reads: a listing cut or rewritten by
+// another program while we read it gives a short or changed read, which is read
+// again (and failed() if that keeps happening), never a fault of a mapped page. The caller may lend a buffer that it
+// reuses from one listing to the next, so that large reads do not each ask the kernel
+// for fresh pages.
 //
 // A line ends at CR LF, a lone LF or a lone CR (the rule of text::LineReader). A line
 // is given whole, trimmed of blanks: a long name (or one with many escapes) must keep
@@ -16,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+struct stat;
 
 namespace verolith::store {
 
@@ -31,24 +34,26 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+FileIdentity fileIdentityOf(const struct stat& st);
 // The identity of the file at the path, without opening it; nothing when it is not a
 // regular file.
 std::optional<FileIdentity> fileIdentityOf(const std::filesystem::path& path);
+// The identity of an open file; nothing when it cannot be asked.
+std::optional<FileIdentity> fileIdentityOf(int fd);
 
 class ListingReader {
 public:
-    // Pages are read in as the lines are asked for (Lazily) or all at once (Whole: for
-    // readers that go through every line).
-    enum class Paging { Whole, Lazily };
-    explicit ListingReader(const std::filesystem::path& path, Paging paging = Paging::Whole);
-    ~ListingReader();
+    // With a lent buffer the bytes live there (its old content is dropped) and stay
+    // valid until the buffer is used again.
+    explicit ListingReader(const std::filesystem::path& path, std::string* buffer = nullptr);
     ListingReader(const ListingReader&) = delete;
     ListingReader& operator=(const ListingReader&) = delete;
 
     [[nodiscard]] bool isOpen() const { return open_; }
-    // The file could not be read; next() then reports the end.
+    // The file could not be read whole, or it changed each time it was read: next()
+    // then reports the end.
     [[nodiscard]] bool failed() const { return failed_; }
-    std::int64_t fileSize() const { return static_cast<std::int64_t>(size_); }
+    std::int64_t fileSize() const { return static_cast<std::int64_t>(bytes_.size()); }
     // The file that was opened.
     const FileIdentity& identity() const { return identity_; }
 
@@ -62,17 +67,19 @@ public:
     bool next(std::string& line, std::int64_t& offset);
 
     // The whole file, for readers that scan it themselves.
-    std::string_view bytes() const { return {data_, size_}; }
+    std::string_view bytes() const { return bytes_; }
 
 private:
+    static constexpr int kReadAttempts = 3;
+    enum class ReadOutcome { Whole, Changed, NotAFile };
+    ReadOutcome readOnce(const std::filesystem::path& path, std::string& into);
+
     bool open_ = false;
     bool failed_ = false;
-    const char* data_ = nullptr;
-    size_t size_ = 0;
+    std::string_view bytes_;
     size_t pos_ = 0;
-    bool mapped_ = false;
     FileIdentity identity_;
-    std::string copy_; // the file's bytes when it could not be mapped
+    std::string own_; // the bytes when no buffer was lent
 };
 
 } // namespace verolith::store

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace verolith;
 using namespace verolith::testsupport;
@@ -181,8 +184,9 @@ TEST(NameIndex, AStaleSectionIsPassedOverAndMadeAnew)
     const auto report = c.build();
     EXPECT_EQ(report.indexedDisks, 1u);
     EXPECT_EQ(c.expectSameAsWalk(masks("*before*"), "made anew"), 1u);
-    // An unchanged listing keeps its section.
+    // An unchanged listing keeps its section, copied into the new file.
     EXPECT_EQ(c.build().keptDisks, 1u);
+    EXPECT_EQ(c.expectSameAsWalk(masks("*.txt;*before*"), "kept"), 1u);
 }
 
 TEST(NameIndex, ADamagedIndexIsNeverTrustedAndIsMadeAnew)
@@ -213,6 +217,102 @@ TEST(NameIndex, ADamagedIndexIsNeverTrustedAndIsMadeAnew)
         EXPECT_GE(report.indexedDisks, 1u) << d.what;
         EXPECT_EQ(c.expectSameAsWalk(masks("*.txt;*.mp3"), d.what), 2u) << d.what;
     }
+}
+
+// A disk whose names fill several blocks of the index, so that the filters decide
+// which blocks are read: rare names far from the start, names whose trigrams are all
+// common but which are not there, short texts the filters cannot answer.
+class LargeCatalogue : public IndexedCatalogue {
+public:
+    LargeCatalogue()
+    {
+        Listing big;
+        big.folder(0, "E:");
+        for (int f = 0; f < 120; ++f) {
+            big.folder(1, "folder " + std::to_string(f));
+            for (int k = 0; k < 100; ++k)
+                big.file("photo " + std::to_string(f * 100 + k) + ".jpg", 1000 + k);
+            if (f == 100)
+                big.file("Quarterly Report.xls").file(cp1251("Смета.doc"));
+        }
+        big.folder(1, "archive2004").file("inside.txt");
+        addDisk("big", "Big", big.bytes);
+    }
+};
+
+TEST(NameIndex, BlockFiltersReadOnlyWhatMayFit)
+{
+    LargeCatalogue c;
+    c.build();
+    const std::vector<std::string> masksTable = {
+        "*report*",        // a rare name in a late block
+        cp1251("*смета*"), // Cyrillic, folded, in a late block
+        "photo 1.jpg",     // the first block only
+        "*photo 119*",     // the last blocks
+        "*1.jp*",          // common trigrams everywhere
+        "*otop*",          // every trigram is common, the text is nowhere
+        "*.x*",            // too short for a trigram
+        "*2004*",          // only a folder holds it: all files below it fit
+        "*nothing*",
+    };
+    for (const std::string& m : masksTable)
+        EXPECT_EQ(c.expectSameAsWalk(masks(m), m), 3u) << m;
+
+    // Damage in a late block's names or in the filters: that disk is read whole.
+    const auto path = c.dir.path() / index::kNameIndexFileName;
+    const std::string good = *store::readWholeFile(path);
+    const size_t report = good.find("quarterly report");
+    ASSERT_NE(report, std::string::npos);
+    index::FileHeader header;
+    std::memcpy(&header, good.data(), sizeof header);
+    index::SectionHeader big{};
+    for (std::uint32_t k = 0; k < header.sectionCount; ++k) {
+        std::memcpy(static_cast<void*>(&big), good.data() + sizeof header + k * sizeof big, sizeof big);
+        if (std::string(big.diskId) == "big")
+            break;
+    }
+    ASSERT_GT(big.blockCount, 8u); // or the filters would not be tested
+    const size_t lastFilter = big.dataOffset + index::layoutOf(big).namesOffset() - 100;
+    for (size_t at : {report + 3, lastFilter}) {
+        std::string damaged = good;
+        damaged[at] ^= 0x10;
+        writeBytes(path, damaged);
+        EXPECT_EQ(c.expectSameAsWalk(masks("*report*"), "damaged"), 2u) << at;
+    }
+}
+
+// The index or a listing cut short by another program while the search has it open:
+// the results are still the walk's, never a crash.
+TEST(NameIndex, FilesCutShortAfterOpeningGiveTheWalksResults)
+{
+    LargeCatalogue c;
+    c.build();
+    const auto walked = c.runWith(masks("*report*;*.txt"), false);
+    const auto indexPath = c.dir.path() / index::kNameIndexFileName;
+    for (const double kept : {0.0, 0.5, 0.9}) {
+        c.build();
+        auto names = index::NameIndex::open(c.dir.path());
+        ASSERT_TRUE(names);
+        ASSERT_EQ(::truncate(indexPath.c_str(), static_cast<off_t>(std::filesystem::file_size(indexPath) * kept)), 0);
+        search::SearchEnvironment env{c.dir.path(), c.list, c.typeNames};
+        env.names = names.get();
+        const auto run = search::searchDisks(env, c.allDisks(), search::convertCondition(masks("*report*;*.txt")),
+                                             search::SearchMode::Search);
+        EXPECT_EQ(records(run), records(walked)) << kept;
+    }
+}
+
+// A listing that reads differently each time (a /proc file grows as it is read) is
+// named as unread, not searched as half a file.
+TEST(NameIndex, AListingChangingWhileReadIsNamedAsUnread)
+{
+    IndexedCatalogue c;
+    std::filesystem::remove(c.listing("d2"));
+    std::filesystem::create_symlink("/proc/self/status", c.listing("d2"));
+    const auto run = c.runWith(masks("*"), false);
+    EXPECT_EQ(run.unreadDisks, std::vector<std::string>{"d2"});
+    for (const auto& f : run.results)
+        EXPECT_EQ(f.DiskId, "d1");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "store/listing_format.h"
+#include "store/listing_pieces.h"
 #include "store/listing_reader.h"
 #include "store/listing_scan.h"
 #include "text/byte_scan.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include <unistd.h>
 
 using namespace verolith;
 using namespace verolith::store;
@@ -250,4 +253,64 @@ TEST(ByteCount, CountsEveryHitAcrossLongRuns)
                 bytes[i] = '\n';
             EXPECT_EQ(text::countByte(bytes.data(), bytes.size(), '\n'), expected) << size << " / " << every;
         }
+}
+
+// Another program cuts the listing short while we hold it: the reader keeps the whole
+// version it read, and the positional reader fails past the new end instead of
+// faulting, and tells that the file changed.
+TEST(ListingReader, AListingCutShortAfterOpeningIsNeverAFault)
+{
+    TempDir dir;
+    const auto path = dir / "l";
+    std::string bytes;
+    for (int k = 0; k < 3000; ++k)
+        bytes += "file" + std::to_string(k) + ".txt*1*01.01.2000\r\n";
+    testsupport::writeBytes(path, bytes);
+    const auto whole = readAll(path);
+
+    ListingReader reader(path);
+    ListingPieces pieces(path);
+    ListingLine first;
+    ASSERT_TRUE(pieces.lineAt(0, first));
+    ASSERT_EQ(::truncate(path.c_str(), 100), 0);
+    std::vector<ReadLine> kept;
+    ReadLine line;
+    while (reader.next(line.text, line.offset))
+        kept.push_back(line);
+    EXPECT_FALSE(reader.failed());
+    EXPECT_EQ(kept, whole);
+    ListingLine late;
+    EXPECT_FALSE(pieces.lineAt(static_cast<std::uint64_t>(whole.back().offset), late));
+    EXPECT_FALSE(pieces.unchanged());
+}
+
+// A file that reads differently each time (a /proc file grows as it is read) is
+// reported, and nothing torn is handed out.
+TEST(ListingReader, AFileChangingWhileReadFails)
+{
+    ListingReader reader("/proc/self/status");
+    std::string line;
+    std::int64_t offset;
+    EXPECT_TRUE(reader.isOpen());
+    EXPECT_TRUE(reader.failed());
+    EXPECT_FALSE(reader.next(line, offset));
+}
+
+// The positional reader gives the lines the reader gives, at their offsets: lines
+// longer than a piece, a CR LF split between pieces, lone CR and LF ends, blanks.
+TEST(ListingPieces, LinesAtKnownOffsetsAreTheReadersLines)
+{
+    TempDir dir;
+    const auto path = dir / "l";
+    const std::string piece(16 * 1024 - 1, 'p');
+    testsupport::writeBytes(path, piece + "\r\nshort\r" + std::string(40'000, 'w') + "*1\n  padded *2 \r\n\r\nlast");
+    const auto expected = readAll(path);
+    ListingPieces pieces(path);
+    ASSERT_TRUE(pieces.isOpen());
+    std::vector<ReadLine> got;
+    ListingLine l;
+    for (std::uint64_t at = 0; pieces.lineAt(at, l); at = l.next)
+        got.push_back({std::string(l.text), static_cast<std::int64_t>(at)});
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(pieces.unchanged());
 }
