@@ -95,8 +95,11 @@ public:
         // One pass keeps every file's fingerprint and place; the files whose fingerprint
         // came up twice are then read again at their places, the rest never.
         std::vector<PrintBuckets> prints(threads_);
+        // Each worker reads its listings into a buffer of its own, reused from one to
+        // the next.
+        std::vector<std::string> buffers(threads_);
         shareOut(disks_.size(), threads_,
-                 [&](std::size_t d, unsigned w) { scanDisk(static_cast<std::uint32_t>(d), prints[w]); });
+                 [&](std::size_t d, unsigned w) { scanDisk(static_cast<std::uint32_t>(d), prints[w], buffers[w]); });
         result_.stopped = stopped_.load();
         if (result_.stopped)
             return std::move(result_);
@@ -105,7 +108,7 @@ public:
 
         std::vector<std::vector<Candidate>> found(threads_);
         shareOut(disks_.size(), threads_,
-                 [&](std::size_t d, unsigned w) { readWanted(static_cast<std::uint32_t>(d), found[w]); });
+                 [&](std::size_t d, unsigned w) { readWanted(static_cast<std::uint32_t>(d), found[w], buffers[w]); });
         std::vector<Candidate> candidates = std::move(found[0]);
         for (size_t w = 1; w < found.size(); ++w)
             std::move(found[w].begin(), found[w].end(), std::back_inserter(candidates));
@@ -140,7 +143,7 @@ private:
         result_.unreadableDisks.push_back(disk.DiskId);
     }
 
-    void scanDisk(std::uint32_t d, PrintBuckets& prints)
+    void scanDisk(std::uint32_t d, PrintBuckets& prints, std::string& buffer)
     {
         if (stopRequested())
             return;
@@ -148,7 +151,7 @@ private:
         auto listing = store::findListingFile(dataFolder_, disk.DiskId);
         std::optional<store::ListingReader> reader;
         if (listing)
-            reader.emplace(*listing);
+            reader.emplace(*listing, &buffer);
         if (!reader || !reader->isOpen() || reader->failed())
             noteUnreadable(disk);
         else if (!scanListing(d, *reader, prints))
@@ -221,7 +224,7 @@ private:
     }
 
     // The wanted files of one disk, each with its folder's path, read at their places.
-    void readWanted(std::uint32_t d, std::vector<Candidate>& out)
+    void readWanted(std::uint32_t d, std::vector<Candidate>& out, std::string& buffer)
     {
         DiskPlaces& places = places_[d];
         if (places.wanted.empty())
@@ -230,7 +233,7 @@ private:
         auto listing = store::findListingFile(dataFolder_, disk.DiskId);
         std::optional<store::ListingReader> reader;
         if (listing)
-            reader.emplace(*listing, store::ListingReader::Paging::Lazily);
+            reader.emplace(*listing, &buffer);
         // A listing replaced since the pass would put other lines at the places.
         if (!reader || !reader->isOpen() || reader->failed() || !(reader->identity() == places.listing)) {
             noteUnreadable(disk);
