@@ -55,6 +55,7 @@ void MainWindow::openDisk(store::TCDInfo* disk)
     loadedDiskId_ = diskId;
     treeModel_->setDiskId(diskId);
     fileModel_->setDiskId(diskId);
+    store::ListingStatus listingStatus = store::ListingStatus::Missing;
     if (auto listing = store::findListingFile(paths_.dataFolder, diskId)) {
         const store::TreeOrder order{sort_.column, sort_.descending};
         if (busy) {
@@ -62,9 +63,9 @@ void MainWindow::openDisk(store::TCDInfo* disk)
             const std::int64_t steps =
                 (static_cast<std::int64_t>(disk->FileCount) + disk->FolderCount) / store::kProgressStep;
             const QString name = text::displayText(disk->Name);
-            store::TDiskTree loaded = loadFileTreeAside(*listing, order, [&](std::int64_t lines) {
-                                          showLoadProgress(lines / store::kProgressStep, steps, name);
-                                      }).tree;
+            store::ListingLoad loaded = loadFileTreeAside(*listing, order, [&](std::int64_t lines) {
+                showLoadProgress(lines / store::kProgressStep, steps, name);
+            });
             showLoadProgress(-1, 0, {});
             // Whatever ran meanwhile (a scan storing this disk, another disk opened)
             // has cleared the page: its result stands, this one is dropped.
@@ -73,9 +74,12 @@ void MainWindow::openDisk(store::TCDInfo* disk)
                 QApplication::restoreOverrideCursor();
                 return;
             }
-            tree_ = std::move(loaded);
+            tree_ = std::move(loaded.tree);
+            listingStatus = loaded.status;
         } else {
-            tree_ = store::loadFileTree(*listing, {}, order).tree;
+            store::ListingLoad loaded = store::loadFileTree(*listing, {}, order);
+            tree_ = std::move(loaded.tree);
+            listingStatus = loaded.status;
         }
     }
     if (auto folder = store::diskFolderPath(paths_.dataFolder, disk->DiskId))
@@ -91,7 +95,14 @@ void MainWindow::openDisk(store::TCDInfo* disk)
     if (busy)
         QApplication::restoreOverrideCursor();
     diskChooser_->setCurrentIndex(diskListPanel_->rowOf(disk->DiskId));
-    setStatus(StatusPanel::Message, {});
+    // An empty or cut-short tree is told, never shown as if the disk held no more.
+    const QString name = text::displayText(disk->Name);
+    setStatus(StatusPanel::Message,
+              listingStatus == store::ListingStatus::Missing
+                  ? QStringLiteral("Список файлов диска «%1» не найден в каталоге: он удалён или перемещён").arg(name)
+              : listingStatus == store::ListingStatus::ReadError
+                  ? QStringLiteral("Список файлов диска «%1» прочитан не полностью").arg(name)
+                  : QString());
 }
 
 void MainWindow::showLoadProgress(std::int64_t done, std::int64_t total, const QString& name)

@@ -137,6 +137,20 @@ private slots:
         QCOMPARE(column(model, 0), QStringList{"one.txt"});
     }
 
+    // A disk whose listing went while the window was open opens empty and says why.
+    void aMissingListingIsTold()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        selectDisk(*window, kDemoId);
+        QCOMPARE(statusPanel(*window, 2)->text(), QString());
+        std::filesystem::remove(home_->path() / "data" / (std::string("CD") + kPlainId) / "Files.Lst");
+        selectDisk(*window, kPlainId);
+        QCOMPARE(fileListModel(*window)->rowCount(), 0);
+        QCOMPARE(statusPanel(*window, 2)->text(),
+                 QStringLiteral("Список файлов диска «Простой» не найден в каталоге: он удалён или перемещён"));
+    }
+
     void bigDiskLoadsAsideAndMayBeOvertaken()
     {
         // A disk of more than 1000 entries loads on a worker while the window runs
