@@ -208,9 +208,11 @@ void MainWindow::showFoundResults(std::shared_ptr<FoundResults> results, const Q
     pages_->setTabText(page, pageTitle);
     pages_->setTabVisible(page, true);
     pages_->setCurrentWidget(resultsPage_);
-    setStatus(
-        StatusPanel::Message,
-        QStringLiteral("Найдено файлов: %1").arg(resultsPage_->results() ? resultsPage_->results()->files.size() : 0));
+    const FoundResults* shown = resultsPage_->results();
+    QString status = QStringLiteral("Найдено файлов: %1").arg(shown ? shown->files.size() : 0);
+    if (const QString unread = shown ? unreadListingsText(shown->unreadDisks, disks_) : QString(); !unread.isEmpty())
+        status += QStringLiteral(". ") + unread;
+    setStatus(StatusPanel::Message, status);
     resultsPage_->tree()->setFocus();
 }
 

@@ -52,7 +52,7 @@ QStringList searchTypeNames()
 }
 
 SearchDialog::SearchDialog(const SearchDialogContext& context, QWidget* parent)
-    : QDialog(parent), task_(std::make_unique<SearchTask>(context.dataFolder, context.disks))
+    : QDialog(parent), task_(std::make_unique<SearchTask>(context.dataFolder, context.disks)), disks_(context.disks)
 {
     setObjectName(QStringLiteral("TFindInCDs"));
     setWindowTitle(QStringLiteral("Поиск файлов"));
@@ -243,7 +243,10 @@ void SearchDialog::runFinished(std::shared_ptr<FoundResults> results)
     found_->hide();
     allowFound();
     if (results->files.empty()) {
-        QMessageBox::information(this, title(), QStringLiteral("По Вашему запросу ничего не найдено!"));
+        QString text = QStringLiteral("По Вашему запросу ничего не найдено!");
+        if (const QString unread = unreadListingsText(results->unreadDisks, disks_); !unread.isEmpty())
+            text += QLatin1Char('\n') + unread;
+        QMessageBox::information(this, title(), text);
         return;
     }
     emit resultsFound(std::move(results));

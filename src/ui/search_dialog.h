@@ -58,6 +58,7 @@ private:
     void showItemsDone(qulonglong done, qulonglong total, bool folders);
 
     std::unique_ptr<SearchTask> task_;
+    const store::DiskList& disks_;
     bool asking_ = false;
     // A run that ended while the stop question was open.
     bool endedWhileAsking_ = false;

@@ -144,6 +144,7 @@ void SearchTask::start(const SearchScope& scope, search::SearchQuery query, sear
             results = std::make_shared<FoundResults>();
             results->files = std::move(run.results);
             results->disks = std::move(run.foundDisks);
+            results->unreadDisks = std::move(run.unreadDisks);
             post([this, found = results->files.size()] { emit foundCountChanged(found); });
             if (mode == search::SearchMode::Search && !results->files.empty()) {
                 int shown = -1;
