@@ -5,14 +5,16 @@
 # the median of REPEATS runs each. On a shared machine the wall time follows the load;
 # the CPU time much less. Each output is checked by hash against the one the earlier
 # two-pass search gave for the default catalogue.
-#   bench/run-dups-bench.sh [build folder] [DISKS] [LINES] [REPEATS]
+#   bench/run-dups-bench.sh [build folder (default: build-bench-dups, made here)] [DISKS] [LINES] [REPEATS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=${1:-$root/build-bench-dups}
 disks=${2:-1000}
 lines=${3:-10000}
 repeats=${4:-3}
-cli=$build/bin/verolith-cli
+# shellcheck source=bench/release_cli.sh
+source "$root/bench/release_cli.sh"
+cli=$(release_cli "$build")
 expected=d38c249948d6439e4752a74d0dced360 # both keys group the same copies here
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -4,17 +4,18 @@
 # the same files to /dev/null, all on a warm cache. Prints the three times and the
 # hashing cost (scan with hashes minus scan without) over the time of cat.
 #   BENCH_DIR   where the tree and the catalogue go (default: /tmp/verolith-hash-bench)
-#   BUILD_DIR   the build folder holding bin/verolith-cli (default: build)
+#   BUILD_DIR   the Release build of the command line, made here (default: build-bench-hash)
 #   ROUNDS      timed runs of each command; the best is taken (default: 3)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
 bench="${BENCH_DIR:-/tmp/verolith-hash-bench}"
-build="${BUILD_DIR:-$repo/build}"
+build="${BUILD_DIR:-$repo/build-bench-hash}"
 rounds="${ROUNDS:-3}"
-cli="$build/bin/verolith-cli"
 
-[[ -x "$cli" ]] || cmake --build "$build" --target verolith-cli
+# shellcheck source=bench/release_cli.sh
+source "$here/release_cli.sh"
+cli=$(release_cli "$build")
 tree="$bench/tree"
 if [[ ! -f "$bench/tree.done" ]]; then
   rm -rf "$tree"

@@ -5,7 +5,7 @@
 # same tree by `verolith-cli scan FOLDER`, every reader off, warm cache. Prints both
 # times and their ratio.
 #   BENCH_DIR   where the tree, the image and the catalogue go (default: /tmp/verolith-image-bench)
-#   BUILD_DIR   the build folder holding bin/verolith-cli (default: build)
+#   BUILD_DIR   the Release build of the command line, made here (default: build-bench-image)
 #   FILES       files in the tree (default: 20000)
 #   TOTAL_MB    their total size in MB (default: 4300; the image is about as large)
 #   ROUNDS      timed runs of each command; the best is taken (default: 3)
@@ -13,13 +13,14 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
 bench="${BENCH_DIR:-/tmp/verolith-image-bench}"
-build="${BUILD_DIR:-$repo/build}"
+build="${BUILD_DIR:-$repo/build-bench-image}"
 files="${FILES:-20000}"
 total_mb="${TOTAL_MB:-4300}"
 rounds="${ROUNDS:-3}"
-cli="$build/bin/verolith-cli"
 
-[[ -x "$cli" ]] || cmake --build "$build" --target verolith-cli
+# shellcheck source=bench/release_cli.sh
+source "$here/release_cli.sh"
+cli=$(release_cli "$build")
 command -v xorriso >/dev/null || { echo "xorriso is not installed" >&2; exit 1; }
 tree="$bench/tree"
 image="$bench/dvd.iso"

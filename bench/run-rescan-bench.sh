@@ -3,18 +3,19 @@
 # thumbnails and the default readers, then scanned again unchanged; a warm cache for
 # both. Prints both times and their ratio (the rescan copies what the first scan read).
 #   BENCH_DIR   where the tree and the catalogue go (default: /tmp/verolith-rescan-bench)
-#   BUILD_DIR   the build folder holding bin/verolith-cli (default: build)
+#   BUILD_DIR   the Release build of the command line, made here (default: build-bench-rescan)
 #   PICTURES    how many pictures (default: 20000)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
 bench="${BENCH_DIR:-/tmp/verolith-rescan-bench}"
-build="${BUILD_DIR:-$repo/build}"
+build="${BUILD_DIR:-$repo/build-bench-rescan}"
 pictures="${PICTURES:-20000}"
-cli="$build/bin/verolith-cli"
 convert=/usr/bin/convert # ImageMagick; another "convert" may come first on PATH
 
-[[ -x "$cli" ]] || cmake --build "$build" --target verolith-cli
+# shellcheck source=bench/release_cli.sh
+source "$here/release_cli.sh"
+cli=$(release_cli "$build")
 tree="$bench/tree"
 if [[ ! -f "$bench/tree.$pictures" ]]; then
   rm -rf "$tree"

@@ -4,20 +4,21 @@
 # reading on. Prints the scan time, the members listed per second, the descriptions
 # stored, and the time of `unzip -l` over the same archive for scale.
 #   BENCH_DIR   where the archive and the catalogue go (default: /tmp/verolith-zip-bench)
-#   BUILD_DIR   the build folder holding bin/verolith-cli (default: build)
+#   BUILD_DIR   the Release build of the command line, made here (default: build-bench-zip)
 #   MEMBERS, DESCRIPTIONS   the archive's make-up (default: 100000, 10000)
 #   ROUNDS      timed runs; the best is taken (default: 3)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
 bench="${BENCH_DIR:-/tmp/verolith-zip-bench}"
-build="${BUILD_DIR:-$repo/build}"
+build="${BUILD_DIR:-$repo/build-bench-zip}"
 members="${MEMBERS:-100000}"
 descriptions="${DESCRIPTIONS:-10000}"
 rounds="${ROUNDS:-3}"
-cli="$build/bin/verolith-cli"
 
-[[ -x "$cli" ]] || cmake --build "$build" --target verolith-cli
+# shellcheck source=bench/release_cli.sh
+source "$here/release_cli.sh"
+cli=$(release_cli "$build")
 tree="$bench/tree-$members-$descriptions"
 if [[ ! -f "$tree/big.zip" ]]; then
   rm -rf "$tree"
