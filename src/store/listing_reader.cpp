@@ -2,6 +2,7 @@
 
 #include "posix/full_io.h"
 #include "posix/unique_fd.h"
+#include "store/large_pages.h"
 #include "text/byte_scan.h"
 #include "text/fields.h"
 
@@ -51,11 +52,10 @@ std::optional<FileIdentity> fileIdentityOf(int fd)
 
 ListingReader::ListingReader(const std::filesystem::path& path, std::string* buffer)
 {
-    std::string& into = buffer ? *buffer : own_;
     // A file changed while it was read is read again: another program is usually done
     // with it by then.
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        const ReadOutcome outcome = readOnce(path, into);
+        const ReadOutcome outcome = readOnce(path, buffer);
         if (outcome == ReadOutcome::NotAFile)
             return;
         open_ = true;
@@ -66,7 +66,22 @@ ListingReader::ListingReader(const std::filesystem::path& path, std::string* buf
     bytes_ = {}; // nothing torn is handed out
 }
 
-ListingReader::ReadOutcome ListingReader::readOnce(const std::filesystem::path& path, std::string& into)
+char* ListingReader::room(std::string* lent, size_t size)
+{
+    if (lent) {
+        if (lent->size() < size)
+            lent->resize(size);
+        return lent->data();
+    }
+    if (ownSize_ < size) {
+        own_.reset(new char[size]);
+        ownSize_ = size;
+        adviseLargePages(own_.get(), size);
+    }
+    return own_.get();
+}
+
+ListingReader::ReadOutcome ListingReader::readOnce(const std::filesystem::path& path, std::string* lent)
 {
     // Without blocking on a FIFO: only a regular file is a listing.
     posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -76,10 +91,9 @@ ListingReader::ReadOutcome ListingReader::readOnce(const std::filesystem::path& 
     identity_ = fileIdentityOf(st);
     // One byte more than the size: a file that grew meanwhile shows as a longer read.
     const size_t size = static_cast<size_t>(st.st_size);
-    if (into.size() < size + 1)
-        into.resize(size + 1);
-    const posix::IoResult got = posix::readFully(fd.get(), into.data(), size + 1);
-    bytes_ = std::string_view(into.data(), std::min(got.bytes, size));
+    char* into = room(lent, size + 1);
+    const posix::IoResult got = posix::readFully(fd.get(), into, size + 1);
+    bytes_ = std::string_view(into, std::min(got.bytes, size));
     // A read that met an error, an end other than the one fstat gave, or a file whose
     // times moved while it was read: the bytes may not be one version of the file.
     const bool whole = got.ok() && got.bytes == size && fileIdentityOf(fd.get()) == identity_;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,14 +73,18 @@ public:
 private:
     static constexpr int kReadAttempts = 3;
     enum class ReadOutcome { Whole, Changed, NotAFile };
-    ReadOutcome readOnce(const std::filesystem::path& path, std::string& into);
+    ReadOutcome readOnce(const std::filesystem::path& path, std::string* lent);
+    // Room for `size` bytes: in the lent buffer, or in the reader's own, which is not
+    // cleared first (a listing of a million entries is 40 MB read over at once).
+    char* room(std::string* lent, size_t size);
 
     bool open_ = false;
     bool failed_ = false;
     std::string_view bytes_;
     size_t pos_ = 0;
     FileIdentity identity_;
-    std::string own_; // the bytes when no buffer was lent
+    std::unique_ptr<char[]> own_; // the bytes when no buffer was lent
+    size_t ownSize_ = 0;
 };
 
 } // namespace verolith::store

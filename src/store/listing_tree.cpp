@@ -1,5 +1,7 @@
 #include "store/listing_tree.h"
 
+#include "store/large_pages.h"
+
 #include "store/disk_order.h"
 #include "store/listing_format.h"
 #include "store/listing_reader.h"
@@ -37,23 +39,6 @@ void sortNodes(std::vector<std::unique_ptr<TDiskTreeNode>>& nodes, TreeOrder ord
     });
     for (auto& node : nodes)
         sortNodes(node->children, order, names);
-}
-
-// A million file records are 64 MB of fresh memory. Taken in 2 MB pages where the
-// system allows it instead of 4 KB ones, the kernel's faults and clearing of them cost
-// a fraction of the time (a third of the whole load otherwise). Only a hint.
-void adviseLargePages(const void* data, size_t size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kLargePage = 2u << 20;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLargePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    static_cast<void>(data);
-    static_cast<void>(size);
-#endif
 }
 
 // Builds the tree from folder lines in listing order.
