@@ -143,16 +143,24 @@ private:
         result_.unreadableDisks.push_back(disk.DiskId);
     }
 
+    // Reads the disk's listing whole into the buffer; false, and no reader, when it
+    // cannot be.
+    bool readListing(const store::TCDInfo& disk, std::string& buffer, std::optional<store::ListingReader>& reader) const
+    {
+        if (auto listing = store::findListingFile(dataFolder_, disk.DiskId))
+            reader.emplace(*listing, &buffer);
+        if (reader && (!reader->isOpen() || reader->failed()))
+            reader.reset();
+        return reader.has_value();
+    }
+
     void scanDisk(std::uint32_t d, PrintBuckets& prints, std::string& buffer)
     {
         if (stopRequested())
             return;
         const store::TCDInfo& disk = *disks_[d];
-        auto listing = store::findListingFile(dataFolder_, disk.DiskId);
         std::optional<store::ListingReader> reader;
-        if (listing)
-            reader.emplace(*listing, &buffer);
-        if (!reader || !reader->isOpen() || reader->failed())
+        if (!readListing(disk, buffer, reader))
             noteUnreadable(disk);
         else if (!scanListing(d, *reader, prints))
             return; // stopped
@@ -230,12 +238,9 @@ private:
         if (places.wanted.empty())
             return;
         const store::TCDInfo& disk = *disks_[d];
-        auto listing = store::findListingFile(dataFolder_, disk.DiskId);
         std::optional<store::ListingReader> reader;
-        if (listing)
-            reader.emplace(*listing, &buffer);
         // A listing replaced since the pass would put other lines at the places.
-        if (!reader || !reader->isOpen() || reader->failed() || !(reader->identity() == places.listing)) {
+        if (!readListing(disk, buffer, reader) || !(reader->identity() == places.listing)) {
             noteUnreadable(disk);
             return;
         }

@@ -43,6 +43,7 @@ public:
     }
 
     void setTotal(std::int64_t total) { writer_.setTotal(total); }
+    posix::CopyWriter& writer() { return writer_; }
 
     // False once the copy is to stop.
     bool copy(const ImageEntry& entry, const std::filesystem::path& shown, const archive::OutputFolder& out,
@@ -161,15 +162,9 @@ posix::CopyResult copyImageItems(const std::shared_ptr<const DiscImage>& image, 
         const posix::CopyItem& item = items[i];
         if (!entries[i] || item.target.empty())
             continue;
-        errno = 0;
-        const std::vector<std::string> folders(item.target.begin(), item.target.end() - 1);
-        auto out = root->subfolder(folders);
-        if (!out) {
-            result.failures.push_back({item.source, errno ? errno : ENOTDIR});
-            continue;
-        }
+        auto out = copy.writer().folderFor(*root, item);
         std::set<std::int64_t> ancestors;
-        if (!copy.copy(*entries[i], item.source, *out, item.target.back(), ancestors, 0))
+        if (out && !copy.copy(*entries[i], item.source, *out, item.target.back(), ancestors, 0))
             break;
     }
     return result;

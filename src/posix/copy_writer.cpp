@@ -38,6 +38,16 @@ std::optional<bool> CopyWriter::mayWrite(const archive::OutputFolder& out, const
     return std::nullopt;
 }
 
+std::optional<archive::OutputFolder> CopyWriter::folderFor(const archive::OutputFolder& root, const CopyItem& item)
+{
+    errno = 0;
+    const std::vector<std::string> folders(item.target.begin(), item.target.end() - 1);
+    auto out = root.subfolder(folders);
+    if (!out)
+        fail(item.source, errno ? errno : ENOTDIR);
+    return out;
+}
+
 bool CopyWriter::copyLink(const archive::OutputFolder& out, const std::string& outName,
                           const std::filesystem::path& shown, const std::string& target)
 {

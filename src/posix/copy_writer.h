@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace verolith::posix {
 
@@ -41,6 +42,9 @@ public:
                   std::int64_t size, const std::function<int(CopySourceFile& file)>& open);
     bool copyLink(const archive::OutputFolder& out, const std::string& outName, const std::filesystem::path& shown,
                   const std::string& target);
+    // The folder below `root` that the item's copy goes into, made as needed; nothing,
+    // with the failure noted, when it cannot be.
+    std::optional<archive::OutputFolder> folderFor(const archive::OutputFolder& root, const CopyItem& item);
 
 private:
     // True when the name may be written: free, or the user agreed to replace it;

@@ -59,6 +59,7 @@ public:
     }
 
     void setTotal(std::int64_t total) { writer_.setTotal(total); }
+    CopyWriter& writer() { return writer_; }
 
     // False once the copy is to stop (cancelled).
     bool copy(int parentFd, const std::string& name, const std::filesystem::path& shown,
@@ -144,14 +145,8 @@ CopyResult copyItems(const std::vector<CopyItem>& items, const std::filesystem::
     for (const CopyItem& item : items) {
         if (item.target.empty())
             continue;
-        errno = 0;
-        const std::vector<std::string> folders(item.target.begin(), item.target.end() - 1);
-        auto out = root->subfolder(folders);
-        if (!out) {
-            result.failures.push_back({item.source, errno ? errno : ENOTDIR});
-            continue;
-        }
-        if (!copy.copy(AT_FDCWD, item.source.native(), item.source, *out, item.target.back()))
+        auto out = copy.writer().folderFor(*root, item);
+        if (out && !copy.copy(AT_FDCWD, item.source.native(), item.source, *out, item.target.back()))
             break;
     }
     return result;
