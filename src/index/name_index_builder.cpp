@@ -18,7 +18,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -94,27 +93,18 @@ public:
             ::unlink(temp_.c_str());
     }
 
-    bool failed()
-    {
-        std::lock_guard guard(mutex_);
-        return error_ != 0;
-    }
+    bool failed() const { return error_.load() != 0; }
 
     void add(std::size_t slot, SectionHeader header, const std::vector<std::string_view>& pieces)
     {
         std::uint64_t size = 0;
         for (std::string_view p : pieces)
             size += p.size();
-        {
-            std::lock_guard guard(mutex_);
-            header.dataOffset = end_;
-            end_ += size;
-        }
+        header.dataOffset = end_.fetch_add(size);
         std::uint64_t at = header.dataOffset;
         for (std::string_view p : pieces) {
             const posix::IoResult wrote = posix::pwriteFully(fd_.get(), p, static_cast<std::int64_t>(at));
             if (!wrote.ok()) {
-                std::lock_guard guard(mutex_);
                 error_ = wrote.error;
                 return;
             }
@@ -126,8 +116,8 @@ public:
     // The table in front, then the file in place; false with errno set on failure.
     bool finish(IndexBuildReport& counts)
     {
-        if (error_ != 0) {
-            errno = error_;
+        if (error_.load() != 0) {
+            errno = error_.load();
             return false;
         }
         std::string table;
@@ -138,14 +128,15 @@ public:
         std::memcpy(header.magic, kNameIndexMagic, sizeof header.magic);
         header.version = kNameIndexVersion;
         header.sectionCount = static_cast<std::uint32_t>(table.size() / sizeof(SectionHeader));
-        header.fileSize = end_;
+        const std::uint64_t end = end_.load();
+        header.fileSize = end;
         header.tableChecksum = checksum64(table);
-        counts.fileSize = end_;
+        counts.fileSize = end;
         table.insert(0, reinterpret_cast<const char*>(&header), sizeof header);
         const posix::IoResult wrote = posix::pwriteFully(fd_.get(), table, 0);
         // The room left for sections that could not be made stays zero: the file must
         // still end where the header says.
-        bool ok = wrote.ok() && ::ftruncate(fd_.get(), static_cast<off_t>(end_)) == 0;
+        bool ok = wrote.ok() && ::ftruncate(fd_.get(), static_cast<off_t>(end)) == 0;
         if (!wrote.ok())
             errno = wrote.error;
         ok = fd_.close() && ok;
@@ -160,9 +151,9 @@ private:
     std::filesystem::path path_;
     std::filesystem::path temp_;
     posix::UniqueFd fd_;
-    std::mutex mutex_;
-    std::uint64_t end_ = 0;
-    int error_ = 0;
+    // Each walker takes its room by moving the end on; a failed write stops them all.
+    std::atomic<std::uint64_t> end_{0};
+    std::atomic<int> error_{0};
     bool done_ = false;
     std::vector<std::optional<SectionHeader>> headers_; // each slot written by one walker
 };
