@@ -137,18 +137,35 @@ private slots:
         QCOMPARE(column(model, 0), QStringList{"one.txt"});
     }
 
-    // A disk whose listing went while the window was open opens empty and says why.
-    void aMissingListingIsTold()
+    // A disk whose listing went, or cannot be read whole, while the window was open
+    // says so when opened.
+    void aMissingOrUnreadListingIsTold_data()
     {
+        QTest::addColumn<bool>("gone");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("gone") << true
+                              << QStringLiteral(
+                                     "Список файлов диска «Простой» не найден в каталоге: он удалён или перемещён");
+        // A file of /proc reads differently from what its status says, every time.
+        QTest::newRow("never read whole")
+            << false << QStringLiteral("Список файлов диска «Простой» прочитан не полностью");
+    }
+
+    void aMissingOrUnreadListingIsTold()
+    {
+        QFETCH(bool, gone);
+        QFETCH(QString, told);
         auto window = openWindow();
         QVERIFY(window);
         selectDisk(*window, kDemoId);
         QCOMPARE(statusPanel(*window, 2)->text(), QString());
-        std::filesystem::remove(home_->path() / "data" / (std::string("CD") + kPlainId) / "Files.Lst");
+        const auto listing = home_->path() / "data" / (std::string("CD") + kPlainId) / "Files.Lst";
+        std::filesystem::remove(listing);
+        if (!gone)
+            std::filesystem::create_symlink("/proc/self/stat", listing);
         selectDisk(*window, kPlainId);
         QCOMPARE(fileListModel(*window)->rowCount(), 0);
-        QCOMPARE(statusPanel(*window, 2)->text(),
-                 QStringLiteral("Список файлов диска «Простой» не найден в каталоге: он удалён или перемещён"));
+        QCOMPARE(statusPanel(*window, 2)->text(), told);
     }
 
     void bigDiskLoadsAsideAndMayBeOvertaken()

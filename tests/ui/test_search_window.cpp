@@ -436,6 +436,22 @@ private slots:
         QCOMPARE(QString::fromStdString(files[0].Name), QStringLiteral("photo.jpg"));
     }
 
+    // A disk whose listing cannot be read whole is named after the search, its files
+    // being missing from the results.
+    void unreadListingsAreNamed()
+    {
+        const auto listing = home_->path() / "data" / (std::string("CD") + kPlainId) / "Files.Lst";
+        std::filesystem::remove(listing);
+        // A file of /proc reads differently from what its status says, every time.
+        std::filesystem::create_symlink("/proc/self/stat", listing);
+        auto window = openWindow();
+        QVERIFY(window);
+        search(*window, QStringLiteral("*.txt"));
+        QVERIFY(window->resultsPageShown());
+        QCOMPARE(statusPanel(*window, 2)->text(),
+                 QStringLiteral("Найдено файлов: 3. Не прочитаны списки файлов дисков: «Простой»"));
+    }
+
     // The page's tab says what filled it: duplicate groups, then a search again.
     void duplicatesNameTheirPage()
     {
