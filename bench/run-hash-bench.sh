@@ -39,7 +39,8 @@ home="$bench/home"
 source "$here/readers_off_home.sh"
 readers_off_home "$home"
 
-best() { sort -n | head -1; }
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh"
 time_it() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc; }
 scan() { "$cli" --home "$home" scan --yes --hashes "$1" "$tree"; }
 readAll() { find "$tree" -type f -exec cat {} + >/dev/null; }

@@ -49,7 +49,8 @@ home="$bench/home"
 source "$here/readers_off_home.sh"
 readers_off_home "$home"
 
-best() { sort -n | head -1; }
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh"
 time_it() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc; }
 scan_folder() { "$cli" --home "$home" scan --yes "$tree"; }
 scan_image() { "$cli" --home "$home" scan --yes --image "$image"; }

@@ -41,14 +41,8 @@ home="$bench/home"
 source "$here/readers_off_home.sh"
 readers_off_home "$home"
 
-seconds() { # seconds COMMAND...: runs it, prints the wall time
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh"
 scan() { "$cli" --home "$home" scan --yes --threads "$1" "$2"; }
 new_catalogue() { rm -rf "$home/data"; }
 walk() { find "$1" -printf '%s %T@ %p\n'; }

@@ -26,15 +26,8 @@ echo "making $count photos of 4000 x 3000..."
 photos=("$work/photos"/*.jpg)
 mkdir -p "$work/vips" "$work/magick"
 
-seconds() { # seconds COMMAND...: runs it, prints the wall time
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
-}
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f\n", a / b }'; }
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh"
 
 # A catalogue whose settings switch off every reader but thumbnails (box 128, quality 70),
 # and the fast rescan: each run scans the same photos again and must read them.

@@ -47,7 +47,8 @@ ScanThumbnails=0,128,200,200,50,3,128,70,1
 INI
 }
 
-best() { sort -n | head -1; }
+# shellcheck source=bench/timing.sh
+source "$here/timing.sh"
 time_it() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc; }
 scan() { cat_ini; "$cli" --home "$home" scan --yes "$tree"; }
 list() { unzip -l "$tree/big.zip" | cat; }
