@@ -27,7 +27,7 @@ photos=("$work/photos"/*.jpg)
 mkdir -p "$work/vips" "$work/magick"
 
 # shellcheck source=bench/timing.sh
-source "$here/timing.sh"
+source bench/timing.sh
 
 # A catalogue whose settings switch off every reader but thumbnails (box 128, quality 70),
 # and the fast rescan: each run scans the same photos again and must read them.
