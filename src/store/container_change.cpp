@@ -1,6 +1,7 @@
 #include "store/container_change.h"
 
 #include "store/catalogue_lock.h"
+#include "store/disk_commit.h"
 #include "store/disk_id.h"
 #include "store/file_io.h"
 #include "store/indexed_container.h"
@@ -29,7 +30,12 @@ CommitResult changeIndexedContainer(const CatalogueLock& lock, std::string_view 
         removeTree(next);
         return result;
     };
-    // What an undecided earlier change left there is never to be used.
+    // A decided change still pending may be this folder's; once none is, what an
+    // undecided earlier change left there is never to be used.
+    if (!noChangePending(lock.dataFolder())) {
+        result.error = {EBUSY, next};
+        return result;
+    }
     removeTree(next);
     std::error_code ec;
     if (!fs::create_directory(next, ec)) {

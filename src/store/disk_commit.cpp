@@ -141,6 +141,17 @@ bool finishChange(const fs::path& dataFolder, const Journal& journal, const Faul
     return true;
 }
 
+} // namespace
+
+bool noChangePending(const fs::path& dataFolder)
+{
+    if (auto journal = readJournal(dataFolder))
+        return finishChange(dataFolder, *journal, {});
+    return true;
+}
+
+namespace {
+
 // `diskList` empty: "CD.lst" stays as it is.
 CommitResult commit(const fs::path& dataFolder, std::string_view diskId, const std::string& stagingName,
                     std::optional<std::string_view> diskList, const FaultHook& fault,
@@ -162,6 +173,12 @@ CommitResult commit(const fs::path& dataFolder, std::string_view diskId, const s
     if (!folderName) {
         result.error = {EINVAL, dataFolder / ("CD" + std::string(diskId))};
         return forget();
+    }
+    // A new journal must not take the place of one still to be finished; what was
+    // staged for this change is left for the next writer's clean-up.
+    if (!noChangePending(dataFolder)) {
+        result.error = {EBUSY, dataFolder / kJournalName};
+        return result;
     }
     if ((newFolder || moveFiles) && !syncFolderFiles(staging)) {
         result.error = writeErrorFromErrno(staging);
@@ -267,6 +284,9 @@ std::vector<fs::path> removeInterruptedWriteLeftovers(const CatalogueLock& lock)
 {
     std::vector<fs::path> removed;
     const fs::path& dataFolder = lock.dataFolder();
+    // A change still to be finished may need any staged or set-aside folder.
+    if (!noChangePending(dataFolder))
+        return removed;
     auto isTemporary = [](std::string_view name) {
         return endsWith(name, kAtomicWriteSuffix) || name == "Files.Lst.tmp";
     };
@@ -289,7 +309,7 @@ std::vector<fs::path> removeInterruptedWriteLeftovers(const CatalogueLock& lock)
             const std::string name = it->path().filename().native();
             if (isTemporary(name) && it->is_regular_file(typeEc))
                 removed.push_back(it->path());
-            // The lock has finished a decided change already: this one was never decided.
+            // Every decided change is finished by now: this one was never decided.
             else if (name == kNextFilesFolder && it->is_directory(typeEc) && !it->is_symlink(typeEc))
                 removed.push_back(it->path());
         }

@@ -77,6 +77,10 @@ inline constexpr char kNextFilesFolder[] = ".next";
 // Finishes a decided change or forgets an undecided one. Run by taking the lock.
 void recoverInterruptedChange(const std::filesystem::path& dataFolder);
 
+// Finishes a decided change still pending (its last renames failed); false when it
+// still cannot be finished, and then no other change may begin.
+[[nodiscard]] bool noChangePending(const std::filesystem::path& dataFolder);
+
 // What interrupted writes left: staging and set-aside folders, temporary files of the
 // whole-file writes in the data folder and in the disk folders. Run at start-up.
 std::vector<std::filesystem::path> removeInterruptedWriteLeftovers(const CatalogueLock& lock);

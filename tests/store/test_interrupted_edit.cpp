@@ -281,3 +281,31 @@ TEST(InterruptedEdit, DescriptionChangeKilledAnywhereKeepsItsIndexInStep)
     }
     std::printf("kills: %d before the change was decided, %d after\n", before, after);
 }
+
+// A decided change whose last renames keep failing is never cleared away, nor replaced
+// by a new one: the next writers wait for it, and it is finished once it can be.
+TEST(InterruptedEdit, ADecidedChangeThatCannotFinishBlocksTheNext)
+{
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    writeDescriptions(data);
+    const fs::path folder = data / kDescriptions.parent_path();
+    // The new index cannot be moved in while a folder holds its name.
+    fs::remove(folder / "descr.idx");
+    fs::create_directories(folder / "descr.idx" / "in-the-way");
+    EXPECT_EQ(renameDescription(data).status, store::CommitStatus::Pending);
+    ASSERT_TRUE(fs::exists(folder / store::kNextFilesFolder / "descr.idx"));
+
+    // The next writer can neither finish it nor begin over it.
+    const auto blocked = renameDescription(data);
+    EXPECT_EQ(blocked.status, store::CommitStatus::Failed);
+    EXPECT_EQ(blocked.error.code, EBUSY);
+    {
+        auto lock = writerLock(data);
+        EXPECT_TRUE(store::removeInterruptedWriteLeftovers(lock).empty());
+    }
+    ASSERT_TRUE(fs::exists(folder / store::kNextFilesFolder / "descr.idx"));
+
+    fs::remove_all(folder / "descr.idx");
+    EXPECT_EQ(readDescriptions(data), kDescriptionsAfter);
+}
