@@ -86,6 +86,9 @@ private:
     {
         return writer_.copyFile(out, outName, shown, file.size, [&](posix::CopySourceFile& source) {
             auto view = std::make_shared<ImageFileView>(image_, image_->blocks(), file.extents, file.size);
+            // A file the image holds only in part would come out cut short, looking whole.
+            if (view->size() < file.size)
+                return EIO;
             source.read = [view, offset = std::int64_t{0}](void* buffer, std::size_t count) mutable {
                 const posix::IoResult read = view->readAt(offset, buffer, count);
                 offset += static_cast<std::int64_t>(read.bytes);

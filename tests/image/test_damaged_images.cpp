@@ -132,4 +132,15 @@ TEST(DamagedImages, CopyingOutOfALoopEnds)
     EXPECT_EQ(result.failures[0].error, ELOOP);
     EXPECT_EQ(result.failures[0].file, iso / "LOOPDIR" / "LOOPDIR");
     EXPECT_EQ(fs::file_size(out / "LOOPDIR" / "README.TXT"), 5000u);
+
+    // A file the image holds only in part is a failure, never a shorter copy.
+    bytes.resize(le32(bytes, recordOf(bytes, "README.TXT;1") + 2) * size_t{2048} + 2048);
+    testsupport::writeBytes(iso, bytes);
+    const image::DiscImageResult cut = image::openDiscImage(iso);
+    ASSERT_TRUE(cut.image);
+    const fs::path cutOut = catalogue.dir / "cut";
+    const posix::CopyResult partial = image::copyImageItems(cut.image, iso, {{iso / "README.TXT", {"r"}}}, cutOut, {});
+    ASSERT_EQ(partial.failures.size(), 1u);
+    EXPECT_EQ(partial.failures[0].error, EIO);
+    EXPECT_FALSE(fs::exists(cutOut / "r"));
 }
