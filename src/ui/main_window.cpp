@@ -281,7 +281,7 @@ void MainWindow::buildActions()
     viewStyleButton_->setObjectName(QStringLiteral("vs_Icon_TBtn"));
     viewStyleButton_->setMenu(styleMenu);
     viewStyleButton_->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(viewStyleButton_, &QToolButton::clicked, this, [this] { setViewStyle(nextViewStyle(pageViewStyle())); });
+    connect(viewStyleButton_, &QToolButton::clicked, this, [this] { setViewStyle(offeredViewStyle_); });
     tools->addWidget(viewStyleButton_);
     showDescriptionAction_->setIcon(QIcon::fromTheme(QStringLiteral("document-properties"),
                                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)));

@@ -226,6 +226,7 @@ private:
     // The list was read again: views rebuilt, the shown disk reopened from its new record.
     void diskListReloaded();
     void fillDiskChooser();
+    // The button offers `next`: its hint and image show it, a click chooses it.
     void updateViewStyleButton(ViewStyle next);
     // The style of the list of the page shown.
     ViewStyle pageViewStyle() const;
@@ -382,6 +383,7 @@ private:
     ThemesPage* themesPage_ = nullptr;
     std::array<QLabel*, 4> statusPanels_{};
     QToolButton* viewStyleButton_ = nullptr;
+    ViewStyle offeredViewStyle_ = ViewStyle::LargeIcons;
     std::array<QAction*, 5> viewActions_{};
     QAction* dosAction_ = nullptr;
     QAction* showDiskListAction_ = nullptr;

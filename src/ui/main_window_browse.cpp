@@ -240,6 +240,7 @@ ViewStyle MainWindow::pageViewStyle() const
 void MainWindow::updateViewStyleButton(ViewStyle next)
 {
     // The image and the hint both show what a click changes to.
+    offeredViewStyle_ = next;
     viewStyleButton_->setToolTip(viewStyleName(next));
     viewStyleButton_->setIcon(viewStyleIcon(next));
 }

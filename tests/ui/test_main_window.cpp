@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -276,6 +277,15 @@ private slots:
                 QCOMPARE(fileList(*window)->viewStyle(), style);
                 QCOMPARE(fileListModel(*window)->rowCount(), 6);
             }
+            // After a page switch the button offers the next of the four plain styles
+            // (table, then large icons), and a click gives what it offers.
+            window->setViewStyle(ui::ViewStyle::Table);
+            auto* pages = window->findChild<QTabWidget*>();
+            pages->setCurrentIndex(1);
+            pages->setCurrentIndex(0);
+            QCOMPARE(styleButton->toolTip(), QStringLiteral("Крупные значки"));
+            styleButton->click();
+            QCOMPARE(fileList(*window)->viewStyle(), ui::ViewStyle::LargeIcons);
             window->setViewStyle(ui::ViewStyle::Thumbnails);
             QVERIFY(action(*window, "ShowDescription_TBtn")->isChecked()); // on by default
             action(*window, "ShowDescription_TBtn")->trigger();
