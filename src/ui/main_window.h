@@ -362,6 +362,7 @@ private:
     std::int32_t diskDescriptionHeight_ = 140;
     store::ComponentSizes sizes_{232, 232, 150, 232, 200, 200, 232};
     bool catalogueLoaded_ = false;
+    bool readingCatalogue_ = false; // the disk list is being read (and converted) at start
     bool activationPending_ = true;
     bool firstRun_ = false;
     HelpSystem* help_ = nullptr;

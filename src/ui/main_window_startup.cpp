@@ -78,6 +78,9 @@ void MainWindow::loadCatalogue()
     // clean-up and any conversion wait for a start that can take the lock.
     auto lock = writeAccess_.tryAcquire();
     bool converting = lock && store::needsConversion(settings_.baseVersion);
+    // The painting below lets the window's own events through: none may reload the
+    // list being loaded.
+    readingCatalogue_ = true;
     // The count of disks read, painted now and then: a long list keeps the window alive.
     QElapsedTimer sincePaint;
     sincePaint.start();
@@ -110,6 +113,7 @@ void MainWindow::loadCatalogue()
         });
         showStatusProgress(-1, 0, {});
     }
+    readingCatalogue_ = false;
     if (lock) {
         settings_.baseVersion = store::kCurrentBaseVersion;
         // A failure here is told when the settings are saved on closing.
@@ -134,8 +138,8 @@ void MainWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     // Disks another program stored while the window was in the background show when
     // the user comes back to it.
-    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !catalogueLoaded_ || folderScan_->running()
-        || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !catalogueLoaded_ || readingCatalogue_
+        || folderScan_->running() || !store::diskListChangedOnDisk(paths_.dataFolder, disks_))
         return;
     if (auto lock = writeAccess_.tryAcquire(); lock && store::reloadIfChanged(*lock, disks_))
         diskListReloaded();
