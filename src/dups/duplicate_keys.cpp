@@ -34,21 +34,6 @@ std::string_view nextField(std::string_view& rest)
 
 } // namespace
 
-std::int64_t listingSize(std::string_view text)
-{
-    // Eighteen digits cannot overflow.
-    if (!text.empty() && text.size() <= 18) {
-        std::int64_t value = 0;
-        for (const char c : text) {
-            if (c < '0' || c > '9')
-                return store::parseListingSize(text);
-            value = value * 10 + (c - '0');
-        }
-        return value;
-    }
-    return store::parseListingSize(text);
-}
-
 FileFields fileFieldsOf(const store::ListingLine& line, bool withDate)
 {
     std::string_view rest = line.name.size() < line.text.size() ? line.text.substr(line.name.size() + 1) : "";

@@ -13,10 +13,6 @@
 
 namespace verolith::dups {
 
-// A size field as the listing holds it: plain digits are read on the spot, anything
-// else as the catalogue reads sizes.
-std::int64_t listingSize(std::string_view text);
-
 // The fields of a file line after its name (store::readListingLine gives the name);
 // the date only when asked for.
 struct FileFields {

@@ -200,7 +200,7 @@ private:
                 // through the hash the scan stored under its line.
                 if (fields.isArchive() && number != 1 && !hashes.empty())
                     if (const auto hash = hashes.find(number)) {
-                        const std::int64_t archiveSize = listingSize(fields.sizeText);
+                        const std::int64_t archiveSize = store::parseListingSize(fields.sizeText);
                         if (archiveSize >= query_.minSize) {
                             KeyMaker::hashed(archiveSize, *hash, key);
                             prints.add({fingerprint(key), start, d, number});
@@ -263,7 +263,7 @@ private:
                 const store::FolderLineFields fields = store::splitFolderLine(line.text);
                 c.file.Name = text::trimBlanks(fields.bareName());
                 c.file.Path = paths.of(places.folders[static_cast<size_t>(folder)].parent);
-                c.file.Size = listingSize(fields.sizeText);
+                c.file.Size = store::parseListingSize(fields.sizeText);
                 dateText = fields.dateText;
                 if (!hash)
                     continue;
