@@ -4,10 +4,10 @@
 #   bench/run-catalogue-bench.sh [NODES] [RECORDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEROLITH_BENCH=ON -DVEROLITH_TESTS=OFF \
-  -DVEROLITH_GUI=OFF >/dev/null
-cmake --build "$build" --target catalogue_bench -j2 >/dev/null
+build=build-bench-catalogue
+# shellcheck source=bench/release_build.sh
+source bench/release_build.sh
+release_build "$build" OFF catalogue_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bin/catalogue_bench" "$work/data" "${1:-10000}" "${2:-1000000}"

@@ -12,8 +12,8 @@ build=${1:-$root/build-bench-dups}
 disks=${2:-1000}
 lines=${3:-10000}
 repeats=${4:-3}
-# shellcheck source=bench/release_cli.sh
-source "$root/bench/release_cli.sh"
+# shellcheck source=bench/release_build.sh
+source "$root/bench/release_build.sh"
 cli=$(release_cli "$build")
 expected=d38c249948d6439e4752a74d0dced360 # both keys group the same copies here
 work=$(mktemp -d)

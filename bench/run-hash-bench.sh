@@ -13,8 +13,8 @@ bench="${BENCH_DIR:-/tmp/verolith-hash-bench}"
 build="${BUILD_DIR:-$repo/build-bench-hash}"
 rounds="${ROUNDS:-3}"
 
-# shellcheck source=bench/release_cli.sh
-source "$here/release_cli.sh"
+# shellcheck source=bench/release_build.sh
+source "$here/release_build.sh"
 cli=$(release_cli "$build")
 tree="$bench/tree"
 if [[ ! -f "$bench/tree.done" ]]; then

@@ -18,8 +18,8 @@ files="${FILES:-20000}"
 total_mb="${TOTAL_MB:-4300}"
 rounds="${ROUNDS:-3}"
 
-# shellcheck source=bench/release_cli.sh
-source "$here/release_cli.sh"
+# shellcheck source=bench/release_build.sh
+source "$here/release_build.sh"
 cli=$(release_cli "$build")
 command -v xorriso >/dev/null || { echo "xorriso is not installed" >&2; exit 1; }
 tree="$bench/tree"

@@ -13,8 +13,8 @@ build="${BUILD_DIR:-$repo/build-bench-rescan}"
 pictures="${PICTURES:-20000}"
 convert=/usr/bin/convert # ImageMagick; another "convert" may come first on PATH
 
-# shellcheck source=bench/release_cli.sh
-source "$here/release_cli.sh"
+# shellcheck source=bench/release_build.sh
+source "$here/release_build.sh"
 cli=$(release_cli "$build")
 tree="$bench/tree"
 if [[ ! -f "$bench/tree.$pictures" ]]; then

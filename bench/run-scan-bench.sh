@@ -20,10 +20,9 @@ rounds="${ROUNDS:-7}"
 folders="${FOLDERS:-10000}"
 files="${FILES:-200000}"
 
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEROLITH_GUI=OFF -DVEROLITH_TESTS=OFF \
-  -DVEROLITH_BENCH=OFF -DVEROLITH_FUZZ=OFF -DVEROLITH_SANITIZE= -DVEROLITH_WERROR=OFF >/dev/null
-cmake --build "$build" --target verolith-cli -j2 >/dev/null
-cli="$build/bin/verolith-cli"
+# shellcheck source=bench/release_build.sh
+source "$here/release_build.sh"
+cli=$(release_cli "$build")
 
 # make_tree FOLDERS FILES: prints the tree's path, made once.
 make_tree() {

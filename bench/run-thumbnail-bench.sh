@@ -13,9 +13,9 @@ count="${1:-50}"
 rounds="${ROUNDS:-5}"
 build="${BUILD_DIR:-build-bench-thumbnails}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEROLITH_BENCH=ON -DVEROLITH_TESTS=OFF \
-  -DVEROLITH_GUI=OFF -DVEROLITH_FUZZ=OFF -DVEROLITH_SANITIZE= -DVEROLITH_WERROR=OFF >/dev/null
-cmake --build "$build" --target thumbnail_bench verolith-cli -j2 >/dev/null
+# shellcheck source=bench/release_build.sh
+source bench/release_build.sh
+release_build "$build" OFF thumbnail_bench verolith-cli
 driver="$build/bin/thumbnail_bench"
 cli="$build/bin/verolith-cli"
 

@@ -16,8 +16,8 @@ members="${MEMBERS:-100000}"
 descriptions="${DESCRIPTIONS:-10000}"
 rounds="${ROUNDS:-3}"
 
-# shellcheck source=bench/release_cli.sh
-source "$here/release_cli.sh"
+# shellcheck source=bench/release_build.sh
+source "$here/release_build.sh"
 cli=$(release_cli "$build")
 tree="$bench/tree-$members-$descriptions"
 if [[ ! -f "$tree/big.zip" ]]; then

@@ -6,10 +6,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-bench-search
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEROLITH_BENCH=OFF -DVEROLITH_TESTS=OFF \
-  -DVEROLITH_GUI=OFF -DVEROLITH_FUZZ=OFF -DVEROLITH_SANITIZE= >/dev/null
-cmake --build "$build" --target verolith-cli -j2 >/dev/null
-cli=$build/bin/verolith-cli
+# shellcheck source=bench/release_build.sh
+source "$root/bench/release_build.sh"
+cli=$(release_cli "$build")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
