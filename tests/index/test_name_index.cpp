@@ -1,3 +1,4 @@
+#include "index/background_index_build.h"
 #include "index/name_index.h"
 #include "index/name_index_builder.h"
 #include "search_fixture.h"
@@ -300,6 +301,32 @@ TEST(NameIndex, FilesCutShortAfterOpeningGiveTheWalksResults)
                                              search::SearchMode::Search);
         EXPECT_EQ(records(run), records(walked)) << kept;
     }
+}
+
+// Built on a thread of its own (the window after a scan), the index keeps the writer
+// lock until it is in: another writer never finds the lock free while it runs.
+TEST(NameIndex, ABuildOnItsOwnThreadHoldsTheLockUntilItIsIn)
+{
+    IndexedCatalogue c;
+    c.build();
+    writeBytes(c.folder("d2") / "new", Listing().folder(0, "E:").file("fresh.mp3").bytes);
+    std::filesystem::rename(c.folder("d2") / "new", c.listing("d2"));
+    auto lock = std::make_shared<store::CatalogueLock>(writerLock(c.dir.path()));
+    std::atomic<int> ended{0};
+    index::BackgroundIndexBuild build(std::move(lock), {"d1", "d2"}, [&] { ++ended; });
+    for (;;) {
+        auto other = store::tryLockCatalogue(c.dir.path());
+        if (other.lock) {
+            EXPECT_TRUE(build.finished());
+            break;
+        }
+    }
+    build.wait();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(build.error());
+    EXPECT_EQ(build.report().indexedDisks, 1u);
+    EXPECT_EQ(build.report().keptDisks, 1u);
+    EXPECT_EQ(c.expectSameAsWalk(masks("*.mp3"), "after the build"), 2u);
 }
 
 // A listing that reads differently each time (a /proc file grows as it is read) is
