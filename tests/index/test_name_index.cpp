@@ -303,6 +303,33 @@ TEST(NameIndex, FilesCutShortAfterOpeningGiveTheWalksResults)
     }
 }
 
+// A listing changed while its disk is searched through the index is walked again: the
+// files found counts each result once, not those of the first try as well.
+TEST(NameIndex, AFallBackToTheListingCountsEachFindOnce)
+{
+    LargeCatalogue c;
+    c.build();
+    const store::TCDInfo* big = c.list.disks.back().get();
+    ASSERT_EQ(big->DiskId, "big");
+    std::vector<std::size_t> counts;
+    search::SearchCallbacks callbacks;
+    callbacks.foundCount = [&](std::size_t found) {
+        if (counts.empty()) // another program appends to the listing meanwhile
+            std::ofstream(c.listing("big"), std::ios::app | std::ios::binary) << "photo 11 late.jpg*1*01.01.2004\r\n";
+        counts.push_back(found);
+    };
+    auto names = index::NameIndex::open(c.dir.path());
+    search::SearchEnvironment env{c.dir.path(), c.list, c.typeNames};
+    env.names = names.get();
+    const auto run = search::searchDisks(env, {big}, search::convertCondition(masks("*photo 11*")),
+                                         search::SearchMode::Search, callbacks);
+    EXPECT_EQ(run.disksFromIndex, 0u);
+    EXPECT_EQ(run.results.size(), 1u + 1 + 10 + 100 + 1000);
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_LT(counts.front(), run.results.size()); // counted while the index was read
+    EXPECT_EQ(counts.back(), run.results.size());
+}
+
 // Built on a thread of its own (the window after a scan), the index keeps the writer
 // lock until it is in: another writer never finds the lock free while it runs.
 TEST(NameIndex, ABuildOnItsOwnThreadHoldsTheLockUntilItIsIn)
