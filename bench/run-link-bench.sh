@@ -6,9 +6,9 @@
 #   bench/run-link-bench.sh [ENTRIES] [REPEATS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-bench-link
+build=build-bench-index
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEROLITH_BENCH=ON -DVEROLITH_TESTS=OFF \
-  -DVEROLITH_GUI=OFF -DVEROLITH_FUZZ=OFF -DVEROLITH_SANITIZE= -DVEROLITH_WERROR=OFF >/dev/null
+  -DVEROLITH_GUI=OFF -DVEROLITH_FUZZ=OFF -DVEROLITH_SANITIZE= >/dev/null
 cmake --build "$build" --target link_bench -j2 >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
