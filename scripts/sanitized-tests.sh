@@ -6,7 +6,8 @@
 # - ThreadSanitizer (build-tsan/): the scan session and the search, whose workers run
 #   beside the window, and the scan's own threads (folders read ahead, files read on
 #   workers, a disc image's files among them), the duplicate search, which shares the
-#   disks among the cores, and the name index, built on every core. Qt itself is not
+#   disks among the cores, and the name index, built on every core (and, after a
+#   window's scan, on a thread of its own: NameIndex. and ScanSession.). Qt itself is not
 #   built for it, and its mutexes are invisible to it, so every hand-over through a
 #   queued call looks like a race: the window's threaded tests (folder scan, search,
 #   drives) run under AddressSanitizer only, and what Qt's own code does behind its

@@ -4,10 +4,16 @@
 // one walk of every listing (the search without the index), building the index, its
 // size per entry, a rare-literal mask search through the index, and a search with
 // 100 000 results against printing those results alone. Output goes to /dev/null.
+//   index_bench scan-end DATA FOLDER [REPEATS] the pause at the end of a scan of FOLDER
+// into the catalogue: the scan's finish with the index made in it (the command line),
+// against handing the index to a thread of its own (the window); medians of
+// alternating repeats. The index's results are then checked against the walk's.
 
 #include "cli/result_printer.h"
+#include "index/background_index_build.h"
 #include "index/name_index.h"
 #include "index/name_index_builder.h"
+#include "scan/scan_setup.h"
 #include "search/disk_search.h"
 #include "store/catalogue_lock.h"
 #include "store/disk_list.h"
@@ -187,6 +193,79 @@ int measure(const std::filesystem::path& data)
     return 0;
 }
 
+int scanEnd(const std::filesystem::path& data, const std::filesystem::path& folder, int repeats)
+{
+    store::DiskList list;
+    if (store::readDiskList(data, list).status != store::LoadStatus::Loaded) {
+        std::fprintf(stderr, "CD.lst could not be read\n");
+        return 1;
+    }
+    auto attempt = store::tryLockCatalogue(data);
+    if (!attempt.lock)
+        return 1;
+    auto lock = std::make_shared<store::CatalogueLock>(std::move(*attempt.lock));
+    if (index::writeNameIndex(*lock, list))
+        return 1;
+    const std::filesystem::path programFolder = data.parent_path();
+    std::atomic<std::int32_t> state{0};
+    // One scan of the folder into the catalogue; the time of its finish on this thread.
+    auto scanned = [&](bool inFinish, std::unique_ptr<index::BackgroundIndexBuild>& build) {
+        scan::ScanRequest request =
+            scan::folderScanRequest(folder, {programFolder, data}, store::getDefaultSetting(programFolder));
+        request.nameIndexInFinish = inFinish;
+        scan::FixedAnswers answers(scan::StopAnswer::GoOn);
+        scan::ScanSession session(*lock, list, request, scan::standardScanServices(answers));
+        session.start();
+        session.wait();
+        const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
+        if (session.finish(*lock, list, state).result != scan::ScanResult::Stored)
+            std::exit(1);
+        if (!inFinish) {
+            std::vector<std::string> ids;
+            for (const auto& d : list.disks)
+                ids.push_back(d->DiskId);
+            build = std::make_unique<index::BackgroundIndexBuild>(lock, std::move(ids));
+        }
+        return Timing{seconds(start), static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
+    };
+    std::vector<double> inFinishWall, inFinishCpu, handedWall, handedCpu, buildWall;
+    for (int r = 0; r < repeats; ++r) {
+        std::unique_ptr<index::BackgroundIndexBuild> build;
+        const Timing synchronous = scanned(true, build);
+        inFinishWall.push_back(synchronous.wall);
+        inFinishCpu.push_back(synchronous.cpu);
+        const Timing handed = scanned(false, build);
+        const auto handedAt = Clock::now();
+        handedWall.push_back(handed.wall);
+        handedCpu.push_back(handed.cpu);
+        build->wait();
+        buildWall.push_back(handed.wall + seconds(handedAt));
+        if (build->error() || build->report().indexedDisks != 1)
+            return 1;
+    }
+    std::printf("pause at the scan's end, index made in it:      %.3f s (CPU %.3f s)\n", median(inFinishWall),
+                median(inFinishCpu));
+    std::printf("pause at the scan's end, index on its own thread: %.4f s (CPU %.4f s)\n", median(handedWall),
+                median(handedCpu));
+    std::printf("  the index in place on its thread %.3f s after the finish began\n", median(buildWall));
+    // The index the thread wrote answers as the walk does.
+    auto names = index::NameIndex::open(data);
+    std::vector<store::TFileInfo> indexed, walked;
+    search(data, list, names.get(), "*report2004*;*.iso", nullptr, &indexed);
+    search(data, list, nullptr, "*report2004*;*.iso", nullptr, &walked);
+    auto text = [](const std::vector<store::TFileInfo>& files) {
+        std::string all;
+        for (const auto& f : files)
+            all += f.DiskId + f.Path + f.Name + std::to_string(f.Size) + std::to_string(f.Number) + "\n";
+        return std::hash<std::string>{}(all);
+    };
+    const bool same = names && text(indexed) == text(walked);
+    std::printf("results through that index: %zu, hash %016zx, %s the walk's\n", indexed.size(), text(indexed),
+                same ? "the same as" : "DIFFERENT from");
+    return same ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,8 +275,11 @@ int main(int argc, char** argv)
         make(argv[2], argc > 3 ? std::stoi(argv[3]) : 1000, argc > 4 ? std::stoi(argv[4]) : 10000);
     else if (mode == "measure")
         return measure(argv[2]);
+    else if (mode == "scan-end" && argc > 3)
+        return scanEnd(argv[2], argv[3], argc > 4 ? std::stoi(argv[4]) : 5);
     else {
-        std::fprintf(stderr, "usage: index_bench make DATA [DISKS] [ENTRIES] | measure DATA\n");
+        std::fprintf(
+            stderr, "usage: index_bench make DATA [DISKS] [ENTRIES] | measure DATA | scan-end DATA FOLDER [REPEATS]\n");
         return 2;
     }
     return 0;

@@ -227,6 +227,16 @@ bool indexListing(const std::filesystem::path& listing, std::string_view diskId,
 store::WriteError writeNameIndex(const store::CatalogueLock& lock, const store::DiskList& disks,
                                  IndexBuildReport* report)
 {
+    std::vector<std::string> ids;
+    ids.reserve(disks.disks.size());
+    for (const auto& disk : disks.disks)
+        ids.push_back(disk->DiskId);
+    return writeNameIndex(lock, ids, report);
+}
+
+store::WriteError writeNameIndex(const store::CatalogueLock& lock, const std::vector<std::string>& diskIds,
+                                 IndexBuildReport* report)
+{
     const std::filesystem::path path = lock.dataFolder() / kNameIndexFileName;
     const std::unique_ptr<NameIndex> present = NameIndex::open(lock.dataFolder());
     struct Disk {
@@ -234,9 +244,9 @@ store::WriteError writeNameIndex(const store::CatalogueLock& lock, const store::
         ListingFile listing;
     };
     std::vector<Disk> wanted;
-    for (const auto& disk : disks.disks)
-        if (auto listing = listingOf(lock.dataFolder(), disk->DiskId))
-            wanted.push_back({&disk->DiskId, std::move(*listing)});
+    for (const std::string& id : diskIds)
+        if (auto listing = listingOf(lock.dataFolder(), id))
+            wanted.push_back({&id, std::move(*listing)});
 
     IndexFile file(path, wanted.size());
     std::atomic<std::size_t> next{0};

@@ -51,5 +51,8 @@ struct IndexBuildReport {
 // index (if any) stays, and the error tells why.
 store::WriteError writeNameIndex(const store::CatalogueLock& lock, const store::DiskList& disks,
                                  IndexBuildReport* report = nullptr);
+// The same for the disks of these ids, in this order.
+store::WriteError writeNameIndex(const store::CatalogueLock& lock, const std::vector<std::string>& diskIds,
+                                 IndexBuildReport* report = nullptr);
 
 } // namespace verolith::index

@@ -295,7 +295,7 @@ ScanOutcome ScanSession::finish(const store::CatalogueLock& lock, store::DiskLis
         outcome = storeDisk(lock, list, diskListState, outcome);
         // The name index takes the new listing in. It is a cache the search checks
         // before use: failing to write it never fails the scan.
-        if (outcome.result == ScanResult::Stored)
+        if (outcome.result == ScanResult::Stored && request_.nameIndexInFinish)
             static_cast<void>(index::writeNameIndex(lock, list));
     } else if (!saveResults_ && !writeError_)
         outcome.result = ScanResult::Discarded;

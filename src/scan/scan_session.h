@@ -55,6 +55,9 @@ struct ScanRequest {
     // Threads that read folders and files: 0 one per core, 1 the worker thread alone.
     // The catalogue written is the same whatever the number.
     unsigned threads = 0;
+    // finish() brings the name index up to date before it returns (the command line);
+    // false leaves that to the caller, who builds it off its own thread (the window).
+    bool nameIndexInFinish = true;
 };
 
 struct ScanServices {

@@ -221,7 +221,9 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
     if (result == Indexed::Walked && pieces && !pieces->unchanged())
         result = Indexed::NotUsable;
     if (result == Indexed::NotUsable) {
-        // The walk of the listing starts over; finds not yet counted are dropped.
+        // The walk of the listing starts over and counts its own finds: those counted
+        // already are taken back, those not yet counted dropped.
+        shared_.found -= results.finds.size() - unreported_;
         results = DiskFinds{};
         unreported_ = 0;
     }

@@ -64,6 +64,24 @@ bool ListingPieces::lineAt(std::uint64_t offset, ListingLine& line)
     }
 }
 
+std::optional<char> ListingPieces::byteAt(std::uint64_t offset)
+{
+    if (!isOpen() || offset >= identity_.size)
+        return std::nullopt;
+    if ((offset < pieceStart_ || offset >= pieceStart_ + pieceLength_) && !readPiece(offset, kPieceBytes))
+        return std::nullopt;
+    return (*buffer_)[static_cast<size_t>(offset - pieceStart_)];
+}
+
 bool ListingPieces::unchanged() const { return isOpen() && fileIdentityOf(fd_.get()) == identity_; }
+
+bool ListingPieces::endsAtOpenedSize() const
+{
+    if (!isOpen())
+        return false;
+    char beyond;
+    const posix::IoResult got = posix::preadFully(fd_.get(), &beyond, 1, static_cast<std::int64_t>(identity_.size));
+    return got.ok() && got.bytes == 0;
+}
 
 } // namespace verolith::store

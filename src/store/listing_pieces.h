@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace verolith::store {
@@ -32,8 +33,15 @@ public:
     // of the file once.
     [[nodiscard]] bool lineAt(std::uint64_t offset, ListingLine& line);
 
+    // The byte at the offset, read with the piece that starts there unless the piece
+    // last read holds it; nothing beyond the end or when it cannot be read.
+    [[nodiscard]] std::optional<char> byteAt(std::uint64_t offset);
+
     // The file is still the one opened: what was read is one version of it.
     [[nodiscard]] bool unchanged() const;
+    // Nothing can be read past the size the file had when opened: a file whose size
+    // the system does not tell (those of /proc) shows as grown.
+    [[nodiscard]] bool endsAtOpenedSize() const;
 
 private:
     [[nodiscard]] bool readPiece(std::uint64_t offset, size_t length);

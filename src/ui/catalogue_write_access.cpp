@@ -1,5 +1,6 @@
 #include "ui/catalogue_write_access.h"
 
+#include "index/background_index_build.h"
 #include "ui/main_window.h"
 
 #include <QApplication>
@@ -11,11 +12,40 @@ namespace verolith::ui {
 
 namespace {
 constexpr int kRetryMs = 50;
+constexpr int kIndexPollMs = 10;
 } // namespace
 
 CatalogueWriteAccess::CatalogueWriteAccess(std::filesystem::path dataFolder, QWidget* window)
     : dataFolder_(std::move(dataFolder)), window_(window)
 {}
+
+CatalogueWriteAccess::~CatalogueWriteAccess() = default;
+
+void CatalogueWriteAccess::rebuildNameIndex(std::shared_ptr<store::CatalogueLock> lock, const store::DiskList& disks)
+{
+    indexBuild_.reset(); // the previous one ended before this lock was given out
+    std::vector<std::string> ids;
+    ids.reserve(disks.disks.size());
+    for (const auto& disk : disks.disks)
+        ids.push_back(disk->DiskId);
+    indexBuild_ = std::make_unique<index::BackgroundIndexBuild>(std::move(lock), std::move(ids));
+}
+
+bool CatalogueWriteAccess::rebuildingNameIndex() const { return indexBuild_ && !indexBuild_->finished(); }
+
+void CatalogueWriteAccess::waitForNameIndex()
+{
+    if (rebuildingNameIndex()) {
+        // The window is painted meanwhile, and takes its input once the index is in.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        while (rebuildingNameIndex()) {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(kIndexPollMs);
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    indexBuild_.reset();
+}
 
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::attempt(store::LockAttempt& result)
 {
@@ -31,12 +61,15 @@ std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::attempt(store::LockA
 
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::tryAcquire()
 {
+    if (rebuildingNameIndex())
+        return nullptr;
     store::LockAttempt result;
     return attempt(result);
 }
 
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::acquire()
 {
+    waitForNameIndex();
     store::LockAttempt result;
     if (auto lock = attempt(result))
         return lock;

@@ -5,6 +5,7 @@
 // then tells the user who is writing instead of failing silently.
 
 #include "store/catalogue_lock.h"
+#include "store/disk_list.h"
 
 #include <QString>
 
@@ -14,16 +15,31 @@
 
 class QWidget;
 
+namespace verolith::index {
+class BackgroundIndexBuild;
+}
+
 namespace verolith::ui {
 
 class CatalogueWriteAccess {
 public:
     CatalogueWriteAccess(std::filesystem::path dataFolder, QWidget* window);
+    ~CatalogueWriteAccess();
 
     // The lock, or null after the user was told why not.
     std::shared_ptr<store::CatalogueLock> acquire();
-    // The lock without waiting or telling anyone; null when another program has it.
+    // The lock without waiting or telling anyone; null when another program has it or
+    // the name index is still being made.
     std::shared_ptr<store::CatalogueLock> tryAcquire();
+
+    // Makes the name index anew on a thread of its own, the lock held until it is done:
+    // after a scan, on a large catalogue, the window would stand still for it. Until it
+    // ends, acquire() waits for it and tryAcquire() gives null, so none of the window's
+    // own changes overlaps it.
+    void rebuildNameIndex(std::shared_ptr<store::CatalogueLock> lock, const store::DiskList& disks);
+    // Waits for that rebuild to end, painting the window meanwhile.
+    void waitForNameIndex();
+    [[nodiscard]] bool rebuildingNameIndex() const;
 
     // Replaces the message box (tests).
     void setRefusalHandler(std::function<void(const QString&)> handler) { refused_ = std::move(handler); }
@@ -37,6 +53,7 @@ private:
     QWidget* window_;
     std::weak_ptr<store::CatalogueLock> held_;
     std::function<void(const QString&)> refused_;
+    std::unique_ptr<index::BackgroundIndexBuild> indexBuild_;
     int patienceMs_ = 3000;
 };
 

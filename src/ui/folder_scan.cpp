@@ -129,6 +129,7 @@ void FolderScan::startImage()
 void FolderScan::run(scan::ScanRequest request, scan::ScanServices services, const QString& shownName)
 {
     request.selectedGroup = context_.selectedGroup ? context_.selectedGroup() : store::kAllDisksGroup;
+    request.nameIndexInFinish = !context_.rebuildNameIndex;
     session_ = std::make_unique<scan::ScanSession>(*lock_, context_.disks, request, services);
     if (!session_->ready()) {
         const store::WriteError error = session_->preparationError();
@@ -245,6 +246,8 @@ void FolderScan::threadDone()
 
     emit diskListChanging();
     const scan::ScanOutcome outcome = session_->finish(*lock_, context_.disks, context_.diskListState.mark);
+    if (outcome.result == scan::ScanResult::Stored && context_.rebuildNameIndex)
+        context_.rebuildNameIndex(lock_);
     session_.reset();
     imageScan_.reset();
     lock_.reset();

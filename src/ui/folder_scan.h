@@ -46,6 +46,9 @@ struct FolderScanContext {
     std::function<std::int32_t()> selectedGroup;
     // The writer lock with the list current; null when the user was told it is busy.
     std::function<std::shared_ptr<store::CatalogueLock>()> lockCatalogue;
+    // Brings the name index up to date off the window's thread, with the lock, once a
+    // disk is stored; when empty the scan's end does it and the window waits.
+    std::function<void(std::shared_ptr<store::CatalogueLock>)> rebuildNameIndex;
 };
 
 class FolderScan : public QObject {

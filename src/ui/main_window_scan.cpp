@@ -16,7 +16,10 @@ void MainWindow::connectFolderScan()
 {
     folderScan_ = std::make_unique<FolderScan>(
         FolderScanContext{disks_, settings_, paths_.programFolder, paths_.dataFolder, diskListState_,
-                          [this] { return diskListPanel_->selectedGroup(); }, [this] { return lockCatalogue(); }},
+                          [this] { return diskListPanel_->selectedGroup(); }, [this] { return lockCatalogue(); },
+                          [this](std::shared_ptr<store::CatalogueLock> lock) {
+                              writeAccess_.rebuildNameIndex(std::move(lock), disks_);
+                          }},
         this);
     connect(folderScan_.get(), &FolderScan::runningChanged, this, [this](bool running) {
         scanFolderAction_->setEnabled(!running);

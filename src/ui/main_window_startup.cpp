@@ -265,6 +265,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         folderScan_->finishNow();
     }
     if (catalogueLoaded_) {
+        writeAccess_.waitForNameIndex();
         saveUserCatalogue();
         saveOnClose();
     }

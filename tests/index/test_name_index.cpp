@@ -1,3 +1,4 @@
+#include "index/background_index_build.h"
 #include "index/name_index.h"
 #include "index/name_index_builder.h"
 #include "search_fixture.h"
@@ -300,6 +301,59 @@ TEST(NameIndex, FilesCutShortAfterOpeningGiveTheWalksResults)
                                              search::SearchMode::Search);
         EXPECT_EQ(records(run), records(walked)) << kept;
     }
+}
+
+// A listing changed while its disk is searched through the index is walked again: the
+// files found counts each result once, not those of the first try as well.
+TEST(NameIndex, AFallBackToTheListingCountsEachFindOnce)
+{
+    LargeCatalogue c;
+    c.build();
+    const store::TCDInfo* big = c.list.disks.back().get();
+    ASSERT_EQ(big->DiskId, "big");
+    std::vector<std::size_t> counts;
+    search::SearchCallbacks callbacks;
+    callbacks.foundCount = [&](std::size_t found) {
+        if (counts.empty()) // another program appends to the listing meanwhile
+            std::ofstream(c.listing("big"), std::ios::app | std::ios::binary) << "photo 11 late.jpg*1*01.01.2004\r\n";
+        counts.push_back(found);
+    };
+    auto names = index::NameIndex::open(c.dir.path());
+    search::SearchEnvironment env{c.dir.path(), c.list, c.typeNames};
+    env.names = names.get();
+    const auto run = search::searchDisks(env, {big}, search::convertCondition(masks("*photo 11*")),
+                                         search::SearchMode::Search, callbacks);
+    EXPECT_EQ(run.disksFromIndex, 0u);
+    EXPECT_EQ(run.results.size(), 1u + 1 + 10 + 100 + 1000);
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_LT(counts.front(), run.results.size()); // counted while the index was read
+    EXPECT_EQ(counts.back(), run.results.size());
+}
+
+// Built on a thread of its own (the window after a scan), the index keeps the writer
+// lock until it is in: another writer never finds the lock free while it runs.
+TEST(NameIndex, ABuildOnItsOwnThreadHoldsTheLockUntilItIsIn)
+{
+    IndexedCatalogue c;
+    c.build();
+    writeBytes(c.folder("d2") / "new", Listing().folder(0, "E:").file("fresh.mp3").bytes);
+    std::filesystem::rename(c.folder("d2") / "new", c.listing("d2"));
+    auto lock = std::make_shared<store::CatalogueLock>(writerLock(c.dir.path()));
+    std::atomic<int> ended{0};
+    index::BackgroundIndexBuild build(std::move(lock), {"d1", "d2"}, [&] { ++ended; });
+    for (;;) {
+        auto other = store::tryLockCatalogue(c.dir.path());
+        if (other.lock) {
+            EXPECT_TRUE(build.finished());
+            break;
+        }
+    }
+    build.wait();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(build.error());
+    EXPECT_EQ(build.report().indexedDisks, 1u);
+    EXPECT_EQ(build.report().keptDisks, 1u);
+    EXPECT_EQ(c.expectSameAsWalk(masks("*.mp3"), "after the build"), 2u);
 }
 
 // A listing that reads differently each time (a /proc file grows as it is read) is

@@ -3,6 +3,9 @@
 
 #include "scan_fixture.h"
 
+#include "index/background_index_build.h"
+#include "index/name_index.h"
+#include "search/disk_search.h"
 #include "store/listing_format.h"
 #include "text/catalogue_name.h"
 #include "text/fields.h"
@@ -195,4 +198,49 @@ TEST(ScanSession, LinksFifosUnreadableFoldersAndAwkwardNamesDoNotStopTheScan)
     if (geteuid() == 0)
         expectedFolders.insert("inner"); // permissions do not stop root
     EXPECT_EQ(folders, expectedFolders);
+}
+
+// The window's way: the scan's end leaves the name index alone (the new disk is then
+// searched in its listing), and a build on a thread of its own brings it up to date.
+TEST(ScanSession, TheNameIndexMayBeLeftToTheCaller)
+{
+    Catalogue c;
+    makeFile(c.tree() / "a.txt", 5);
+    ASSERT_EQ(c.run(c.request()).result, scan::ScanResult::Stored);
+    auto fresh = [&] {
+        auto names = index::NameIndex::open(c.data());
+        auto listing = index::listingOf(c.data(), "FLD1");
+        index::SectionRead read;
+        return names && listing && names->readFilters("FLD1", listing->identity, read);
+    };
+    // What a search for the new file finds, and whether the index answered.
+    auto search = [&] {
+        auto names = index::NameIndex::open(c.data());
+        search::TypeNameLookup typeNames;
+        search::SearchEnvironment env{c.data(), c.list, typeNames};
+        env.names = names.get();
+        search::CriteriaInput input;
+        input.maskText = "b.txt";
+        const auto run = search::searchDisks(env, {c.list.disks.front().get()}, search::convertCondition(input),
+                                             search::SearchMode::Search);
+        return std::pair{run.results.size(), run.disksFromIndex};
+    };
+    EXPECT_TRUE(fresh()); // made by the scan's end
+
+    makeFile(c.tree() / "b.txt", 7);
+    auto request = c.request();
+    request.nameIndexInFinish = false;
+    ASSERT_EQ(c.run(request).result, scan::ScanResult::Stored);
+    EXPECT_FALSE(fresh());
+    EXPECT_EQ(search(), std::pair(size_t{1}, size_t{0}));
+
+    const std::shared_ptr<const store::CatalogueLock> lock(&c.lock, [](const store::CatalogueLock*) {});
+    std::atomic<bool> ended{false};
+    index::BackgroundIndexBuild build(lock, {"FLD1"}, [&] { ended = true; });
+    build.wait();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(build.error());
+    EXPECT_EQ(build.report().indexedDisks, 1u);
+    EXPECT_TRUE(fresh());
+    EXPECT_EQ(search(), std::pair(size_t{1}, size_t{1}));
 }

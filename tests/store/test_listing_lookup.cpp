@@ -314,3 +314,84 @@ TEST(ListingLookup, FolderLineOfASearchResultsNode)
     }
     EXPECT_EQ(findFolderLine(dir.path(), "absent", Names{"d", "DOCS"}), -1);
 }
+
+// A folder at the very end of a listing of many pieces, looked up fresh, through its
+// cached position, below a cached parent, and with positions made stale by a rescan
+// that moved every line: each time its own line and the files the loaded tree has.
+TEST(ListingLookup, AFolderAtTheEndOfALargeListing)
+{
+    auto listingWith = [](const std::string& extra) {
+        std::string listing;
+        appendFolderLine(listing, 0, "E:", 0.0, 0);
+        listing += extra;
+        for (int k = 0; k < 3000; ++k) {
+            appendFolderLine(listing, 1 + k % 2, "folder " + std::to_string(k), 38000.5, 0);
+            appendFileLine(listing, "file " + std::to_string(k) + ".txt", k, 38000.25);
+        }
+        appendFolderLine(listing, 1, "last", 38000.5, 0);
+        appendFolderLine(listing, 2, "target", 38000.5, 0);
+        for (int k = 0; k < 40; ++k)
+            appendFileLine(listing, "song " + std::to_string(k) + ".mp3", 4'000'000 + k, 38001.25);
+        return listing;
+    };
+    TempDir dir;
+    const std::string target = "E:\\last\\target";
+    auto expectFound = [&](TNodeInfo& node, const std::string& listing) {
+        std::vector<TFileInfo> files;
+        ASSERT_TRUE(readFolderFiles(dir.path(), node, files));
+        const std::string line = "2\\target*";
+        EXPECT_EQ(node.ListOffset, static_cast<std::int32_t>(listing.rfind(line)));
+        ListingLoad load = loadFileTree(dir / ("CD" + kDisk) / "Files.Lst");
+        const TDiskTreeNode* folder = load.tree.root()->children.back()->children.back().get();
+        ASSERT_EQ(diskNodePath(*folder), target);
+        EXPECT_EQ(node.Number, folder->info.Number);
+        ASSERT_EQ(files.size(), 40u);
+        EXPECT_EQ(files.back().Name, "song 39.mp3");
+        EXPECT_EQ(files.back().Number, load.tree.files.back().Number);
+        EXPECT_EQ(files.back().Size, load.tree.files.back().Size);
+    };
+
+    const std::string first = listingWith("");
+    ASSERT_GT(first.size(), 8u * 16 * 1024);
+    writeListing(dir, kDisk, first);
+    TNodeInfo parent = link("E:\\last");
+    TNodeInfo node = link(target);
+    ASSERT_TRUE(findFolderInListing(dir.path(), parent));
+    SCOPED_TRACE("fresh");
+    expectFound(node, first);
+    TNodeInfo child = link(target, 'L', &parent);
+    expectFound(child, first);
+    expectFound(node, first); // through the cache
+
+    // Rescanned with a line more near the top: every cached position is stale.
+    const std::string moved = listingWith("early.txt*1*01.01.2000\r\n");
+    writeListing(dir, kDisk, moved);
+    TNodeInfo staleChild = link(target, 'L', &parent);
+    SCOPED_TRACE("stale");
+    expectFound(staleChild, moved);
+    expectFound(node, moved);
+    // Cut short, the folder gone: the position is beyond the end.
+    writeListing(dir, kDisk, moved.substr(0, moved.size() / 2));
+    EXPECT_FALSE(findFolderInListing(dir.path(), node));
+    EXPECT_EQ(node.ListOffset, -1);
+    EXPECT_EQ(node.Number, -1);
+}
+
+// A listing that reads differently each time is not read through: the cached position
+// is kept, as when it cannot be opened.
+TEST(ListingLookup, AListingChangingWhileReadKeepsTheCache)
+{
+    TempDir dir;
+    auto file = writeListing(dir, kDisk, kExampleListing);
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink("/proc/self/status", file);
+    TNodeInfo node = link("E:\\DOCS");
+    node.ListOffset = 22;
+    node.Number = 2;
+    std::vector<TFileInfo> files{TFileInfo{}};
+    EXPECT_FALSE(readFolderFiles(dir.path(), node, files));
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(node.ListOffset, 22);
+    EXPECT_EQ(node.Number, 2);
+    EXPECT_EQ(findFolderLine(dir.path(), kDisk, std::vector<std::string>{"d", "DOCS"}), -1);
+}

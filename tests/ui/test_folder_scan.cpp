@@ -2,6 +2,7 @@
 // questions (discard, keep, declined), closing during a scan, the replace question, and
 // the new disk stored and selected. The user's answers come from ScriptedPrompts.
 
+#include "index/name_index.h"
 #include "platform/fake_placement_store.h"
 #include "scan/scan_session.h"
 #include "store/disk_id.h"
@@ -250,6 +251,14 @@ private slots:
         store::DiskList stored;
         QCOMPARE(store::readDiskList(home_->path() / "data", stored).status, store::LoadStatus::Loaded);
         QCOMPARE(stored.disks.size(), size_t(1));
+        // The name index takes the disk in on a thread of its own; the window's next
+        // change waits for it.
+        QVERIFY(window->writeAccess().acquire());
+        QVERIFY(!window->writeAccess().rebuildingNameIndex());
+        auto names = index::NameIndex::open(home_->path() / "data");
+        auto listing = index::listingOf(home_->path() / "data", "FLD1");
+        index::SectionRead read;
+        QVERIFY(names && listing && names->readFilters("FLD1", listing->identity, read));
 
         // The same folder again: the replace question, and No changes nothing.
         window->diskList().disks.front()->Name = "renamed";
