@@ -53,7 +53,12 @@ public slots:
     void buildReport();
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // "Общий фон", or a click on its panel.
+    void choosePageColour();
     QWidget* buildFirstStep();
     QWidget* buildLookStep();
     void applyKind();

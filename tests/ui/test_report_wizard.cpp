@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(rules, readBytes(home_->path() / "cli.txt"));
     }
 
-    void textColourIsChosenBesideTheFont()
+    void coloursOfTextAndPageAreChosen()
     {
         auto window = openWindow();
         QVERIFY(window);
@@ -134,12 +134,22 @@ private slots:
                     colours->accept();
                 });
                 menu->actions().at(1)->trigger();
+                // A click on the page's colour panel chooses the page's colour.
+                whenModal([](QWidget* dialog) {
+                    auto* colours = qobject_cast<QColorDialog*>(dialog);
+                    QVERIFY(colours);
+                    colours->setCurrentColor(QColor(0x65, 0x43, 0x21));
+                    colours->accept();
+                });
+                QTest::mouseClick(part<QWidget>(*wizard, "BackGround_Panel"), Qt::LeftButton);
                 click(wizard, "Report_Btn");
                 QTRY_VERIFY(!wizard->isVisible());
             },
             named("TReportWizard"));
         action(*window, "Report_TBtn")->trigger();
-        QVERIFY(readBytes(home_->path() / "red.html").find("color : #123456") != std::string::npos);
+        const std::string written = readBytes(home_->path() / "red.html");
+        QVERIFY(written.find("color : #123456") != std::string::npos);
+        QVERIFY(written.find("<BODY BGCOLOR=#654321>") != std::string::npos);
     }
 
     void unwritableFileKeepsTheFirstStep()
