@@ -394,10 +394,9 @@ void ReportWizard::applyKind()
 
 void ReportWizard::chooseFile()
 {
-    QString filter;
     QString chosen = QFileDialog::getSaveFileName(
         this, QString(), fileName_->text(), QStringLiteral("Документ HTML (*.html *.htm);;Текстовый документ (*.txt)"),
-        &filter);
+        nullptr, QFileDialog::HideNameFilterDetails);
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())

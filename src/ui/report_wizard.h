@@ -67,7 +67,6 @@ private:
     void updateButtons();
     int dataSource() const;
     void writeReport(std::vector<store::TFileInfo> list);
-    void storeSettings();
     void failCreate(const QString& name, bool close);
 
     SearchDialogContext context_;
