@@ -354,7 +354,12 @@ void ReportWizard::prepare(const FoundResults* searchResults, SearchScopePage sc
     const bool hasResults = searchResults && !searchResults->files.empty();
     searchData_->setEnabled(hasResults);
     previousData_->setEnabled(!reportData_.empty());
-    newData_->setChecked(true);
+    // The data chosen last time stays chosen while it is there: a report made again
+    // skips the selection.
+    if (!searchData_->isEnabled() && searchData_->isChecked())
+        newData_->setChecked(true);
+    if (!previousData_->isEnabled() && previousData_->isChecked())
+        newData_->setChecked(true);
     {
         const QSignalBlocker blocker(html_);
         html_->setChecked(true);

@@ -112,6 +112,19 @@ private slots:
         const std::string rules = readBytes(home_->path() / "wizard.txt");
         QVERIFY(rules.find(std::string(80, '=')) != std::string::npos);
         QCOMPARE(rules, readBytes(home_->path() / "cli.txt"));
+
+        // Opened again, the wizard keeps the data chosen last: the report can be made at once.
+        bool keptChoice = false;
+        bool reportReady = false;
+        whenModal(
+            [&](QWidget* wizard) {
+                keptChoice = part<QRadioButton>(*wizard, "ReportTip2_Rbtn")->isChecked();
+                reportReady = part<QPushButton>(*wizard, "Report_Btn")->isEnabled();
+            },
+            named("TReportWizard"));
+        action(*window, "Report_TBtn")->trigger();
+        QVERIFY(keptChoice);
+        QVERIFY(reportReady);
     }
 
     void coloursOfTextAndPageAreChosen()
