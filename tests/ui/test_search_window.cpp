@@ -13,6 +13,7 @@
 #include "ui/found_list_model.h"
 #include "ui/found_tree_model.h"
 #include "ui/properties_dialog.h"
+#include "ui/row_shade.h"
 #include "ui/search_criteria_page.h"
 #include "ui/search_dialog.h"
 #include "ui/search_results_page.h"
@@ -593,6 +594,37 @@ private slots:
         page->tree()->setCurrentIndex(demo);
         QVERIFY(page->selection(diskNode).objects.empty());
         QCOMPARE(diskNode, std::string(kDemoId));
+    }
+
+    // The dialog's disk list takes the window's row shade each time it is shown.
+    void diskListTakesTheRowShade()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto evenRowColour = [&] {
+            QColor colour;
+            whenModal(
+                [&](QWidget* dialog) {
+                    auto* disks = part<QTreeView>(*dialog, "CDList_Lv");
+                    const QRect row = disks->visualRect(disks->model()->index(0, 0));
+                    QVERIFY(row.width() > 8);
+                    colour = disks->viewport()->grab().toImage().pixelColor(row.right() - 4, row.center().y());
+                },
+                named("TFindInCDs"));
+            action(*window, "Find_TBtn")->trigger();
+            return colour;
+        };
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        QVERIFY(window->settings().isOn(store::kTwoColorMode));
+        QCOMPARE(evenRowColour(), ui::shadeColor(base, ui::kAlternateRowPercent));
+        whenModal(
+            [](QWidget* options) {
+                part<QCheckBox>(*options, "TwoColorMode_Chb")->setChecked(false);
+                button(options, "Ok_Btn")->click();
+            },
+            named("TOptions"));
+        action(*window, "Options_TBtn")->trigger();
+        QCOMPARE(evenRowColour(), base);
     }
 
     void diskFinderSelectsDisks()
