@@ -596,27 +596,35 @@ private slots:
         QCOMPARE(diskNode, std::string(kDemoId));
     }
 
-    // The dialog's disk list takes the window's row shade each time it is shown.
-    void diskListTakesTheRowShade()
+    // The dialog's disk list and the results list take the window's row shade, as the
+    // options set it.
+    void listsTakeTheRowShade()
     {
         auto window = openWindow();
         QVERIFY(window);
-        auto evenRowColour = [&] {
+        search(*window, QStringLiteral("*"));
+        auto evenRowColour = [](QAbstractItemView* view, int row) {
+            const QRect cell = view->visualRect(view->model()->index(row, 0));
+            return view->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.center().y());
+        };
+        auto diskListColour = [&] {
             QColor colour;
             whenModal(
                 [&](QWidget* dialog) {
-                    auto* disks = part<QTreeView>(*dialog, "CDList_Lv");
-                    const QRect row = disks->visualRect(disks->model()->index(0, 0));
-                    QVERIFY(row.width() > 8);
-                    colour = disks->viewport()->grab().toImage().pixelColor(row.right() - 4, row.center().y());
+                    colour = evenRowColour(part<QTreeView>(*dialog, "CDList_Lv"), 0);
+                    dialog->close();
                 },
                 named("TFindInCDs"));
             action(*window, "Find_TBtn")->trigger();
             return colour;
         };
+        auto* found = results(*window)->list();
+        QVERIFY(found->model()->rowCount() > 2);
         const QColor base = QApplication::palette().color(QPalette::Base);
+        const QColor shade = ui::shadeColor(base, ui::kAlternateRowPercent);
         QVERIFY(window->settings().isOn(store::kTwoColorMode));
-        QCOMPARE(evenRowColour(), ui::shadeColor(base, ui::kAlternateRowPercent));
+        QCOMPARE(diskListColour(), shade);
+        QCOMPARE(evenRowColour(found, 2), shade);
         whenModal(
             [](QWidget* options) {
                 part<QCheckBox>(*options, "TwoColorMode_Chb")->setChecked(false);
@@ -624,7 +632,8 @@ private slots:
             },
             named("TOptions"));
         action(*window, "Options_TBtn")->trigger();
-        QCOMPARE(evenRowColour(), base);
+        QCOMPARE(diskListColour(), base);
+        QCOMPARE(evenRowColour(found, 2), base);
     }
 
     void diskFinderSelectsDisks()
