@@ -226,7 +226,7 @@ QWidget* OptionsDialog::buildScanPage()
     grid->setContentsMargins(18, 0, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Размер:"), thumbnailControls_), 0, 0);
     thumbSize_ = spin(thumbnailControls_, "ThumSize_spin", 32, 256, 32);
-    grid->addWidget(thumbSize_, 0, 1);
+    grid->addWidget(thumbSize_, 0, 1, Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("Качество:"), thumbnailControls_), 1, 0);
     auto* qualityBox = new QGridLayout;
     qualityValue_ = new QLabel(thumbnailControls_);
