@@ -4,7 +4,11 @@
 #include "search/format_size.h"
 #include "search/report_sections.h"
 #include "store/file_io.h"
+#include "text/catalogue_name.h"
+#include "text/codepage.h"
 #include "text/fields.h"
+
+#include <QList>
 
 #include <algorithm>
 
@@ -19,12 +23,31 @@ constexpr int kCountLineWidth = 80;
 
 std::string blanks(long n) { return n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string(); }
 
+// Stored text as a reader sees it: the catalogue's escapes give back the characters
+// the code page holds ("<3C>" is "<"); a control character, a character the code page
+// lacks and a byte that was no UTF-8 keep their escapes, as nothing else shows them.
+std::string readable(std::string_view stored)
+{
+    if (stored.find('<') == std::string_view::npos || stored.find("<%") != std::string_view::npos)
+        return std::string(stored);
+    std::string out;
+    out.reserve(stored.size());
+    for (char32_t cp : text::displayText(stored).toUcs4()) {
+        const int byte = cp < 0x20 ? -1 : text::unicodeToCp1251(cp);
+        if (byte >= 0)
+            out += static_cast<char>(byte);
+        else
+            out += text::toCatalogueText(QString::fromUcs4(&cp, 1));
+    }
+    return out;
+}
+
 std::string fileRow(const store::TFileInfo& f, const TextReportLayout& layout, long nameWidth)
 {
-    std::string row = f.Name;
+    std::string row = readable(f.Name);
     if (layout.sizeUnit >= 0) {
         std::string size = formatSize(f.Size, layout.sizeUnit);
-        row += blanks(nameWidth - static_cast<long>(f.Name.size()) - static_cast<long>(size.size())) + size;
+        row += blanks(nameWidth - static_cast<long>(row.size()) - static_cast<long>(size.size())) + size;
     }
     if (!layout.dateFormat.empty())
         row += "  " + formatDateTimeAs(layout.dateFormat, f.Date);
@@ -45,14 +68,14 @@ std::string buildTextReport(std::vector<store::TFileInfo>& list, const TextRepor
         appendLine(out, rule);
         if (s.isDisk) {
             appendLine(out, "");
-            appendLine(out, "\xC4\xE8\xF1\xEA: " + s.text); // "Диск: "
+            appendLine(out, "\xC4\xE8\xF1\xEA: " + readable(s.text)); // "Диск: "
             appendLine(out, "");
         } else {
-            appendLine(out, s.text);
+            appendLine(out, readable(s.text));
         }
         appendLine(out, rule);
         for (const auto& link : s.links)
-            appendLine(out, link);
+            appendLine(out, readable(link));
         for (const store::TFileInfo* row : s.rows)
             appendLine(out, fileRow(*row, layout, nameWidth));
         if (!s.rows.empty()) {

@@ -1,9 +1,11 @@
 #include "ui/drive_choice_dialog.h"
 
+#include "help/help_topics.h"
 #include "search/format_size.h"
 #include "store/disk_id.h"
 #include "text/catalogue_name.h"
 #include "ui/drive_presence.h"
+#include "ui/help_system.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,6 +22,7 @@ DriveChoiceDialog::DriveChoiceDialog(const DriveStates& discs,
 {
     setObjectName(QStringLiteral("TQScan"));
     setWindowTitle(QStringLiteral("Выберите устройство"));
+    setHelpTopic(this, help::kScanTopic);
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("ListCDInDrive"));
     list_->setRootIsDecorated(false);

@@ -56,9 +56,11 @@ posix::OverwriteAnswer MessageBoxFileActionPrompts::askOverwrite(const std::file
 std::optional<std::filesystem::path>
 MessageBoxFileActionPrompts::chooseThumbnailFile(const std::filesystem::path& proposed)
 {
-    // The dialog asks before overwriting a file itself.
+    // The dialog asks before overwriting a file itself. It shows the filter by its
+    // name alone, which already names the patterns.
     const QString chosen = QFileDialog::getSaveFileName(parent_, QString(), displayPath(proposed),
-                                                        QStringLiteral("Формат JPEG (*.jpg *.jpeg)"));
+                                                        QStringLiteral("Формат JPEG (*.jpg, *.jpeg) (*.jpg *.jpeg)"),
+                                                        nullptr, QFileDialog::HideNameFilterDetails);
     if (chosen.isEmpty())
         return std::nullopt;
     return toPath(chosen);

@@ -4,7 +4,9 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTextBrowser>
@@ -14,6 +16,35 @@ namespace verolith::ui {
 
 namespace {
 constexpr char kTopicProperty[] = "verolithHelpTopic";
+
+// Sees F1 on its way to any widget of a dialog; the key reaches this point only when
+// no shortcut of the dialog took it.
+class DialogHelpFilter : public QObject {
+public:
+    DialogHelpFilter(HelpSystem& help) : QObject(&help), help_(help) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1
+            || static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier || !watched->isWidgetType())
+            return false;
+        const auto* widget = static_cast<QWidget*>(watched);
+        // Message boxes carry no help of their own.
+        const auto* dialog = qobject_cast<const QDialog*>(widget->window());
+        if (!dialog || dialog->inherits("QMessageBox"))
+            return false;
+        const std::int32_t topic = resolveHelpTopic(widget);
+        if (topic == 0)
+            return false;
+        help_.showTopic(topic);
+        return true;
+    }
+
+private:
+    HelpSystem& help_;
+};
+
 } // namespace
 
 HelpSystem::HelpSystem(std::filesystem::path helpFolder, QObject* parent)
@@ -82,5 +113,7 @@ void installContextHelp(QWidget* window, HelpSystem& help)
         help.showContextHelp(focused && window->isAncestorOf(focused) ? focused : window);
     });
 }
+
+void installDialogHelp(HelpSystem& help) { qApp->installEventFilter(new DialogHelpFilter(help)); }
 
 } // namespace verolith::ui

@@ -41,5 +41,8 @@ void setHelpTopic(QWidget* widget, std::int32_t topic);
 std::int32_t resolveHelpTopic(const QWidget* widget);
 // F1 anywhere in the window opens the help of its focused control.
 void installContextHelp(QWidget* window, HelpSystem& help);
+// F1 in any dialog of the program that does not take the key itself opens the help
+// of its focused control, so that every dialog that carries a topic answers F1.
+void installDialogHelp(HelpSystem& help);
 
 } // namespace verolith::ui

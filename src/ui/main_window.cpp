@@ -51,6 +51,19 @@ QString viewStyleActionName(ViewStyle style)
     return {};
 }
 
+// The menu's twin of a tool button that is hidden off its page: it stays in the menu,
+// shows the button's state, is enabled with it and flips it.
+void addMenuTwin(QMenu* menu, QAction* button, const QString& name)
+{
+    QAction* twin = menu->addAction(button->text());
+    twin->setObjectName(name);
+    twin->setCheckable(true);
+    twin->setChecked(button->isChecked());
+    QObject::connect(twin, &QAction::triggered, button, &QAction::setChecked);
+    QObject::connect(button, &QAction::toggled, twin, &QAction::setChecked);
+    QObject::connect(button, &QAction::enabledChanged, twin, &QAction::setEnabled);
+}
+
 // Stateless, so one serves every window.
 platform::Drives& noDrives()
 {
@@ -233,18 +246,20 @@ void MainWindow::buildActions()
     showDescriptionAction_->setObjectName(QStringLiteral("ShowDescription_TBtn"));
     showDescriptionAction_->setCheckable(true);
     connect(showDescriptionAction_, &QAction::toggled, this, &MainWindow::setDescriptionShown);
-    showAddPanelAction_ = panels->addAction(QStringLiteral("Просмотр дисков"));
+    showAddPanelAction_ = new QAction(QStringLiteral("Просмотр дисков"), this);
     showAddPanelAction_->setObjectName(QStringLiteral("ShowAddPanel_TBtn"));
     showAddPanelAction_->setCheckable(true);
     showAddPanelAction_->setIcon(
         QIcon::fromTheme(QStringLiteral("drive-optical"), style()->standardIcon(QStyle::SP_DriveCDIcon)));
     connect(showAddPanelAction_, &QAction::toggled, this, &MainWindow::setDiskBrowserInCatalogue);
-    showFoundPanelAction_ = panels->addAction(QStringLiteral("Результаты поиска"));
+    showFoundPanelAction_ = new QAction(QStringLiteral("Результаты поиска"), this);
     showFoundPanelAction_->setObjectName(QStringLiteral("ShowAddFromFindPanel_TBtn"));
     showFoundPanelAction_->setCheckable(true);
     showFoundPanelAction_->setIcon(
         QIcon::fromTheme(QStringLiteral("system-search"), style()->standardIcon(QStyle::SP_FileDialogContentsView)));
     connect(showFoundPanelAction_, &QAction::toggled, this, &MainWindow::setResultsInCatalogue);
+    addMenuTwin(panels, showAddPanelAction_, QStringLiteral("ShowAddPanel_MMenuIt"));
+    addMenuTwin(panels, showFoundPanelAction_, QStringLiteral("ShowAddFromFindPanel_MMenuIt"));
 
     auto* diskMenu = menuBar()->addMenu(QStringLiteral("Диск"));
     scanFolderAction_ = diskMenu->addAction(QStringLiteral("Сканировать папку"), folderScan_.get(), &FolderScan::start);

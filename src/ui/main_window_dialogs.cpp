@@ -80,6 +80,7 @@ SelectedObject folderObject(const std::string& diskId, const store::TDiskTreeNod
 void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* helpMenu, QToolBar* tools)
 {
     help_ = new HelpSystem(platform::helpFolder(platform::currentLayout()), this);
+    installDialogHelp(*help_);
     setHelpTopic(pages_->widget(0), help::kBrowseTopic);
     setHelpTopic(diskListPanel_->findChild<QComboBox*>(QStringLiteral("CDGroups_Cb")), help::kGroupsEditorTopic);
 

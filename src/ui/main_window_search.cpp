@@ -153,9 +153,14 @@ void MainWindow::findFiles()
 
 SearchDialogContext MainWindow::placesContext()
 {
-    return {paths_.dataFolder, disks_, diskListState_, icons_, *treeModel_, catalogue_.get(), [this] {
-                return diskListPanel_->selectedGroup();
-            }};
+    return {paths_.dataFolder,
+            disks_,
+            diskListState_,
+            icons_,
+            *treeModel_,
+            catalogue_.get(),
+            [this] { return diskListPanel_->selectedGroup(); },
+            &settings_};
 }
 
 SearchScopePage MainWindow::scopeInFocus() const

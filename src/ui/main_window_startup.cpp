@@ -16,6 +16,7 @@
 #include "ui/folder_scan.h"
 #include "ui/search_results_page.h"
 #include "ui/themes_page.h"
+#include "ui/themes_tree_view.h"
 #include "ui/tree_line_style.h"
 
 #include <QAction>
@@ -178,6 +179,15 @@ void MainWindow::applySettings(bool applyViews)
     const bool twoColor = settings_.isOn(store::kTwoColorMode);
     fileList_->setTwoColorMode(twoColor);
     diskListPanel_->setTwoColorMode(twoColor);
+    // The lists and trees of the other pages follow the same settings.
+    FileListPane* catalogueFiles = themesPage_->files();
+    catalogueFiles->setGridLines(settings_.isOn(store::kShowFilePanelGrid));
+    catalogueFiles->setRowSelect(settings_.isOn(store::kFilePanelRowSelect));
+    catalogueFiles->setTwoColorMode(twoColor);
+    resultsPage_->setListLook(settings_.isOn(store::kShowFilePanelGrid), twoColor,
+                              settings_.isOn(store::kFilePanelRowSelect));
+    setTreeLines(themesPage_->treeView(), settings_.isOn(store::kFileTreeGrid));
+    setTreeLines(resultsPage_->tree(), settings_.isOn(store::kFileTreeGrid));
     fileList_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
     themesPage_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
     resultsPage_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);

@@ -203,7 +203,11 @@ QWidget* OptionsDialog::buildScanPage()
     for (int i = 0; i < archiveKinds_->count(); ++i)
         widest = std::max(widest, archiveKinds_->fontMetrics().horizontalAdvance(archiveKinds_->item(i)->text()));
     archiveKinds_->setGridSize(QSize(widest + 40, archiveKinds_->fontMetrics().height() + 10));
-    archiveKinds_->setMinimumWidth(4 * (widest + 40) + 2 * archiveKinds_->frameWidth() + 4);
+    // Four columns exactly: a wider box would lay the kinds out in more, a scroll bar
+    // in fewer.
+    archiveKinds_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    archiveKinds_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    archiveKinds_->setFixedWidth(4 * (widest + 40) + 2 * archiveKinds_->frameWidth() + 4);
     archiveKinds_->setFixedHeight(2 * (archiveKinds_->fontMetrics().height() + 10) + 2 * archiveKinds_->frameWidth()
                                   + 4);
     archivesLayout->addWidget(scanArchive_);
@@ -222,7 +226,7 @@ QWidget* OptionsDialog::buildScanPage()
     grid->setContentsMargins(18, 0, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Размер:"), thumbnailControls_), 0, 0);
     thumbSize_ = spin(thumbnailControls_, "ThumSize_spin", 32, 256, 32);
-    grid->addWidget(thumbSize_, 0, 1);
+    grid->addWidget(thumbSize_, 0, 1, Qt::AlignLeft);
     grid->addWidget(new QLabel(QStringLiteral("Качество:"), thumbnailControls_), 1, 0);
     auto* qualityBox = new QGridLayout;
     qualityValue_ = new QLabel(thumbnailControls_);

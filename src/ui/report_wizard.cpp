@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -320,12 +321,27 @@ QWidget* ReportWizard::buildLookStep()
         if (chosen.isValid())
             paint(sample_, chosen);
     });
-    connect(whole, &QPushButton::clicked, this, [this] {
-        const QColor chosen = QColorDialog::getColor(pageColour_->palette().color(QPalette::Window), this);
-        if (chosen.isValid())
-            paint(pageColour_, chosen);
-    });
+    connect(whole, &QPushButton::clicked, this, &ReportWizard::choosePageColour);
+    // A click on the page's colour panel chooses it too.
+    pageColour_->installEventFilter(this);
     return page;
+}
+
+void ReportWizard::choosePageColour()
+{
+    const QColor chosen = QColorDialog::getColor(pageColour_->palette().color(QPalette::Window), this);
+    if (chosen.isValid())
+        paint(pageColour_, chosen);
+}
+
+bool ReportWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pageColour_ && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        choosePageColour();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportWizard::prepare(const FoundResults* searchResults, SearchScopePage scope, const store::TCDInfo* loadedDisk,
@@ -338,7 +354,12 @@ void ReportWizard::prepare(const FoundResults* searchResults, SearchScopePage sc
     const bool hasResults = searchResults && !searchResults->files.empty();
     searchData_->setEnabled(hasResults);
     previousData_->setEnabled(!reportData_.empty());
-    newData_->setChecked(true);
+    // The data chosen last time stays chosen while it is there: a report made again
+    // skips the selection.
+    if (!searchData_->isEnabled() && searchData_->isChecked())
+        newData_->setChecked(true);
+    if (!previousData_->isEnabled() && previousData_->isChecked())
+        newData_->setChecked(true);
     {
         const QSignalBlocker blocker(html_);
         html_->setChecked(true);
@@ -378,10 +399,9 @@ void ReportWizard::applyKind()
 
 void ReportWizard::chooseFile()
 {
-    QString filter;
     QString chosen = QFileDialog::getSaveFileName(
         this, QString(), fileName_->text(), QStringLiteral("Документ HTML (*.html *.htm);;Текстовый документ (*.txt)"),
-        &filter);
+        nullptr, QFileDialog::HideNameFilterDetails);
     if (chosen.isEmpty())
         return;
     if (QFileInfo(chosen).suffix().isEmpty())

@@ -53,7 +53,12 @@ public slots:
     void buildReport();
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // "Общий фон", or a click on its panel.
+    void choosePageColour();
     QWidget* buildFirstStep();
     QWidget* buildLookStep();
     void applyKind();
@@ -62,7 +67,6 @@ private:
     void updateButtons();
     int dataSource() const;
     void writeReport(std::vector<store::TFileInfo> list);
-    void storeSettings();
     void failCreate(const QString& name, bool close);
 
     SearchDialogContext context_;

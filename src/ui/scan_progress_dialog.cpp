@@ -1,8 +1,10 @@
 #include "ui/scan_progress_dialog.h"
 
+#include "help/help_topics.h"
 #include "scan/scan_session.h"
 #include "store/disk_id.h"
 #include "text/catalogue_name.h"
+#include "ui/help_system.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -119,6 +121,7 @@ ScanProgressDialog::ScanProgressDialog(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TScanState"));
     setWindowTitle(kCaption);
+    setHelpTopic(this, help::kScanTopic);
     setModal(true);
 
     picture_ = addLabel("ScanObj_Image", this);

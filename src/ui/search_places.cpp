@@ -2,10 +2,12 @@
 
 #include "catalogue/user_catalogue.h"
 #include "store/disk_list.h"
+#include "store/settings.h"
 #include "text/catalogue_name.h"
 #include "ui/disk_list_model.h"
 #include "ui/disk_list_sort_model.h"
 #include "ui/disk_list_state.h"
+#include "ui/file_item_delegate.h"
 #include "ui/folder_check_model.h"
 #include "ui/themes_check_model.h"
 
@@ -69,6 +71,8 @@ QWidget* SearchPlaces::buildDiskPage()
     diskView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     diskView_->header()->setSectionsClickable(true);
     diskView_->header()->setSortIndicatorShown(true);
+    diskLook_ = new FileItemDelegate(diskView_);
+    diskView_->setItemDelegate(diskLook_);
     auto* all = new QPushButton(QStringLiteral("Все"), page);
     all->setObjectName(QStringLiteral("All_Btn"));
     all->setAutoDefault(false);
@@ -187,6 +191,12 @@ void SearchPlaces::copyCatalogue()
 void SearchPlaces::prepare(SearchScopePage scope, const store::TCDInfo* loadedDisk, const store::TDiskTree* tree,
                            const store::TDiskTreeNode* selectedFolder, const catalogue::ThemesNode* selectedNode)
 {
+    // Each showing takes the look of the window's disk list.
+    if (context_.settings) {
+        diskLook_->setGridLines(context_.settings->isOn(store::kShowCDListGrid));
+        diskLook_->setTwoColorMode(context_.settings->isOn(store::kTwoColorMode));
+        diskView_->viewport()->update();
+    }
     DiskListState& state = context_.diskListState;
     if (state.mark != DiskListState::SearchCopiesCurrent) {
         state.mark = DiskListState::SearchCopiesCurrent;

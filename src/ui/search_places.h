@@ -16,6 +16,10 @@ class QCheckBox;
 class QComboBox;
 class QTreeView;
 
+namespace verolith::store {
+struct Settings;
+} // namespace verolith::store
+
 namespace verolith::catalogue {
 class UserCatalogue;
 struct ThemesNode;
@@ -25,6 +29,7 @@ namespace verolith::ui {
 
 class DiskListModel;
 class DiskListSortModel;
+class FileItemDelegate;
 class FolderCheckModel;
 class FolderTreeModel;
 class IconLibrary;
@@ -40,6 +45,8 @@ struct SearchDialogContext {
     const catalogue::UserCatalogue* catalogue = nullptr; // the user's catalogue, when loaded
     // The group the window's disk list shows: a new copy shows the same.
     std::function<std::int32_t()> windowGroup;
+    // The window's settings: the disk list takes their grid lines and row shade.
+    const store::Settings* settings = nullptr;
 };
 
 // The pages of the places to search.
@@ -81,6 +88,7 @@ private:
     DiskListModel* diskModel_ = nullptr;
     DiskListSortModel* diskOrder_ = nullptr;
     QTreeView* diskView_ = nullptr;
+    FileItemDelegate* diskLook_ = nullptr;
     FolderCheckModel* folderChecks_ = nullptr;
     QTreeView* folderView_ = nullptr;
     QCheckBox* markBranches_ = nullptr;

@@ -73,7 +73,8 @@ SearchResultsPage::SearchResultsPage(std::filesystem::path dataFolder, IconLibra
     listView_->horizontalHeader()->setStretchLastSection(false);
     listView_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     listView_->horizontalHeader()->setHighlightSections(false);
-    listView_->setItemDelegate(new FileItemDelegate(listView_));
+    tableDelegate_ = new FileItemDelegate(listView_);
+    listView_->setItemDelegate(tableDelegate_);
     listStack_->addWidget(listView_);
     iconView_ = new FileIconView(hooks_, listStack_);
     iconView_->setObjectName(QStringLiteral("FilesViewIcons"));
@@ -325,7 +326,7 @@ QMimeData* SearchResultsPage::foundRowsData() const
 {
     if (treeFocus_ && !listMode_)
         return treeModel_->mimeData({treeView_->currentIndex()});
-    QModelIndexList rows = listView_->selectionModel()->selectedRows();
+    QModelIndexList rows = selectedRowIndexes();
     if (rows.isEmpty() && listView_->currentIndex().isValid())
         rows.append(listView_->currentIndex());
     return listModel_->mimeData(rows);
@@ -365,6 +366,27 @@ void SearchResultsPage::setThumbnailSide(int side, bool interpolate)
     listModel_->setThumbnailSide(side, interpolate);
     if (style_ == ViewStyle::Thumbnails)
         setViewStyle(style_);
+}
+
+void SearchResultsPage::setListLook(bool grid, bool twoColor, bool rowSelect)
+{
+    tableDelegate_->setGridLines(grid);
+    tableDelegate_->setTwoColorMode(twoColor);
+    iconDelegate_->setTwoColorMode(twoColor);
+    listView_->setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    activeListView()->viewport()->update();
+}
+
+QModelIndexList SearchResultsPage::selectedRowIndexes() const
+{
+    QModelIndexList rows;
+    QSet<int> seen;
+    for (const QModelIndex& index : listView_->selectionModel()->selectedIndexes())
+        if (!seen.contains(index.row())) {
+            seen.insert(index.row());
+            rows.append(index.siblingAtColumn(0));
+        }
+    return rows;
 }
 
 void SearchResultsPage::updateTileCapacity()
@@ -448,7 +470,7 @@ FileSelection SearchResultsPage::selection(std::string& diskNodeId) const
         return selection;
     }
     QSet<int> rows;
-    for (const QModelIndex& index : listView_->selectionModel()->selectedRows())
+    for (const QModelIndex& index : selectedRowIndexes())
         rows.insert(index.row());
     if (rows.isEmpty() && listView_->currentIndex().isValid())
         rows.insert(listView_->currentIndex().row());

@@ -65,6 +65,9 @@ public:
     void setViewStyle(ViewStyle style);
     ViewStyle viewStyle() const { return style_; }
     void setThumbnailSide(int side, bool interpolate);
+    // The settings of the window's file lists: grid lines, the alternating row shade
+    // and selecting whole rows.
+    void setListLook(bool grid, bool twoColor, bool rowSelect);
     // The view the list shows now.
     QAbstractItemView* activeListView() const;
 
@@ -129,6 +132,8 @@ private:
     void activateRow(int row);
     void setSortIndicator();
     void updateTileCapacity();
+    // One index for each row with a selected cell.
+    QModelIndexList selectedRowIndexes() const;
 
     std::filesystem::path dataFolder_;
     const store::DiskList* disks_ = nullptr;
@@ -150,6 +155,7 @@ private:
     QStackedWidget* listStack_ = nullptr;
     FileGridView* listView_ = nullptr;
     FileIconView* iconView_ = nullptr;
+    FileItemDelegate* tableDelegate_ = nullptr;
     FileItemDelegate* iconDelegate_ = nullptr;
     ViewStyle style_ = ViewStyle::Table;
     int thumbnailSide_ = 128;

@@ -14,6 +14,7 @@
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
 #include "ui/properties_dialog.h"
+#include "ui/scan_progress_dialog.h"
 #include "ui/tips_dialog.h"
 
 #include <QAction>
@@ -116,6 +117,48 @@ private slots:
         QVERIFY(help && help->window());
         QCOMPARE(help->window()->source().fileName(), QStringLiteral("getting_start.htm"));
         QVERIFY(help->window()->toPlainText().contains(QStringLiteral("Начало работы")));
+    }
+
+    // The search dialog, the report wizard, the disk finder and the scan's dialogs take
+    // no F1 of their own: the window's help answers it with their topics.
+    void f1InTheOtherDialogsNamesTheirPages()
+    {
+        const auto data = home_->path() / "data";
+        writeDemoCatalogue(data);
+        platform::FakePlacementStore placement;
+        ui::MainWindow window({home_->path(), data, home_->path() / "tmp", home_->path()}, placement);
+        QVERIFY(window.initialize());
+        window.loadCatalogue();
+        window.show();
+        auto* help = window.findChild<ui::HelpSystem*>();
+        QVERIFY(help);
+        auto pageOfModal = [&](const char* command, const char* dialog, const char* control) {
+            delete help->window();
+            QString page = QStringLiteral("dialog not shown");
+            whenModal(
+                [&](QWidget* modal) {
+                    QWidget* focus = modal->findChild<QWidget*>(QLatin1String(control));
+                    focus->setFocus();
+                    QTest::keyClick(focus, Qt::Key_F1);
+                    page = help->window() ? help->window()->source().fileName() : QString();
+                },
+                named(dialog));
+            window.findChild<QAction*>(QLatin1String(command))->trigger();
+            return page;
+        };
+        QCOMPARE(pageOfModal("Find_TBtn", "TFindInCDs", "MaskList_Cb"), QStringLiteral("find.htm"));
+        QCOMPARE(pageOfModal("Report_TBtn", "TReportWizard", "FileName_Edit"), QStringLiteral("reports.htm"));
+
+        delete help->window();
+        window.findChild<QAction*>(QStringLiteral("FindDisc_MenuIt"))->trigger();
+        auto* finder = window.findChild<QDialog*>(QStringLiteral("TFindDialog"));
+        QVERIFY(finder && finder->isVisible());
+        QCOMPARE(pressF1(*help, finder, finder->findChild<QWidget*>(QStringLiteral("FindedString_Cb"))),
+                 QStringLiteral("findfast.htm"));
+        finder->hide();
+
+        ui::ScanProgressDialog progress(&window);
+        QCOMPARE(pressF1(*help, &progress, &progress), QStringLiteral("scan.htm"));
     }
 
     // Every picture a page shows is there and loads in the help window.

@@ -112,9 +112,22 @@ private slots:
         const std::string rules = readBytes(home_->path() / "wizard.txt");
         QVERIFY(rules.find(std::string(80, '=')) != std::string::npos);
         QCOMPARE(rules, readBytes(home_->path() / "cli.txt"));
+
+        // Opened again, the wizard keeps the data chosen last: the report can be made at once.
+        bool keptChoice = false;
+        bool reportReady = false;
+        whenModal(
+            [&](QWidget* wizard) {
+                keptChoice = part<QRadioButton>(*wizard, "ReportTip2_Rbtn")->isChecked();
+                reportReady = part<QPushButton>(*wizard, "Report_Btn")->isEnabled();
+            },
+            named("TReportWizard"));
+        action(*window, "Report_TBtn")->trigger();
+        QVERIFY(keptChoice);
+        QVERIFY(reportReady);
     }
 
-    void textColourIsChosenBesideTheFont()
+    void coloursOfTextAndPageAreChosen()
     {
         auto window = openWindow();
         QVERIFY(window);
@@ -134,12 +147,22 @@ private slots:
                     colours->accept();
                 });
                 menu->actions().at(1)->trigger();
+                // A click on the page's colour panel chooses the page's colour.
+                whenModal([](QWidget* dialog) {
+                    auto* colours = qobject_cast<QColorDialog*>(dialog);
+                    QVERIFY(colours);
+                    colours->setCurrentColor(QColor(0x65, 0x43, 0x21));
+                    colours->accept();
+                });
+                QTest::mouseClick(part<QWidget>(*wizard, "BackGround_Panel"), Qt::LeftButton);
                 click(wizard, "Report_Btn");
                 QTRY_VERIFY(!wizard->isVisible());
             },
             named("TReportWizard"));
         action(*window, "Report_TBtn")->trigger();
-        QVERIFY(readBytes(home_->path() / "red.html").find("color : #123456") != std::string::npos);
+        const std::string written = readBytes(home_->path() / "red.html");
+        QVERIFY(written.find("color : #123456") != std::string::npos);
+        QVERIFY(written.find("<BODY BGCOLOR=#654321>") != std::string::npos);
     }
 
     void unwritableFileKeepsTheFirstStep()

@@ -452,10 +452,15 @@ private slots:
         QAction* browser = action(*window, "ShowAddPanel_TBtn");
         QAction* found = action(*window, "ShowAddFromFindPanel_TBtn");
         QVERIFY(!browser->isVisible());
+        // Their menu items stay in "Панели ", usable on the catalogue page only.
+        QAction* foundItem = action(*window, "ShowAddFromFindPanel_MMenuIt");
+        QVERIFY(foundItem->isVisible() && !foundItem->isEnabled());
 
         pages->setCurrentWidget(themes);
         QVERIFY(browser->isEnabled() && found->isEnabled());
-        found->trigger();
+        QVERIFY(foundItem->isEnabled());
+        foundItem->trigger();
+        QVERIFY(found->isChecked());
         QVERIFY(themes->isAncestorOf(foundTree));
         QVERIFY(results(*window)->list()->isVisible());
         QVERIFY(results(*window)->list()->dragEnabled());
@@ -479,6 +484,7 @@ private slots:
 
         browser->trigger();
         QVERIFY(!found->isChecked());
+        QVERIFY(!foundItem->isChecked());
         QVERIFY(themes->isAncestorOf(folderTree));
         QVERIFY(results(*window)->isAncestorOf(foundTree));
         QVERIFY(!action(*window, "ShowFindAsTree_TBtn")->isEnabled());

@@ -13,6 +13,7 @@
 #include "ui/found_list_model.h"
 #include "ui/found_tree_model.h"
 #include "ui/properties_dialog.h"
+#include "ui/row_shade.h"
 #include "ui/search_criteria_page.h"
 #include "ui/search_dialog.h"
 #include "ui/search_results_page.h"
@@ -593,6 +594,46 @@ private slots:
         page->tree()->setCurrentIndex(demo);
         QVERIFY(page->selection(diskNode).objects.empty());
         QCOMPARE(diskNode, std::string(kDemoId));
+    }
+
+    // The dialog's disk list and the results list take the window's row shade, as the
+    // options set it.
+    void listsTakeTheRowShade()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        search(*window, QStringLiteral("*"));
+        auto evenRowColour = [](QAbstractItemView* view, int row) {
+            const QRect cell = view->visualRect(view->model()->index(row, 0));
+            return view->viewport()->grab().toImage().pixelColor(cell.right() - 4, cell.center().y());
+        };
+        auto diskListColour = [&] {
+            QColor colour;
+            whenModal(
+                [&](QWidget* dialog) {
+                    colour = evenRowColour(part<QTreeView>(*dialog, "CDList_Lv"), 0);
+                    dialog->close();
+                },
+                named("TFindInCDs"));
+            action(*window, "Find_TBtn")->trigger();
+            return colour;
+        };
+        auto* found = results(*window)->list();
+        QVERIFY(found->model()->rowCount() > 2);
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        const QColor shade = ui::shadeColor(base, ui::kAlternateRowPercent);
+        QVERIFY(window->settings().isOn(store::kTwoColorMode));
+        QCOMPARE(diskListColour(), shade);
+        QCOMPARE(evenRowColour(found, 2), shade);
+        whenModal(
+            [](QWidget* options) {
+                part<QCheckBox>(*options, "TwoColorMode_Chb")->setChecked(false);
+                button(options, "Ok_Btn")->click();
+            },
+            named("TOptions"));
+        action(*window, "Options_TBtn")->trigger();
+        QCOMPARE(diskListColour(), base);
+        QCOMPARE(evenRowColour(found, 2), base);
     }
 
     void diskFinderSelectsDisks()
