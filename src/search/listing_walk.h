@@ -61,6 +61,8 @@ private:
     MatchState state_;
     std::optional<QCollator> collator_;
     std::size_t unreported_ = 0;
+    // False while a walk knows that no folder can fit the query: the test is passed over.
+    bool foldersMayFit_ = true;
     std::string buffer_; // listings are read here, one after the other
     index::SectionRead sectionRead_;
 };
