@@ -208,9 +208,10 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
         results = DiskFinds{};
         return Indexed::NotUsable;
     }
-    // Folders fit the masks only through their paths; when no folder line holds the
-    // masks' texts, only the type criterion could make one fit.
-    foldersMayFit_ = query.used(kTypeCriterion) || index::foldersMayHold(section, names.requiredTexts);
+    // Folders fit the masks only through their paths: when no folder line holds the
+    // masks' texts, none fits, unless the type criterion (which also asks about the
+    // folders whose path is empty) has its say.
+    const bool foldersMayFit = query.used(kTypeCriterion) || index::foldersMayHold(section, names.requiredTexts);
     // Opened when a line must be read, and then only the pieces holding the lines
     // read come in; it must still be the file the section was made from.
     std::optional<store::ListingPieces> pieces;
@@ -219,8 +220,7 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
             pieces.emplace(listing->path, &buffer_);
         return pieces->isOpen() && pieces->identity() == listing->identity ? &*pieces : nullptr;
     };
-    Indexed result = walkSection(disk, open, section, *candidates, results);
-    foldersMayFit_ = true;
+    Indexed result = walkSection(disk, open, section, *candidates, foldersMayFit, results);
     // Lines read from a file changed meanwhile may not be those the index placed.
     if (result == Indexed::Walked && pieces && !pieces->unchanged())
         result = Indexed::NotUsable;
@@ -236,7 +236,8 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
 
 ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const OpenListing& open,
                                               const index::IndexSection& section,
-                                              const std::vector<std::uint32_t>& candidates, DiskFinds& results)
+                                              const std::vector<std::uint32_t>& candidates, bool foldersMayFit,
+                                              DiskFinds& results)
 {
     store::TFileInfo record;
     record.DiskId = disk.DiskId;
@@ -273,7 +274,7 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
         const index::FolderEntry& entry = entries[e];
         if (entry.line > 0) {
             record.Number = static_cast<std::int32_t>(entry.line);
-            folderLine(section.folderLine(e), entry.line, record, lastLevel);
+            folderLine(section.folderLine(e), entry.line, record, lastLevel, foldersMayFit);
         }
         const std::uint32_t end = entries[e + 1].line; // the folder's file lines end before it
         size_t pos = entry.filesOffset;
@@ -313,13 +314,15 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
     return Indexed::Walked;
 }
 
-void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel)
+void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel,
+                             bool mayFit)
 {
     store::FolderLineFields fields = store::splitFolderLine(line);
     std::string_view name = text::trimBlanks(fields.name);
     if (name.empty())
         return;
-    // The level as read before the listing's own rule: its in-range values agree.
+    // The search reads a level as a plain number: the listing's reading agrees on every
+    // level it accepts.
     int level = fields.level != store::kUnparsableLevel ? fields.level
                                                         : text::parseInt32(line.substr(0, line.find('\\'))).value_or(0);
     placeFolder(record.Path, level, lastLevel, name);
@@ -327,7 +330,7 @@ void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, sto
         record.Path.clear();
     if (state_.matchedLevel >= level)
         state_.matchedLevel = -1;
-    if (foldersMayFit_ && folderFitsConditions(record, state_))
+    if (mayFit && folderFitsConditions(record, state_))
         state_.matchedLevel = level;
     lastLevel = level;
 }
