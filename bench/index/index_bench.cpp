@@ -1,6 +1,8 @@
 // The name index over a synthetic catalogue (1 000 disks of 10 000 entries by default):
 //   index_bench make DATA [DISKS] [ENTRIES]   writes CD.lst and the listings directly
 //   index_bench measure DATA                  prints the figures, medians of 5 runs:
+//   index_bench repeat DATA MASK [TIMES]      only that search through the index, printed
+//                                             to /dev/null, for a profiler to look at
 // one walk of every listing (the search without the index), building the index, its
 // size per entry, a rare-literal mask search through the index, and a search with
 // 100 000 results against printing those results alone. Output goes to /dev/null.
@@ -266,6 +268,29 @@ int scanEnd(const std::filesystem::path& data, const std::filesystem::path& fold
     return same ? 0 : 1;
 }
 
+// The search alone, many times over: what a profiler should see.
+int repeat(const std::filesystem::path& data, const std::string& mask, int times)
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 1;
+    store::DiskList list;
+    auto names = index::NameIndex::open(data);
+    if (store::readDiskList(data, list).status != store::LoadStatus::Loaded || !names) {
+        std::fprintf(stderr, "CD.lst or the name index could not be read\n");
+        return 1;
+    }
+    size_t found = 0;
+    const Timing t = timed(
+        [&] {
+            cli::ResultPrinter printer(false);
+            found = search(data, list, names.get(), mask, &printer);
+        },
+        times);
+    std::fprintf(stderr, "%s: %zu results, median %.1f ms (CPU %.1f ms)\n", mask.c_str(), found, t.wall * 1000,
+                 t.cpu * 1000);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -280,6 +305,13 @@ int main(int argc, char** argv)
     else {
         std::fprintf(
             stderr, "usage: index_bench make DATA [DISKS] [ENTRIES] | measure DATA | scan-end DATA FOLDER [REPEATS]\n");
+}
+
+    else if (mode == "repeat" && argc > 3)
+        return repeat(argv[2], argv[3], argc > 4 ? std::stoi(argv[4]) : 20);
+    else {
+        std::fprintf(stderr,
+                     "usage: index_bench make DATA [DISKS] [ENTRIES] | measure DATA | repeat DATA MASK [TIMES]\n");return 0;
         return 2;
     }
     return 0;

@@ -14,7 +14,7 @@ std::vector<std::size_t> orderFinds(const std::vector<const DiskFinds*>& sameRan
     names.reserve(count);
     for (const DiskFinds* d : sameRank)
         for (const auto& f : d->finds) {
-            paths.push_back(d->paths[f.path]);
+            paths.push_back(d->pathOf(f));
             names.push_back(d->nameOf(f));
         }
     return orderByPathAndName(paths, names, collator);

@@ -69,7 +69,7 @@ void Delivery::hand(const DiskFinds& d, const DiskFinds::Find& f)
 {
     file_.DiskId = d.disk->DiskId;
     file_.Name = d.nameOf(f);
-    file_.Path = d.paths[f.path];
+    file_.Path = d.pathOf(f);
     file_.Size = f.size;
     file_.Date = f.date;
     file_.IconIndex = -2;

@@ -208,6 +208,10 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
         results = DiskFinds{};
         return Indexed::NotUsable;
     }
+    // Folders fit the masks only through their paths: when no folder line holds the
+    // masks' texts, none fits, unless the type criterion (which also asks about the
+    // folders whose path is empty) has its say.
+    const bool foldersMayFit = query.used(kTypeCriterion) || index::foldersMayHold(section, names.requiredTexts);
     // Opened when a line must be read, and then only the pieces holding the lines
     // read come in; it must still be the file the section was made from.
     std::optional<store::ListingPieces> pieces;
@@ -216,7 +220,7 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
             pieces.emplace(listing->path, &buffer_);
         return pieces->isOpen() && pieces->identity() == listing->identity ? &*pieces : nullptr;
     };
-    Indexed result = walkSection(disk, open, section, *candidates, results);
+    Indexed result = walkSection(disk, open, section, *candidates, foldersMayFit, results);
     // Lines read from a file changed meanwhile may not be those the index placed.
     if (result == Indexed::Walked && pieces && !pieces->unchanged())
         result = Indexed::NotUsable;
@@ -234,7 +238,8 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
 
 ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const OpenListing& open,
                                               const index::IndexSection& section,
-                                              const std::vector<std::uint32_t>& candidates, DiskFinds& results)
+                                              const std::vector<std::uint32_t>& candidates, bool foldersMayFit,
+                                              DiskFinds& results)
 {
     store::TFileInfo record;
     record.DiskId = disk.DiskId;
@@ -243,15 +248,15 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
     store::ListingPieces* pieces = nullptr;
     store::ListingLine l;
     // The line at pos, read from the listing; false when it cannot be.
-    auto lineAt = [&](size_t pos) {
+    auto lineAt = [&](size_t pos, size_t readAhead) {
         if (!pieces)
             pieces = open();
-        return pieces && pieces->lineAt(pos, l);
+        return pieces && pieces->lineAt(pos, l, readAhead);
     };
     // A file line read where the index places it; a line that is not one means the
     // index is not this listing's after all.
-    auto fileAt = [&](size_t& pos, std::uint32_t line) {
-        if (!lineAt(pos) || l.folder)
+    auto fileAt = [&](size_t& pos, std::uint32_t line, size_t readAhead) {
+        if (!lineAt(pos, readAhead) || l.folder)
             return false;
         record.Number = static_cast<std::int32_t>(line);
         if (!l.text.empty())
@@ -259,6 +264,11 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
         pos = l.next;
         return true;
     };
+    // Nearby candidates come in one read; a read costs about what copying this much does.
+    constexpr std::uint32_t kJoinGap = 4 * 1024;
+    constexpr std::uint32_t kMostRead = 64 * 1024;
+    constexpr auto kPiece = static_cast<std::uint32_t>(store::ListingPieces::kPieceBytes);
+    const std::vector<std::uint32_t> readSizes = index::readSizes(section, candidates, kJoinGap, kMostRead, kPiece);
     const auto& entries = section.entries;
     size_t next = 0; // the next candidate
     std::uint32_t checked = 0;
@@ -266,7 +276,7 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
         const index::FolderEntry& entry = entries[e];
         if (entry.line > 0) {
             record.Number = static_cast<std::int32_t>(entry.line);
-            folderLine(section.folderLine(e), entry.line, record, lastLevel);
+            folderLine(section.folderLine(e), entry.line, record, lastLevel, foldersMayFit);
         }
         const std::uint32_t end = entries[e + 1].line; // the folder's file lines end before it
         size_t pos = entry.filesOffset;
@@ -274,8 +284,10 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
         if (state_.matchedLevel > 0) {
             // Below a folder that fits, every line is taken: read them all.
             for (; line < end; ++line)
-                if (!fileAt(pos, line))
+                if (!fileAt(pos, line, kPiece))
                     return Indexed::NotUsable;
+            while (next < candidates.size() && candidates[next] < end)
+                ++next;
         } else {
             for (; next < candidates.size() && candidates[next] < end; ++next) {
                 // Line lengths lead to the candidate; a long one is measured in the listing.
@@ -283,12 +295,12 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
                     const std::uint8_t length = section.lengths[line - 1];
                     if (length != index::kLongLine)
                         pos += length;
-                    else if (lineAt(pos))
+                    else if (lineAt(pos, kPiece))
                         pos = l.next;
                     else
                         return Indexed::NotUsable;
                 }
-                if (!fileAt(pos, line))
+                if (!fileAt(pos, line, readSizes[next]))
                     return Indexed::NotUsable;
                 ++line;
             }
@@ -304,19 +316,23 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
     return Indexed::Walked;
 }
 
-void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel)
+void ListingWalk::folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel,
+                             bool mayFit)
 {
     store::FolderLineFields fields = store::splitFolderLine(line);
     std::string_view name = text::trimBlanks(fields.name);
     if (name.empty())
         return;
-    int level = text::parseInt32(line.substr(0, line.find('\\'))).value_or(0);
+    // The search reads a level as a plain number: the listing's reading agrees on every
+    // level it accepts.
+    int level = fields.level != store::kUnparsableLevel ? fields.level
+                                                        : text::parseInt32(line.substr(0, line.find('\\'))).value_or(0);
     placeFolder(record.Path, level, lastLevel, name);
     if (lineNumber == 1 || record.Path.find(':') != std::string::npos)
         record.Path.clear();
     if (state_.matchedLevel >= level)
         state_.matchedLevel = -1;
-    if (folderFitsConditions(record, state_))
+    if (mayFit && folderFitsConditions(record, state_))
         state_.matchedLevel = level;
     lastLevel = level;
 }

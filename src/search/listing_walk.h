@@ -50,9 +50,12 @@ private:
     // The listing, opened when first asked for; null when it cannot be read or is not
     // the file the section was made from.
     using OpenListing = std::function<store::ListingPieces*()>;
+    // Without foldersMayFit (no folder line holds what the query needs) folders are
+    // only placed, never tested.
     Indexed walkSection(const store::TCDInfo& disk, const OpenListing& open, const index::IndexSection& section,
-                        const std::vector<std::uint32_t>& candidates, DiskFinds& results);
-    void folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel);
+                        const std::vector<std::uint32_t>& candidates, bool foldersMayFit, DiskFinds& results);
+    void folderLine(std::string_view line, std::int64_t lineNumber, store::TFileInfo& record, int& lastLevel,
+                    bool mayFit = true);
     void fileLine(std::string_view line, std::string_view name, store::TFileInfo& record, DiskFinds& results);
 
     SharedRun& shared_;

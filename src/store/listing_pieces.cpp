@@ -9,13 +9,6 @@
 
 namespace verolith::store {
 
-namespace {
-
-// Enough for a few hundred lines: a page or four of the file per read.
-constexpr size_t kPieceBytes = 16 * 1024;
-
-} // namespace
-
 ListingPieces::ListingPieces(const std::filesystem::path& path, std::string* buffer) : buffer_(buffer ? buffer : &own_)
 {
     fd_.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -39,11 +32,11 @@ bool ListingPieces::readPiece(std::uint64_t offset, size_t length)
     return pieceLength_ == length;
 }
 
-bool ListingPieces::lineAt(std::uint64_t offset, ListingLine& line)
+bool ListingPieces::lineAt(std::uint64_t offset, ListingLine& line, size_t readAhead)
 {
     if (!isOpen() || offset >= identity_.size)
         return false;
-    size_t want = kPieceBytes;
+    size_t want = std::max<size_t>(readAhead, 1);
     if (offset < pieceStart_ || offset >= pieceStart_ + pieceLength_) {
         if (!readPiece(offset, want))
             return false;

@@ -30,8 +30,13 @@ public:
     // The line that starts at the offset, read as the disk walk reads it; `next` is an
     // offset in the file. The views stay valid until the next call. False beyond the
     // end or when the file could not be read there. Ascending offsets read each piece
-    // of the file once.
-    [[nodiscard]] bool lineAt(std::uint64_t offset, ListingLine& line);
+    // of the file once. A caller that knows which bytes it will want next tells how
+    // many from the offset (at least the line and the byte after it) to read at once
+    // when the line is not in the piece held; a line longer than that is read again.
+    [[nodiscard]] bool lineAt(std::uint64_t offset, ListingLine& line, size_t readAhead = kPieceBytes);
+
+    // Enough for a few hundred lines: a page or four of the file per read.
+    static constexpr size_t kPieceBytes = 16 * 1024;
 
     // The byte at the offset, read with the piece that starts there unless the piece
     // last read holds it; nothing beyond the end or when it cannot be read.

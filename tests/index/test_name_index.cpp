@@ -1,4 +1,5 @@
 #include "index/background_index_build.h"
+#include "index/name_candidates.h"
 #include "index/name_index.h"
 #include "index/name_index_builder.h"
 #include "search_fixture.h"
@@ -76,7 +77,19 @@ public:
                         .bytes
                     + "lonecr.txt*1*01.02.2004\rlonelf.txt*2*01.02.2004\nlast.mp3*3*01.02.2004");
         addDisk("d2", cp1251("Диск 2"),
-                Listing().folder(0, "E:").folder(1, "readme files").file("a.doc").file("b.mp3").bytes);
+                Listing()
+                    .folder(0, "E:")
+                    .folder(1, "readme files")
+                    .file("a.doc")
+                    .file("b.mp3")
+                    .folder(1, "music 2")
+                    .file("c.mp3")
+                    .file("d.mp3")
+                    .folder(1, "short")
+                    .file("e.txt")
+                    .folder(1, "late")
+                    .file("f.mp3")
+                    .bytes);
     }
 
     index::IndexBuildReport build()
@@ -137,6 +150,7 @@ TEST(NameIndex, MasksAndCriteriaGiveTheWalksResults)
         "*lone*",          // lone CR and LF line ends
         "before*",         // before the first folder line
         "*jump*;*lost*",   // below a level jump
+        "*mp3*;*music 2*", // names that fit inside a folder that fits, then a shorter folder
         "docs.*",          // a folder's dot rule
         ",",               // no mask at all
         "zzz",             // nothing
@@ -280,6 +294,53 @@ TEST(NameIndex, BlockFiltersReadOnlyWhatMayFit)
         writeBytes(path, damaged);
         EXPECT_EQ(c.expectSameAsWalk(masks("*report*"), "damaged"), 2u) << at;
     }
+}
+
+// What the search reads at once from each candidate line: neighbours within the gap
+// join it, up to the most; where a longer line hides the offsets, the fallback; the
+// next folder's lines are placed again.
+TEST(NameIndex, CandidateReadsJoinNeighbours)
+{
+    SearchCatalogue c;
+    const std::string bytes = Listing()
+                                  .folder(0, "E:")
+                                  .file("one.txt")
+                                  .file("two.txt")
+                                  .file("three.txt")
+                                  .file(std::string(300, 'w'))
+                                  .file("after long.txt")
+                                  .folder(1, "next")
+                                  .file("four.txt")
+                                  .bytes;
+    c.addDisk("s", "S", bytes);
+    ASSERT_FALSE(index::writeNameIndex(writerLock(c.dir.path()), c.list));
+    std::vector<std::uint64_t> starts{0}; // of lines 1, 2, ...
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+        starts.push_back(at + 2);
+    auto span = [&](int fromLine, int toLine) { // through the byte after toLine
+        return static_cast<std::uint32_t>(starts[toLine] + 1 - starts[fromLine - 1]);
+    };
+    const auto names = index::NameIndex::open(c.dir.path());
+    const auto listing = index::listingOf(c.dir.path(), "s");
+    index::SectionRead read;
+    ASSERT_TRUE(names && listing && names->readFilters("s", listing->identity, read) && names->readLines(read));
+
+    struct Case {
+        std::vector<std::uint32_t> lines;
+        std::uint32_t joinGap, most;
+        std::vector<std::uint32_t> sizes;
+    };
+    const std::uint32_t fallback = 999;
+    const Case cases[] = {
+        {{2, 3, 6, 8}, 0, 1000, {span(2, 3), span(3, 3), fallback, span(8, 8)}},
+        {{2, 4}, 0, 1000, {span(2, 2), span(4, 4)}},
+        {{2, 4}, 100, 1000, {span(2, 4), span(4, 4)}},
+        {{2, 3}, 100, 5, {span(2, 2), span(3, 3)}},
+        {{5, 8}, 100, 1000, {fallback, span(8, 8)}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(index::readSizes(read.section, k.lines, k.joinGap, k.most, fallback), k.sizes)
+            << k.lines.front() << " " << k.joinGap << " " << k.most;
 }
 
 // The index or a listing cut short by another program while the search has it open:

@@ -297,7 +297,8 @@ TEST(ListingReader, AFileChangingWhileReadFails)
 }
 
 // The positional reader gives the lines the reader gives, at their offsets: lines
-// longer than a piece, a CR LF split between pieces, lone CR and LF ends, blanks.
+// longer than a piece, a CR LF split between pieces, lone CR and LF ends, blanks; and
+// so with reads of any size, even shorter than a line or ending between CR and LF.
 TEST(ListingPieces, LinesAtKnownOffsetsAreTheReadersLines)
 {
     TempDir dir;
@@ -305,12 +306,14 @@ TEST(ListingPieces, LinesAtKnownOffsetsAreTheReadersLines)
     const std::string piece(16 * 1024 - 1, 'p');
     testsupport::writeBytes(path, piece + "\r\nshort\r" + std::string(40'000, 'w') + "*1\n  padded *2 \r\n\r\nlast");
     const auto expected = readAll(path);
-    ListingPieces pieces(path);
-    ASSERT_TRUE(pieces.isOpen());
-    std::vector<ReadLine> got;
-    ListingLine l;
-    for (std::uint64_t at = 0; pieces.lineAt(at, l); at = l.next)
-        got.push_back({std::string(l.text), static_cast<std::int64_t>(at)});
-    EXPECT_EQ(got, expected);
-    EXPECT_TRUE(pieces.unchanged());
+    for (size_t readAhead : {size_t{1}, size_t{2}, size_t{7}, ListingPieces::kPieceBytes, size_t{1} << 20}) {
+        ListingPieces pieces(path);
+        ASSERT_TRUE(pieces.isOpen());
+        std::vector<ReadLine> got;
+        ListingLine l;
+        for (std::uint64_t at = 0; pieces.lineAt(at, l, readAhead); at = l.next)
+            got.push_back({std::string(l.text), static_cast<std::int64_t>(at)});
+        EXPECT_EQ(got, expected) << readAhead;
+        EXPECT_TRUE(pieces.unchanged());
+    }
 }
