@@ -12,11 +12,8 @@
 #include "ui/found_rows_mime.h"
 #include "ui/found_tree_model.h"
 #include "ui/icon_library.h"
-#include "ui/thumbnail_tile.h"
+#include "ui/record_tile.h"
 #include "ui/tile_cache.h"
-
-#include <QApplication>
-#include <QPalette>
 
 #include <algorithm>
 #include <numeric>
@@ -406,21 +403,9 @@ QIcon FoundListModel::icon(const Row& row) const
 
 QPixmap FoundListModel::tile(int rowIndex, const Row& row) const
 {
-    // Results of several disks share file numbers: tiles are kept by row.
-    if (const QPixmap* cached = tiles_.find(rowIndex))
-        return *cached;
-    QImage picture;
-    if (row.file) {
-        const DiskImages* images = images_ ? images_(row.file->DiskId) : nullptr;
-        // A member of an archive has no stored picture of its own.
-        if (images && row.file->Path.find('|') == std::string::npos
-            && isPictureExtension(text::toLowerCp1251(extensionOf(row.file->Name))))
-            picture = images->thumbnail(row.file->Number);
-    }
-    const QPixmap rendered = renderTile(picture, picture.isNull() ? icon(row) : QIcon(), thumbnailSide_, interpolate_,
-                                        QApplication::palette().color(QPalette::Base));
-    tiles_.insert(rowIndex, rendered);
-    return rendered;
+    const DiskImages* images = row.file && images_ ? images_(row.file->DiskId) : nullptr;
+    return recordTile(
+        tiles_, rowIndex, images, row.file, [&] { return icon(row); }, thumbnailSide_, interpolate_);
 }
 
 } // namespace verolith::ui

@@ -107,8 +107,9 @@ void MainWindow::loadCatalogue()
         const int count = static_cast<int>(disks_.disks.size());
         showStatusProgress(0, count, QStringLiteral(" Загрузка базы: дисков 0 из %1").arg(count));
         store::convertCatalogue(paths_.dataFolder, disks_, [this](int done, int total) {
+            // The label names the disk just converted by its place from 0; the bar counts it done.
             showStatusProgress(done, total,
-                               QStringLiteral(" Конвертирование базы: дисков %1 из %2").arg(done).arg(total));
+                               QStringLiteral(" Конвертирование базы: дисков %1 из %2").arg(done - 1).arg(total));
             QApplication::processEvents();
         });
         showStatusProgress(-1, 0, {});

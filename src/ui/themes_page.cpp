@@ -606,7 +606,13 @@ void ThemesPage::showContextMenu(const QPoint& pos)
     }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ThemesTree_Popup"));
-    for (QAction* a : {addNode_, addChild_, deleteNode_, rename_, sortNode_})
+    menu.addAction(addNode_);
+    // The popup names the child command its own way (disabled where the menu's is: a copied archive).
+    QAction* child =
+        menu.addAction(addChild_->icon(), QStringLiteral("Добавить дочерний"), this, [this] { addFolder(true); });
+    child->setObjectName(QStringLiteral("AddChildThemesNode_PopupIt"));
+    child->setEnabled(addChild_->isEnabled());
+    for (QAction* a : {deleteNode_, rename_, sortNode_})
         menu.addAction(a);
     menu.addSeparator();
     for (QAction* a : {up_, down_, left_, right_})
