@@ -79,6 +79,15 @@ void FoundListModel::setIconStyle(bool on)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DecorationRole});
 }
 
+void FoundListModel::setLargeIcons(bool large)
+{
+    if (largeIcons_ == large)
+        return;
+    largeIcons_ = large;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DecorationRole});
+}
+
 void FoundListModel::setResults(FoundResults* results, const store::DiskList& disks)
 {
     beginResetModel();
@@ -398,7 +407,13 @@ QIcon FoundListModel::icon(const Row& row) const
         return icons_.icon(foundNodeIcon(icons_, *row.node));
     if (row.file->IconIndex == kIconNotLookedUp)
         row.file->IconIndex = icons_.extensionIcon(extensionOf(row.file->Name));
-    return icons_.icon(row.file->IconIndex < 0 ? kApplicationIcon : row.file->IconIndex);
+    if (row.file->IconIndex < 0) {
+        // A program shows the icon its scan stored, read from the result's own disk.
+        const DiskImages* images = images_ ? images_(row.file->DiskId) : nullptr;
+        const QIcon own = images ? images->ownIcon(row.file->Number, largeIcons_) : QIcon();
+        return own.isNull() ? icons_.icon(kApplicationIcon) : own;
+    }
+    return icons_.icon(row.file->IconIndex);
 }
 
 QPixmap FoundListModel::tile(int rowIndex, const Row& row) const

@@ -362,6 +362,8 @@ QWidget* PropertiesDialog::buildFilePage()
     layout->addLayout(head);
     layout->addLayout(body);
     layout->addWidget(descrPanel_, 1);
+    // Without the description panel (several objects) the lines stay at the top.
+    layout->addStretch(0);
     return page;
 }
 
