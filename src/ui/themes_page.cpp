@@ -74,6 +74,11 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
 {
     setObjectName(QStringLiteral("SheetThemes"));
     treeModel_ = std::make_unique<ThemesTreeModel>(icons_);
+    treeModel_->setOwnIconLookup([this](ThemesNode& node) {
+        const DiskImages* images = images_.of(node.info.DiskId);
+        const std::int32_t number = images ? catalogue_.numberOf(node) : -1;
+        return number >= 0 ? images->ownIcon(number, false) : QIcon();
+    });
     filesModel_ = std::make_unique<ThemesFilesModel>(icons_, types_, tiles_, *treeModel_);
     filesModel_->setDiskLookups(
         [this](const std::string& id) {

@@ -6,6 +6,7 @@
 #include "catalogue/tree_file.h"
 #include "modal_helpers.h"
 #include "platform/fake_placement_store.h"
+#include "store/indexed_container.h"
 #include "ui/description_panel.h"
 #include "ui/file_list_pane.h"
 #include "ui/main_window.h"
@@ -229,6 +230,35 @@ private slots:
         QCOMPARE(films->children.size(), size_t(2));
         QCOMPARE(films->children[1]->kind(), 'D');
         QCOMPARE(films->children[1]->caption, text::toCp1251(QStringLiteral("Демо")));
+    }
+
+    // A link to a self-extracting archive shows the icon the scan stored for it, with
+    // the link arrow, once the link has found its line in the listing.
+    void linkedProgramArchiveShowsItsStoredIcon()
+    {
+        const auto data = home_->path() / "data";
+        const auto disk = data / (std::string("CD") + kDemoId);
+        std::string listing = readBytes(disk / "Files.Lst");
+        const auto at = listing.find("pack.zip");
+        QVERIFY(at != std::string::npos);
+        listing.replace(at, 8, "pack.exe");
+        writeBytes(disk / "Files.Lst", listing);
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        auto ico = store::loadIndexFile(disk / "ico.idx");
+        QVERIFY(ico);
+        QVERIFY(store::addEntry(*ico, disk / "ico.fld", std::to_string(kDemoPack) + ".ico", imageBytes(red, "ICO")));
+        QVERIFY(store::saveIndex(*ico, disk / "ico.idx"));
+        writeBytes(data / catalogue::kTreeFileName,
+                   "[Tree-0]A*FLD1*Demo\\pack.exe|*pack.exe\r\n[FileItem]-1\r\n[FolderSize]3000,0,0,1,-1,-1\r\n");
+
+        auto window = openCataloguePage();
+        QVERIFY(window);
+        const QImage linked =
+            themesModel(*window)->index(0, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+        QCOMPARE(linked.pixelColor(12, 3), QColor(Qt::red));  // clear of the arrow
+        QVERIFY(linked.pixelColor(2, 13) != QColor(Qt::red)); // the arrow
+        QCOMPARE(window->userCatalogue().tree().roots.front()->info.Number, int(kDemoPack));
     }
 
     void resultsAreCopiedAndADeletedDiskLeavesTheTree()
