@@ -418,9 +418,11 @@ QIcon FoundListModel::icon(const Row& row) const
 
 QPixmap FoundListModel::tile(int rowIndex, const Row& row) const
 {
-    const DiskImages* images = row.file && images_ ? images_(row.file->DiskId) : nullptr;
-    return recordTile(
-        tiles_, rowIndex, images, row.file, [&] { return icon(row); }, thumbnailSide_, interpolate_);
+    auto fallback = [&] { return icon(row); };
+    if (!row.file)
+        return recordTile(tiles_, rowIndex, nullptr, -1, {}, fallback, thumbnailSide_, interpolate_);
+    return recordTile(tiles_, rowIndex, images_ ? images_(row.file->DiskId) : nullptr, row.file->Number,
+                      storedPicturesOf(*row.file), fallback, thumbnailSide_, interpolate_);
 }
 
 } // namespace verolith::ui

@@ -11,19 +11,24 @@
 
 namespace verolith::ui {
 
-QPixmap recordTile(TileCache& tiles, int rowIndex, const DiskImages* images, const store::TFileInfo* file,
+StoredPictures storedPicturesOf(const store::TFileInfo& file)
+{
+    const std::string extension = text::toLowerCp1251(extensionOf(file.Name));
+    return {isPictureExtension(extension), isExecutableExtension(extension)};
+}
+
+QPixmap recordTile(TileCache& tiles, int rowIndex, const DiskImages* images, std::int32_t number, StoredPictures lookUp,
                    const std::function<QIcon()>& fallback, int side, bool interpolate)
 {
     if (const QPixmap* cached = tiles.find(rowIndex))
         return *cached;
     QImage picture;
     QIcon icon;
-    if (file && images) {
-        const std::string extension = text::toLowerCp1251(extensionOf(file->Name));
-        if (isPictureExtension(extension))
-            picture = images->thumbnail(file->Number);
-        if (picture.isNull() && isExecutableExtension(extension))
-            icon = images->ownIcon(file->Number, true);
+    if (images && number >= 0) {
+        if (lookUp.thumbnail)
+            picture = images->thumbnail(number);
+        if (picture.isNull() && lookUp.largeIcon)
+            icon = images->ownIcon(number, true);
     }
     if (picture.isNull() && icon.isNull())
         icon = fallback();

@@ -1,13 +1,14 @@
 #pragma once
-// The thumbnail tile of a file record of a list that shows files of many disks (the
-// user catalogue's list, the search results): each record is looked up in the pictures
-// of its own disk, and tiles are kept by row because disks share file numbers.
+// The thumbnail tile of a row of a list that shows entries of many disks (the user
+// catalogue's list, the search results): each entry is looked up in the pictures of its
+// own disk, and tiles are kept by row because disks share file numbers.
 
 #include "store/catalogue_records.h"
 
 #include <QIcon>
 #include <QPixmap>
 
+#include <cstdint>
 #include <functional>
 
 namespace verolith::ui {
@@ -15,12 +16,19 @@ namespace verolith::ui {
 class DiskImages;
 class TileCache;
 
-// A picture shows its stored thumbnail, an executable without one its stored large
-// icon, anything else (a node row: no file; whatever is not stored) `fallback`, the
+// Which stored pictures of an entry a tile tries, in this order.
+struct StoredPictures {
+    bool thumbnail = false; // n.jpg
+    bool largeIcon = false; // n_b.ico
+};
+
+// A picture tries its thumbnail, a program its large icon. Members of archives are
+// looked up like other files: a scan stores pictures for the members it unpacks.
+StoredPictures storedPicturesOf(const store::TFileInfo& file);
+
+// The entry `number` of `images` (null: none) as the lookup says, else `fallback`, the
 // row's list icon.
-// Members of archives are looked up like other files: a scan stores pictures for the
-// members it unpacks, under their own numbers.
-QPixmap recordTile(TileCache& tiles, int rowIndex, const DiskImages* images, const store::TFileInfo* file,
+QPixmap recordTile(TileCache& tiles, int rowIndex, const DiskImages* images, std::int32_t number, StoredPictures lookUp,
                    const std::function<QIcon()>& fallback, int side, bool interpolate);
 
 } // namespace verolith::ui

@@ -276,9 +276,17 @@ QIcon ThemesFilesModel::icon(const Row& row) const
 
 QPixmap ThemesFilesModel::tile(int rowIndex, const Row& row) const
 {
-    const DiskImages* images = row.file && images_ ? images_(row.file->DiskId) : nullptr;
-    return recordTile(
-        tiles_, rowIndex, images, row.file, [&] { return icon(row); }, thumbnailSide_, interpolate_);
+    auto fallback = [&] { return icon(row); };
+    if (row.file)
+        return recordTile(tiles_, rowIndex, images_ ? images_(row.file->DiskId) : nullptr, row.file->Number,
+                          storedPicturesOf(*row.file), fallback, thumbnailSide_, interpolate_);
+    // A link tries the thumbnail and the large icon stored for the object it names.
+    if (catalogue::isLinkKind(row.node->kind()) && images_ && number_) {
+        const DiskImages* images = images_(row.node->info.DiskId);
+        const std::int32_t number = images ? number_(*row.node) : -1;
+        return recordTile(tiles_, rowIndex, images, number, {true, true}, fallback, thumbnailSide_, interpolate_);
+    }
+    return recordTile(tiles_, rowIndex, nullptr, -1, {}, fallback, thumbnailSide_, interpolate_);
 }
 
 } // namespace verolith::ui

@@ -86,6 +86,7 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
             return disk ? text::displayText(disk->Name) : QString();
         },
         [this](const std::string& id) { return images_.of(id); });
+    filesModel_->setNumberLookup([this](ThemesNode& node) { return catalogue_.numberOf(node); });
     treeModel_->setRenameHandler([this](ThemesNode& node, const QString& caption) { renameNode(node, caption); });
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);

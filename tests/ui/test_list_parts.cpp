@@ -215,7 +215,7 @@ private slots:
 
     // Rows of the catalogue and the results: a picture inside an archive shows the
     // thumbnail the scan stored for it, a program its stored large icon; other files,
-    // programs without a stored icon and node rows show the row's own icon.
+    // programs without a stored icon and folder rows show the row's own icon.
     void recordTiles()
     {
         testsupport::TempDir dir;
@@ -262,19 +262,26 @@ private slots:
             file.Name = c.name;
             file.Path = c.path;
             file.Number = c.number;
-            const QImage tile = ui::recordTile(
-                                    cache, row++, &images, &file, [&] { return green; }, 128, false)
-                                    .toImage();
+            const QImage tile =
+                ui::recordTile(
+                    cache, row++, &images, file.Number, ui::storedPicturesOf(file), [&] { return green; }, 128, false)
+                    .toImage();
             QCOMPARE(tile.size(), QSize(128, 128));
             const QColor middle = tile.pixelColor(64, 64);
             QVERIFY2(qAbs(middle.red() - c.middle.red()) < 40 && qAbs(middle.green() - c.middle.green()) < 40
                          && qAbs(middle.blue() - c.middle.blue()) < 40,
                      c.name);
         }
-        const QImage node = ui::recordTile(
-                                cache, row, nullptr, nullptr, [&] { return green; }, 128, false)
+        // A row with nothing to look up (a catalogue folder) shows its own icon.
+        const QImage folder = ui::recordTile(
+                                  cache, row++, &images, 5, {}, [&] { return green; }, 128, false)
+                                  .toImage();
+        QCOMPARE(folder.pixelColor(64, 64), QColor(Qt::green));
+        // A link tries both: the thumbnail first, then the large icon.
+        const QImage link = ui::recordTile(
+                                cache, row, &images, 6, {true, true}, [&] { return green; }, 128, false)
                                 .toImage();
-        QCOMPARE(node.pixelColor(64, 64), QColor(Qt::green));
+        QCOMPARE(link.pixelColor(64, 64), QColor(Qt::blue));
     }
 
     void tileCacheIsBoundedByTheViewport()
