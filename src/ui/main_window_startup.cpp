@@ -161,11 +161,12 @@ void MainWindow::showStatusProgress(int done, int total, const QString& text)
         auto panel = [this](StatusPanel p) { return statusPanels_[static_cast<size_t>(p)]; };
         bar->setGeometry(panel(StatusPanel::DiskCount)->width() + panel(StatusPanel::Drive)->width() + 2, 2,
                          std::max(panel(StatusPanel::Message)->width() - 2, 100), 15);
-        bar->show();
     }
     bar->setRange(0, total);
     bar->setValue(done);
     bar->setFormat(text);
+    // Shown only with its text: never a bare percentage first.
+    bar->show();
     // Painted at once: the work it follows runs on this thread.
     bar->repaint();
 }

@@ -52,6 +52,22 @@ int rowOf(const ui::FileListModel& model, const QString& caption)
     return static_cast<int>(column(model, 0).indexOf(caption));
 }
 
+// The texts the start-up progress bar shows, as it paints them.
+class ProgressTexts : public QObject {
+public:
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("StatusProgress"))
+            if (const auto* bar = qobject_cast<QProgressBar*>(watched);
+                bar && texts.value(texts.size() - 1) != bar->format())
+                texts << bar->format();
+        return false;
+    }
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -574,6 +590,27 @@ private slots:
                  QStringList({QStringLiteral("Свойства"), QStringLiteral("Открыть"), QStringLiteral("Проводник"),
                               QStringLiteral("Копировать..."), QStringLiteral("Удалить"),
                               QStringLiteral("Сохранить эскизы...")}));
+    }
+
+    // A catalogue of an older layout is converted at start-up; the label counts the
+    // disk just converted from 0.
+    void conversionShowsItsProgress()
+    {
+        writeBytes(home_->path() / "data" / "data.cfg", "[General]\r\nBaseVersion = 1.2\r\n");
+        // Shown before loading, so that the bar paints: no tip of the day over it.
+        writeBytes(home_->path() / "Verolith.ini", "ShowTips = 0\r\n");
+        ui::StartupPaths paths{home_->path(), home_->path() / "data", home_->path() / "tmp", home_->path()};
+        ui::MainWindow window(paths, placement_);
+        QVERIFY(window.initialize());
+        window.show();
+        ProgressTexts progress;
+        qApp->installEventFilter(&progress);
+        window.loadCatalogue();
+        qApp->removeEventFilter(&progress);
+        QCOMPARE(progress.texts, QStringList({QStringLiteral(" Загрузка базы: дисков 0 из 2"),
+                                              QStringLiteral(" Конвертирование базы: дисков 0 из 2"),
+                                              QStringLiteral(" Конвертирование базы: дисков 1 из 2")}));
+        QVERIFY(readBytes(home_->path() / "data" / "data.cfg").find("BaseVersion = 1.4") != std::string::npos);
     }
 
     void readOnlyDataFolderFailsStartUp()
