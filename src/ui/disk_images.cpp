@@ -14,6 +14,12 @@ bool isPictureExtension(std::string_view lowerExtension)
     return lowerExtension.size() > 1 && kPictures.find(lowerExtension) != std::string_view::npos;
 }
 
+bool isExecutableExtension(std::string_view lowerExtension)
+{
+    constexpr std::string_view kExecutables = ".exe.com.bat";
+    return lowerExtension.size() > 1 && kExecutables.find(lowerExtension) != std::string_view::npos;
+}
+
 const DiskImages* DiskImagesShelf::of(const std::string& diskId)
 {
     auto it = images_.find(diskId);

@@ -26,6 +26,8 @@ namespace verolith::ui {
 
 // The extensions (lower case, with the dot) of the pictures a scan stores thumbnails of.
 bool isPictureExtension(std::string_view lowerExtension);
+// The extensions of the programs whose own icons a scan stores (substring test, as above).
+bool isExecutableExtension(std::string_view lowerExtension);
 
 class DiskImages {
 public:

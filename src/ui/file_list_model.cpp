@@ -18,12 +18,6 @@ namespace verolith::ui {
 
 namespace {
 
-bool isExecutableExtension(std::string_view lowerExtension)
-{
-    constexpr std::string_view kExecutables = ".exe.com.bat";
-    return lowerExtension.size() > 1 && kExecutables.find(lowerExtension) != std::string_view::npos;
-}
-
 std::int32_t numberOf(const FolderListing::Row& row) { return row.node ? row.node->info.Number : row.file->Number; }
 
 } // namespace

@@ -12,11 +12,8 @@
 #include "ui/found_rows_mime.h"
 #include "ui/found_tree_model.h"
 #include "ui/icon_library.h"
-#include "ui/thumbnail_tile.h"
+#include "ui/record_tile.h"
 #include "ui/tile_cache.h"
-
-#include <QApplication>
-#include <QPalette>
 
 #include <algorithm>
 #include <numeric>
@@ -78,6 +75,15 @@ void FoundListModel::setIconStyle(bool on)
     if (iconStyle_ == on)
         return;
     iconStyle_ = on;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DecorationRole});
+}
+
+void FoundListModel::setLargeIcons(bool large)
+{
+    if (largeIcons_ == large)
+        return;
+    largeIcons_ = large;
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DecorationRole});
 }
@@ -401,26 +407,22 @@ QIcon FoundListModel::icon(const Row& row) const
         return icons_.icon(foundNodeIcon(icons_, *row.node));
     if (row.file->IconIndex == kIconNotLookedUp)
         row.file->IconIndex = icons_.extensionIcon(extensionOf(row.file->Name));
-    return icons_.icon(row.file->IconIndex < 0 ? kApplicationIcon : row.file->IconIndex);
+    if (row.file->IconIndex < 0) {
+        // A program shows the icon its scan stored, read from the result's own disk.
+        const DiskImages* images = images_ ? images_(row.file->DiskId) : nullptr;
+        const QIcon own = images ? images->ownIcon(row.file->Number, largeIcons_) : QIcon();
+        return own.isNull() ? icons_.icon(kApplicationIcon) : own;
+    }
+    return icons_.icon(row.file->IconIndex);
 }
 
 QPixmap FoundListModel::tile(int rowIndex, const Row& row) const
 {
-    // Results of several disks share file numbers: tiles are kept by row.
-    if (const QPixmap* cached = tiles_.find(rowIndex))
-        return *cached;
-    QImage picture;
-    if (row.file) {
-        const DiskImages* images = images_ ? images_(row.file->DiskId) : nullptr;
-        // A member of an archive has no stored picture of its own.
-        if (images && row.file->Path.find('|') == std::string::npos
-            && isPictureExtension(text::toLowerCp1251(extensionOf(row.file->Name))))
-            picture = images->thumbnail(row.file->Number);
-    }
-    const QPixmap rendered = renderTile(picture, picture.isNull() ? icon(row) : QIcon(), thumbnailSide_, interpolate_,
-                                        QApplication::palette().color(QPalette::Base));
-    tiles_.insert(rowIndex, rendered);
-    return rendered;
+    auto fallback = [&] { return icon(row); };
+    if (!row.file)
+        return recordTile(tiles_, rowIndex, nullptr, -1, {}, fallback, thumbnailSide_, interpolate_);
+    return recordTile(tiles_, rowIndex, images_ ? images_(row.file->DiskId) : nullptr, row.file->Number,
+                      storedPicturesOf(*row.file), fallback, thumbnailSide_, interpolate_);
 }
 
 } // namespace verolith::ui

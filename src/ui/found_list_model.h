@@ -45,6 +45,8 @@ public:
     // The icon styles show the name column with its icon; the table shows the icon in
     // the first column.
     void setIconStyle(bool on);
+    // The large-icon style draws a program's own 32 x 32 icon, the others its 16 x 16 one.
+    void setLargeIcons(bool large);
     // The column the icon styles show.
     int captionColumn() const { return mode_ == Mode::List ? int(NameColumn) : 0; }
 
@@ -91,6 +93,7 @@ private:
     int thumbnailSide_ = 128;
     bool interpolate_ = true;
     bool iconStyle_ = false;
+    bool largeIcons_ = false;
     FoundResults* results_ = nullptr;
     std::unordered_map<std::string, QString> diskNames_;
     Mode mode_ = Mode::Tree;

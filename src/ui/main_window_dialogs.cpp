@@ -130,10 +130,13 @@ void MainWindow::buildDialogActions(QMenu* fileMenu, QMenu* serviceMenu, QMenu* 
     diskMenu->setObjectName(QStringLiteral("DiscContextMenu_Popup"));
     diskMenu->addAction(properties);
     diskMenu->addAction(groups);
+    diskMenu->addAction(findAction_);
     diskMenu->addAction(QStringLiteral("Проверить диск"), this, &MainWindow::verifySelectedDisk)
         ->setObjectName(QStringLiteral("VerifyDisk_MenuIt"));
     diskMenu->addSeparator();
-    diskMenu->addAction(deleteDiskAction_);
+    // Here the command is plainly "Удалить": the menu is the disk's own.
+    diskMenu->addAction(QStringLiteral("Удалить"), this, &MainWindow::deleteSelectedDisk)
+        ->setObjectName(QStringLiteral("DeleteDisc_MenuIt"));
     connect(disksView, &QWidget::customContextMenuRequested, this, [this, disksView, diskMenu](const QPoint& at) {
         focusObject(PanelMode::DiskList);
         diskMenu->popup(disksView->viewport()->mapToGlobal(at));

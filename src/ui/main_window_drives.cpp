@@ -77,8 +77,10 @@ void MainWindow::buildDriveActions(QMenu* diskMenu, QToolBar* tools)
         new QAction(QIcon::fromTheme(QStringLiteral("media-eject"), style()->standardIcon(QStyle::SP_ArrowUp)),
                     QStringLiteral("Открыть CD-ROM"), this);
     openTray->setObjectName(QStringLiteral("Eject_MMenuIt"));
+    openTray->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O));
     auto* closeTray = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Закрыть CD-ROM"), this);
     closeTray->setObjectName(QStringLiteral("Inject_MMenuIt"));
+    closeTray->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     openTrayMenu_ = new QMenu(this);
     openTrayMenu_->setObjectName(QStringLiteral("CDOpen_Popup"));
     closeTrayMenu_ = new QMenu(this);
@@ -113,11 +115,10 @@ void MainWindow::buildDriveActions(QMenu* diskMenu, QToolBar* tools)
         auto* showCurrentItem = new QAction(QStringLiteral("Показать текущий диск"), this);
         showCurrentItem->setObjectName(QStringLiteral("ShowCurrentCD_MenuIt"));
         connect(showCurrentItem, &QAction::triggered, this, &MainWindow::showCurrentDisk);
-        // Right after "Свойства".
+        // Right after "Свойства", then the trays.
         disksMenu->insertAction(disksMenu->actions().value(1), showCurrentItem);
-        disksMenu->addSeparator();
-        disksMenu->addAction(openTray);
-        disksMenu->addAction(closeTray);
+        disksMenu->insertAction(disksMenu->actions().value(2), openTray);
+        disksMenu->insertAction(disksMenu->actions().value(3), closeTray);
     }
 }
 

@@ -108,8 +108,9 @@ void MainWindow::loadCatalogue()
         const int count = static_cast<int>(disks_.disks.size());
         showStatusProgress(0, count, QStringLiteral(" Загрузка базы: дисков 0 из %1").arg(count));
         store::convertCatalogue(paths_.dataFolder, disks_, [this](int done, int total) {
+            // The label names the disk just converted by its place from 0; the bar counts it done.
             showStatusProgress(done, total,
-                               QStringLiteral(" Конвертирование базы: дисков %1 из %2").arg(done).arg(total));
+                               QStringLiteral(" Конвертирование базы: дисков %1 из %2").arg(done - 1).arg(total));
             QApplication::processEvents();
         });
         showStatusProgress(-1, 0, {});
@@ -161,11 +162,12 @@ void MainWindow::showStatusProgress(int done, int total, const QString& text)
         auto panel = [this](StatusPanel p) { return statusPanels_[static_cast<size_t>(p)]; };
         bar->setGeometry(panel(StatusPanel::DiskCount)->width() + panel(StatusPanel::Drive)->width() + 2, 2,
                          std::max(panel(StatusPanel::Message)->width() - 2, 100), 15);
-        bar->show();
     }
     bar->setRange(0, total);
     bar->setValue(done);
     bar->setFormat(text);
+    // Shown only with its text: never a bare percentage first.
+    bar->show();
     // Painted at once: the work it follows runs on this thread.
     bar->repaint();
 }

@@ -38,8 +38,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -138,9 +138,11 @@ PropertiesDialog::PropertiesDialog(PropertiesContext context, QWidget* parent)
     setWindowTitle(QStringLiteral("Свойства объекта"));
     setHelpTopic(this, help::kPropertiesTopic);
 
-    pages_ = new QStackedWidget(this);
-    pages_->addWidget(buildDiskPage());
-    pages_->addWidget(buildFilePage());
+    // One page at a time, its tab naming what the dialog shows.
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PropPages"));
+    pages_->addTab(buildDiskPage(), QStringLiteral("Информация о диске"));
+    pages_->addTab(buildFilePage(), QStringLiteral("Информация о файлах"));
 
     auto* ok = new QPushButton(QStringLiteral("Готово"), this);
     ok->setObjectName(QStringLiteral("Ok_Btn"));
@@ -167,6 +169,13 @@ PropertiesDialog::PropertiesDialog(PropertiesContext context, QWidget* parent)
     connect(dos, &QShortcut::activated, this, &PropertiesDialog::showAsDos);
     if (context_.help)
         installContextHelp(this, *context_.help);
+}
+
+void PropertiesDialog::showPage(int index)
+{
+    for (int i = 0; i < pages_->count(); ++i)
+        pages_->setTabVisible(i, i == index);
+    pages_->setCurrentIndex(index);
 }
 
 QWidget* PropertiesDialog::buildDiskPage()
@@ -353,6 +362,8 @@ QWidget* PropertiesDialog::buildFilePage()
     layout->addLayout(head);
     layout->addLayout(body);
     layout->addWidget(descrPanel_, 1);
+    // Without the description panel (several objects) the lines stay at the top.
+    layout->addStretch(0);
     return page;
 }
 
@@ -362,7 +373,7 @@ void PropertiesDialog::showDisk(const std::string& diskId)
 {
     diskPage_ = true;
     diskId_ = diskId;
-    pages_->setCurrentIndex(0);
+    showPage(0);
     setMinimumSize(0, 0);
     store::TCDInfo* disk = store::findDiskById(*context_.disks, diskId);
     if (!disk)
@@ -477,7 +488,7 @@ void PropertiesDialog::acceptDisk()
 void PropertiesDialog::showFiles(const FileSelection& selection)
 {
     diskPage_ = false;
-    pages_->setCurrentIndex(1);
+    showPage(1);
     const auto& objects = selection.objects;
     if (objects.empty())
         return;

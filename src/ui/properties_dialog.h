@@ -26,7 +26,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
-class QStackedWidget;
+class QTabWidget;
 class QToolBar;
 class QWidget;
 
@@ -82,6 +82,7 @@ protected:
 private:
     QWidget* buildDiskPage();
     QWidget* buildFilePage();
+    void showPage(int index);
     void acceptDisk();
 
     // Description commands of the file page; each writes at once.
@@ -111,7 +112,7 @@ private:
     bool modified_ = false;
     bool loading_ = false;
 
-    QStackedWidget* pages_ = nullptr;
+    QTabWidget* pages_ = nullptr;
     // Disk page.
     QLineEdit* discName_ = nullptr;
     QLineEdit* discLabel_ = nullptr;

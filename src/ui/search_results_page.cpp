@@ -349,6 +349,7 @@ void SearchResultsPage::setViewStyle(ViewStyle style)
 {
     style_ = style;
     listModel_->setIconStyle(style != ViewStyle::Table);
+    listModel_->setLargeIcons(style == ViewStyle::LargeIcons);
     if (style == ViewStyle::Table) {
         listStack_->setCurrentWidget(listView_);
         return;

@@ -7,12 +7,9 @@
 #include "ui/file_list_model.h"
 #include "ui/file_type_names.h"
 #include "ui/icon_library.h"
+#include "ui/record_tile.h"
 #include "ui/themes_tree_model.h"
-#include "ui/thumbnail_tile.h"
 #include "ui/tile_cache.h"
-
-#include <QApplication>
-#include <QPalette>
 
 #include <algorithm>
 
@@ -279,20 +276,17 @@ QIcon ThemesFilesModel::icon(const Row& row) const
 
 QPixmap ThemesFilesModel::tile(int rowIndex, const Row& row) const
 {
-    // Rows of several disks share file numbers: tiles are kept by row.
-    if (const QPixmap* cached = tiles_.find(rowIndex))
-        return *cached;
-    QImage picture;
-    if (row.file) {
-        const std::string extension = text::toLowerCp1251(extensionOf(row.file->Name));
-        const DiskImages* images = images_ ? images_(row.file->DiskId) : nullptr;
-        if (images && isPictureExtension(extension))
-            picture = images->thumbnail(row.file->Number);
+    auto fallback = [&] { return icon(row); };
+    if (row.file)
+        return recordTile(tiles_, rowIndex, images_ ? images_(row.file->DiskId) : nullptr, row.file->Number,
+                          storedPicturesOf(*row.file), fallback, thumbnailSide_, interpolate_);
+    // A link tries the thumbnail and the large icon stored for the object it names.
+    if (catalogue::isLinkKind(row.node->kind()) && images_ && number_) {
+        const DiskImages* images = images_(row.node->info.DiskId);
+        const std::int32_t number = images ? number_(*row.node) : -1;
+        return recordTile(tiles_, rowIndex, images, number, {true, true}, fallback, thumbnailSide_, interpolate_);
     }
-    const QPixmap rendered = renderTile(picture, picture.isNull() ? icon(row) : QIcon(), thumbnailSide_, interpolate_,
-                                        QApplication::palette().color(QPalette::Base));
-    tiles_.insert(rowIndex, rendered);
-    return rendered;
+    return recordTile(tiles_, rowIndex, nullptr, -1, {}, fallback, thumbnailSide_, interpolate_);
 }
 
 } // namespace verolith::ui

@@ -38,6 +38,9 @@ public:
     void setDiskLookups(std::function<QString(const std::string&)> name,
                         std::function<const DiskImages*(const std::string&)> images);
 
+    // The file number of the object a link names, found in its disk's listing (-1: not found).
+    void setNumberLookup(std::function<std::int32_t(catalogue::ThemesNode&)> number) { number_ = std::move(number); }
+
     void show(catalogue::ThemesNode* node, std::vector<store::TFileInfo> files, ListSort sort);
     void clear();
     catalogue::ThemesNode* shownNode() const { return node_; }
@@ -71,6 +74,7 @@ private:
     const ThemesTreeModel& tree_;
     std::function<QString(const std::string&)> diskName_;
     std::function<const DiskImages*(const std::string&)> images_;
+    std::function<std::int32_t(catalogue::ThemesNode&)> number_;
     catalogue::ThemesNode* node_ = nullptr;
     std::vector<store::TFileInfo> files_;
     int boundary_ = 0;

@@ -74,6 +74,11 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
 {
     setObjectName(QStringLiteral("SheetThemes"));
     treeModel_ = std::make_unique<ThemesTreeModel>(icons_);
+    treeModel_->setOwnIconLookup([this](ThemesNode& node) {
+        const DiskImages* images = images_.of(node.info.DiskId);
+        const std::int32_t number = images ? catalogue_.numberOf(node) : -1;
+        return number >= 0 ? images->ownIcon(number, false) : QIcon();
+    });
     filesModel_ = std::make_unique<ThemesFilesModel>(icons_, types_, tiles_, *treeModel_);
     filesModel_->setDiskLookups(
         [this](const std::string& id) {
@@ -81,6 +86,7 @@ ThemesPage::ThemesPage(catalogue::UserCatalogue& catalogue, IconLibrary& icons, 
             return disk ? text::displayText(disk->Name) : QString();
         },
         [this](const std::string& id) { return images_.of(id); });
+    filesModel_->setNumberLookup([this](ThemesNode& node) { return catalogue_.numberOf(node); });
     treeModel_->setRenameHandler([this](ThemesNode& node, const QString& caption) { renameNode(node, caption); });
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -606,7 +612,13 @@ void ThemesPage::showContextMenu(const QPoint& pos)
     }
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("ThemesTree_Popup"));
-    for (QAction* a : {addNode_, addChild_, deleteNode_, rename_, sortNode_})
+    menu.addAction(addNode_);
+    // The popup names the child command its own way (disabled where the menu's is: a copied archive).
+    QAction* child =
+        menu.addAction(addChild_->icon(), QStringLiteral("Добавить дочерний"), this, [this] { addFolder(true); });
+    child->setObjectName(QStringLiteral("AddChildThemesNode_PopupIt"));
+    child->setEnabled(addChild_->isEnabled());
+    for (QAction* a : {deleteNode_, rename_, sortNode_})
         menu.addAction(a);
     menu.addSeparator();
     for (QAction* a : {up_, down_, left_, right_})

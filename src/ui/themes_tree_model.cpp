@@ -82,16 +82,21 @@ int ThemesTreeModel::rowCount(const QModelIndex& parent) const
 
 int ThemesTreeModel::columnCount(const QModelIndex&) const { return 1; }
 
+QIcon ThemesTreeModel::withLinkArrow(const QIcon& base, const QIcon& arrow)
+{
+    QPixmap picture = base.pixmap(16, 16);
+    QPainter painter(&picture);
+    // The arrow in the lower left corner, as shortcuts show it: the image stays seen.
+    painter.drawPixmap(QRect(0, 7, 9, 9), arrow.pixmap(16, 16));
+    painter.end();
+    return QIcon(picture);
+}
+
 QIcon ThemesTreeModel::withLinkArrow(std::int32_t image) const
 {
     if (auto it = arrowed_.constFind(image); it != arrowed_.constEnd())
         return *it;
-    QPixmap base = icons_.icon(image).pixmap(16, 16);
-    QPainter painter(&base);
-    // The arrow in the lower left corner, as shortcuts show it: the image stays seen.
-    painter.drawPixmap(QRect(0, 7, 9, 9), icons_.icon(kLinkOverlayIcon).pixmap(16, 16));
-    painter.end();
-    QIcon icon(base);
+    QIcon icon = withLinkArrow(icons_.icon(image), icons_.icon(kLinkOverlayIcon));
     arrowed_.insert(image, icon);
     return icon;
 }
@@ -107,8 +112,13 @@ QIcon ThemesTreeModel::nodeIcon(const ThemesNode& n) const
         if (!last.empty() && last.back() == '|')
             last.pop_back();
         image = icons_.extensionIcon(extensionOf(last));
-        if (image < 0)
+        if (image < 0) {
+            // A copied archive has no disk to read an icon from.
+            QIcon own = n.kind() == 'A' && ownIcon_ ? ownIcon_(const_cast<ThemesNode&>(n)) : QIcon();
+            if (!own.isNull())
+                return withLinkArrow(own, icons_.icon(kLinkOverlayIcon));
             image = kApplicationIcon;
+        }
         break;
     }
     default: break;

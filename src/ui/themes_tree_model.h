@@ -34,6 +34,10 @@ public:
         rename_ = std::move(handler);
     }
 
+    // The 16 x 16 icon a scan stored for the object a link names (null: none stored);
+    // a linked program-archive shows it instead of the stock application image.
+    void setOwnIconLookup(std::function<QIcon(catalogue::ThemesNode&)> lookup) { ownIcon_ = std::move(lookup); }
+
     catalogue::ThemesNode* node(const QModelIndex& index) const;
     QModelIndex indexOf(const catalogue::ThemesNode* node) const;
     // The image of a node as the tree and the catalogue list show it.
@@ -53,10 +57,12 @@ public:
 private:
     const std::vector<std::unique_ptr<catalogue::ThemesNode>>& childrenOf(const catalogue::ThemesNode* node) const;
     QIcon withLinkArrow(std::int32_t image) const;
+    static QIcon withLinkArrow(const QIcon& base, const QIcon& arrow);
 
     IconLibrary& icons_;
     catalogue::ThemesTree* tree_ = nullptr;
     std::function<void(catalogue::ThemesNode&, const QString&)> rename_;
+    std::function<QIcon(catalogue::ThemesNode&)> ownIcon_;
     // A node's row among its siblings, so that parent() never searches.
     QHash<const catalogue::ThemesNode*, int> rows_;
     mutable QHash<std::int32_t, QIcon> arrowed_;

@@ -166,6 +166,15 @@ private slots:
         });
         QCOMPARE(diskList(), before);
         QVERIFY(!store::isGroupMember(*store::findDiskById(window->diskList(), kPlainId), 3));
+
+        // The same check closed by Enter in the disk rows is kept, as with OK.
+        editGroups(*window, [](QWidget* dialog) {
+            row(dialog, QStringLiteral("Простой"))->setCheckState(0, Qt::Checked);
+            auto* disks = dialog->findChild<QTreeWidget*>(QStringLiteral("CDList"));
+            disks->setFocus();
+            QTest::keyClick(disks, Qt::Key_Return);
+        });
+        QVERIFY(store::isGroupMember(*store::findDiskById(storedList(), kPlainId), 3));
     }
 
     void deletingAGroupKeepsTheOthers()

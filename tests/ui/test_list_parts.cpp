@@ -2,20 +2,25 @@
 // search, shading, tiles and their cache, the view-style cycle, single instance.
 
 #include "store/disk_order.h"
+#include "store/indexed_container.h"
 #include "store/listing_tree.h"
+#include "ui/disk_images.h"
 #include "ui/display_format.h"
 #include "ui/file_type_names.h"
 #include "ui/folder_listing.h"
 #include "ui/folder_tree_model.h"
 #include "ui/icon_library.h"
+#include "ui/record_tile.h"
 #include "ui/row_shade.h"
 #include "ui/thumbnail_tile.h"
 #include "ui/tile_cache.h"
 #include "ui/view_style.h"
 
+#include "support/temp_dir.h"
 #include "text/datetime.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -206,6 +211,77 @@ private slots:
         const QImage stretched = ui::renderTile(wide, {}, 128, false, Qt::white).toImage();
         QCOMPARE(stretched.pixelColor(64, 33), QColor(Qt::blue));
         QCOMPARE(stretched.pixelColor(64, 31), QColor(Qt::white));
+    }
+
+    // Rows of the catalogue and the results: a picture inside an archive shows the
+    // thumbnail the scan stored for it, a program its stored large icon; other files,
+    // programs without a stored icon and folder rows show the row's own icon.
+    void recordTiles()
+    {
+        testsupport::TempDir dir;
+        const auto container = dir / "ico.fld";
+        auto bytes = [](const QImage& image, const char* format) {
+            QByteArray out;
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format);
+            return out.toStdString();
+        };
+        QImage red(64, 48, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QImage blue(32, 32, QImage::Format_ARGB32);
+        blue.fill(Qt::blue);
+        store::TSortArray index;
+        QVERIFY(store::addEntry(index, container, "5.jpg", bytes(red, "JPEG")));
+        QVERIFY(store::addEntry(index, container, "6_b.ico", bytes(blue, "ICO")));
+        QVERIFY(store::addEntry(index, container, "7.jpg", bytes(red, "JPEG")));
+        QVERIFY(store::saveIndex(index, dir / "ico.idx"));
+        ui::DiskImages images;
+        images.reset(container, &index);
+        QPixmap greenPixmap(32, 32);
+        greenPixmap.fill(Qt::green);
+        const QIcon green(greenPixmap);
+
+        struct Case {
+            const char* name;
+            const char* path;
+            std::int32_t number;
+            QColor middle;
+        };
+        const Case cases[] = {
+            {"member.JPG", "pack.zip|\\", 5, Qt::red},
+            {"tool.exe", "bin\\", 6, Qt::blue},
+            {"notes.txt", "", 7, Qt::green}, // not a picture: its stored JPEG is not asked
+            {"other.exe", "", 8, Qt::green},
+        };
+        ui::TileCache cache;
+        cache.resize({1000, 1000}, 128);
+        int row = 0;
+        for (const Case& c : cases) {
+            store::TFileInfo file;
+            file.Name = c.name;
+            file.Path = c.path;
+            file.Number = c.number;
+            const QImage tile =
+                ui::recordTile(
+                    cache, row++, &images, file.Number, ui::storedPicturesOf(file), [&] { return green; }, 128, false)
+                    .toImage();
+            QCOMPARE(tile.size(), QSize(128, 128));
+            const QColor middle = tile.pixelColor(64, 64);
+            QVERIFY2(qAbs(middle.red() - c.middle.red()) < 40 && qAbs(middle.green() - c.middle.green()) < 40
+                         && qAbs(middle.blue() - c.middle.blue()) < 40,
+                     c.name);
+        }
+        // A row with nothing to look up (a catalogue folder) shows its own icon.
+        const QImage folder = ui::recordTile(
+                                  cache, row++, &images, 5, {}, [&] { return green; }, 128, false)
+                                  .toImage();
+        QCOMPARE(folder.pixelColor(64, 64), QColor(Qt::green));
+        // A link tries both: the thumbnail first, then the large icon.
+        const QImage link = ui::recordTile(
+                                cache, row, &images, 6, {true, true}, [&] { return green; }, 128, false)
+                                .toImage();
+        QCOMPARE(link.pixelColor(64, 64), QColor(Qt::blue));
     }
 
     void tileCacheIsBoundedByTheViewport()

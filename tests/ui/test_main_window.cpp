@@ -24,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -49,6 +51,22 @@ int rowOf(const ui::FileListModel& model, const QString& caption)
 {
     return static_cast<int>(column(model, 0).indexOf(caption));
 }
+
+// The texts the start-up progress bar shows, as it paints them.
+class ProgressTexts : public QObject {
+public:
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == QStringLiteral("StatusProgress"))
+            if (const auto* bar = qobject_cast<QProgressBar*>(watched);
+                bar && texts.value(texts.size() - 1) != bar->format())
+                texts << bar->format();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -469,6 +487,130 @@ private slots:
         QCOMPARE(diskListPanel(*window)->selectedDiskId(), std::string(kDemoId));
         QVERIFY(readBytes(home_->path() / "data" / "CD.lst").find(text::toCp1251(QStringLiteral("Яблоко")))
                 != std::string::npos);
+    }
+
+    // Every command of the menus sits in its menu under its exact text, with its key;
+    // the two context menus hold theirs in order.
+    void menusCarryTheirCommandsAndKeys()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        auto plain = [](const QAction* a) { return a->text().remove(QLatin1Char('&')); };
+        auto findIn = [&](const QMenu* menu, const QString& text) -> QAction* {
+            for (QAction* a : menu->actions())
+                if (plain(a) == text)
+                    return a;
+            return nullptr;
+        };
+        auto topMenu = [&](const QString& title) -> const QMenu* {
+            for (QAction* a : window->menuBar()->actions())
+                if (plain(a) == title)
+                    return a->menu();
+            return nullptr;
+        };
+        struct Item {
+            const char* menu;
+            const char* text;
+            QKeySequence key;
+        };
+        const Item items[] = {
+            {"Файл", "Открыть", {}},
+            {"Файл", "Проводник", {}},
+            {"Файл", "Копировать...", QKeySequence(Qt::CTRL | Qt::Key_C)},
+            {"Файл", "Сохранить эскизы...", {}},
+            {"Файл", "Свойства", QKeySequence(Qt::ALT | Qt::Key_Return)},
+            {"Файл", "Удалить диск", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+            {"Файл", "Выход", {}},
+            {"Вид", "Крупные значки", {}},
+            {"Вид", "Мелкие значки", {}},
+            {"Вид", "Список", {}},
+            {"Вид", "Таблица", {}},
+            {"Вид", "Эскизы", {}},
+            {"Вид", "Кодировка описания: DOS", QKeySequence(Qt::Key_F8)},
+            {"Диск", "Открыть CD-ROM", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)},
+            {"Диск", "Закрыть CD-ROM", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)},
+            {"Диск", "Сканировать", QKeySequence(Qt::CTRL | Qt::Key_S)},
+            {"Диск", "Сканировать папку", {}},
+            {"Диск", "Показать текущий", {}},
+            {"Каталог", "Создать папку", QKeySequence(Qt::Key_Insert)},
+            {"Каталог", "Создать дочернюю папку", QKeySequence(Qt::ALT | Qt::Key_Insert)},
+            {"Каталог", "Удалить узел", {}},
+            {"Каталог", "Редактировать", QKeySequence(Qt::Key_F2)},
+            {"Каталог", "Переместить вверх", QKeySequence(Qt::CTRL | Qt::Key_Up)},
+            {"Каталог", "Переместить вниз", QKeySequence(Qt::CTRL | Qt::Key_Down)},
+            {"Каталог", "Переместить влево", QKeySequence(Qt::CTRL | Qt::Key_Left)},
+            {"Каталог", "Переместить вправо", QKeySequence(Qt::CTRL | Qt::Key_Right)},
+            {"Каталог", "Добавить файлы", QKeySequence(Qt::ALT | Qt::Key_Up)},
+            {"Каталог", "Удалить файлы", {}},
+            {"Поиск", "Поиск", QKeySequence(Qt::Key_F3)},
+            {"Поиск", "Отчёты", QKeySequence(Qt::CTRL | Qt::Key_R)},
+            {"Поиск", "Найти диск", QKeySequence(Qt::Key_F7)},
+            {"Поиск", "В виде дерева", {}},
+            {"Сервис", "Состояние сканирования", {}},
+            {"Сервис", "Настройка", QKeySequence(Qt::ALT | Qt::Key_S)},
+            {"Сервис", "Редактор групп", QKeySequence(Qt::CTRL | Qt::Key_G)},
+            {"Помощь", "Справка по Verolith", QKeySequence(Qt::Key_F1)},
+            {"Помощь", "Совет дня", {}},
+            {"Помощь", "О программе", {}},
+        };
+        for (const Item& item : items) {
+            const QMenu* menu = topMenu(QString::fromUtf8(item.menu));
+            QVERIFY2(menu, item.menu);
+            const QAction* action = findIn(menu, QString::fromUtf8(item.text));
+            QVERIFY2(action, item.text);
+            if (!item.key.isEmpty())
+                QVERIFY2(action->shortcuts().contains(item.key), item.text);
+        }
+        const QAction* panelsItem = findIn(topMenu(QStringLiteral("Вид")), QStringLiteral("Панели "));
+        QVERIFY(panelsItem && panelsItem->menu());
+        QStringList panels;
+        for (const QAction* a : panelsItem->menu()->actions())
+            panels << plain(a);
+        QCOMPARE(panels, QStringList({QStringLiteral("Список дисков"), QStringLiteral("Описания"),
+                                      QStringLiteral("Просмотр дисков"), QStringLiteral("Результаты поиска")}));
+
+        auto texts = [&](const char* name) {
+            QStringList out;
+            for (const QAction* a : part<QMenu>(*window, QString::fromLatin1(name))->actions())
+                if (!a->isSeparator())
+                    out << plain(a);
+            return out;
+        };
+        const QStringList disks = texts("DiscContextMenu_Popup");
+        const QStringList expectedDisks = {QStringLiteral("Свойства"),       QStringLiteral("Показать текущий диск"),
+                                           QStringLiteral("Открыть CD-ROM"), QStringLiteral("Закрыть CD-ROM"),
+                                           QStringLiteral("Редактор групп"), QStringLiteral("Поиск"),
+                                           QStringLiteral("Удалить")};
+        QStringList inOrder;
+        for (const QString& t : disks)
+            if (expectedDisks.contains(t))
+                inOrder << t;
+        QCOMPARE(inOrder, expectedDisks);
+        QCOMPARE(texts("FilesMenu_Popup"),
+                 QStringList({QStringLiteral("Свойства"), QStringLiteral("Открыть"), QStringLiteral("Проводник"),
+                              QStringLiteral("Копировать..."), QStringLiteral("Удалить"),
+                              QStringLiteral("Сохранить эскизы...")}));
+    }
+
+    // A catalogue of an older layout is converted at start-up; the label counts the
+    // disk just converted from 0.
+    void conversionShowsItsProgress()
+    {
+        writeBytes(home_->path() / "data" / "data.cfg", "[General]\r\nBaseVersion = 1.2\r\n");
+        // Shown before loading, so that the bar paints: no tip of the day over it.
+        writeBytes(home_->path() / "Verolith.ini", "ShowTips = 0\r\n");
+        ui::StartupPaths paths{home_->path(), home_->path() / "data", home_->path() / "tmp", home_->path()};
+        ui::MainWindow window(paths, placement_);
+        QVERIFY(window.initialize());
+        window.show();
+        ProgressTexts progress;
+        qApp->installEventFilter(&progress);
+        window.loadCatalogue();
+        qApp->removeEventFilter(&progress);
+        QCOMPARE(progress.texts, QStringList({QStringLiteral(" Загрузка базы: дисков 0 из 2"),
+                                              QStringLiteral(" Конвертирование базы: дисков 0 из 2"),
+                                              QStringLiteral(" Конвертирование базы: дисков 1 из 2")}));
+        QVERIFY(readBytes(home_->path() / "data" / "data.cfg").find("BaseVersion = 1.4") != std::string::npos);
     }
 
     void readOnlyDataFolderFailsStartUp()

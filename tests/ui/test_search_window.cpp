@@ -270,6 +270,30 @@ private slots:
         QCOMPARE(window->settings()[store::kBrowseViewStyle], 3);
     }
 
+    // A program found shows the icon its scan stored, in every style of the list and
+    // in its thumbnail tile, read from its own disk.
+    void programResultShowsItsStoredIcon()
+    {
+        auto window = openWindow();
+        QVERIFY(window);
+        search(*window, QStringLiteral("setup.exe"));
+        ui::SearchResultsPage* page = results(*window);
+        window->setResultsTreeMode(false);
+        const QModelIndex setup = page->listModel()->index(0, ui::FoundListModel::NameColumn);
+        QCOMPARE(setup.data().toString(), QStringLiteral("setup.exe"));
+        auto isBlue = [](const QImage& image) {
+            const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+            return middle.blue() > 200 && middle.red() < 60 && middle.green() < 60;
+        };
+        // The table shows the icon in its first column.
+        const QModelIndex first = setup.siblingAtColumn(0);
+        QVERIFY(isBlue(first.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage()));
+        action(*window, "vs_largeicon")->trigger();
+        QVERIFY(isBlue(setup.data(Qt::DecorationRole).value<QIcon>().pixmap(32, 32).toImage()));
+        action(*window, "vs_Thum_MenuIt")->trigger();
+        QVERIFY(isBlue(setup.data(ui::ThumbnailTileRole).value<QPixmap>().toImage()));
+    }
+
     void stoppingLeavesNoResults()
     {
         auto window = openWindow();

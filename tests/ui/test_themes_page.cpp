@@ -6,7 +6,9 @@
 #include "catalogue/tree_file.h"
 #include "modal_helpers.h"
 #include "platform/fake_placement_store.h"
+#include "store/indexed_container.h"
 #include "ui/description_panel.h"
+#include "ui/file_list_model.h"
 #include "ui/file_list_pane.h"
 #include "ui/main_window.h"
 #include "ui/themes_files_model.h"
@@ -229,6 +231,48 @@ private slots:
         QCOMPARE(films->children.size(), size_t(2));
         QCOMPARE(films->children[1]->kind(), 'D');
         QCOMPARE(films->children[1]->caption, text::toCp1251(QStringLiteral("Демо")));
+    }
+
+    // A link to a self-extracting archive shows the icon the scan stored for it, with
+    // the link arrow, once the link has found its line in the listing; its tile shows
+    // the stored large icon.
+    void linkedProgramArchiveShowsItsStoredIcon()
+    {
+        const auto data = home_->path() / "data";
+        const auto disk = data / (std::string("CD") + kDemoId);
+        std::string listing = readBytes(disk / "Files.Lst");
+        const auto at = listing.find("pack.zip");
+        QVERIFY(at != std::string::npos);
+        listing.replace(at, 8, "pack.exe");
+        writeBytes(disk / "Files.Lst", listing);
+        QImage red(16, 16, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        QImage magenta(32, 32, QImage::Format_ARGB32);
+        magenta.fill(Qt::magenta);
+        auto ico = store::loadIndexFile(disk / "ico.idx");
+        QVERIFY(ico);
+        QVERIFY(store::addEntry(*ico, disk / "ico.fld", std::to_string(kDemoPack) + ".ico", imageBytes(red, "ICO")));
+        QVERIFY(
+            store::addEntry(*ico, disk / "ico.fld", std::to_string(kDemoPack) + "_b.ico", imageBytes(magenta, "ICO")));
+        QVERIFY(store::saveIndex(*ico, disk / "ico.idx"));
+        writeBytes(data / catalogue::kTreeFileName,
+                   "[Tree-0]F***Programs\r\n[FileItem]-1\r\n[FolderSize]0,0,0,0,-1,-1\r\n"
+                   "[Tree-1]A*FLD1*Demo\\pack.exe|*pack.exe\r\n[FileItem]-1\r\n[FolderSize]3000,0,0,1,-1,-1\r\n");
+
+        auto window = openCataloguePage();
+        QVERIFY(window);
+        ui::ThemesTreeModel* tree = themesModel(*window);
+        const QModelIndex programs = tree->index(0, 0);
+        const QImage linked =
+            tree->index(0, 0, programs).data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+        QCOMPARE(linked.pixelColor(12, 3), QColor(Qt::red));  // clear of the arrow
+        QVERIFY(linked.pixelColor(2, 13) != QColor(Qt::red)); // the arrow
+        QCOMPARE(window->userCatalogue().tree().roots.front()->children.front()->info.Number, int(kDemoPack));
+        // In the thumbnail view the folder's list shows the link by its large icon.
+        part<QTreeView>(*window, "ThemesTree")->setCurrentIndex(programs);
+        action(*window, "vs_Thum_MenuIt")->trigger();
+        const QImage tile = themesFiles(*window)->index(0, 0).data(ui::ThumbnailTileRole).value<QPixmap>().toImage();
+        QCOMPARE(tile.pixelColor(64, 64), QColor(Qt::magenta));
     }
 
     void resultsAreCopiedAndADeletedDiskLeavesTheTree()
