@@ -302,16 +302,11 @@ int main(int argc, char** argv)
         return measure(argv[2]);
     else if (mode == "scan-end" && argc > 3)
         return scanEnd(argv[2], argv[3], argc > 4 ? std::stoi(argv[4]) : 5);
-    else {
-        std::fprintf(
-            stderr, "usage: index_bench make DATA [DISKS] [ENTRIES] | measure DATA | scan-end DATA FOLDER [REPEATS]\n");
-}
-
     else if (mode == "repeat" && argc > 3)
         return repeat(argv[2], argv[3], argc > 4 ? std::stoi(argv[4]) : 20);
     else {
-        std::fprintf(stderr,
-                     "usage: index_bench make DATA [DISKS] [ENTRIES] | measure DATA | repeat DATA MASK [TIMES]\n");return 0;
+        std::fprintf(stderr, "usage: index_bench make DATA [DISKS] [ENTRIES] | measure DATA | scan-end DATA FOLDER "
+                             "[REPEATS] | repeat DATA MASK [TIMES]\n");
         return 2;
     }
     return 0;
