@@ -51,9 +51,9 @@ data="$program/data"
 cp -r "$data/CDFLD1" "$data/CD1a2b3c4d"
 {
   printf '[Фотографии=1]\r\n[Архивы=2]\r\n' | iconv -f utf-8 -t cp1251
-  sed 's/^\(FLD1\*.*\*\)\*\r$/\11,*\r/' "$data/CD.lst"
+  LC_ALL=C sed 's/^\(FLD1\*.*\*\)\*\r$/\11,*\r/' "$data/CD.lst"
   printf '1a2b3c4d*Архив 2004*ARCHIVE_2004*%s*1,2,*\r\n' \
-    "$(sed -n 's/^FLD1\*[^*]*\*[^*]*\*\([0-9]*\*[0-9]*\*[0-9]*\)\*.*/\1/p' "$data/CD.lst")" | iconv -f utf-8 -t cp1251
+    "$(LC_ALL=C sed -n 's/^FLD1\*[^*]*\*[^*]*\*\([0-9]*\*[0-9]*\*[0-9]*\)\*.*/\1/p' "$data/CD.lst")" | iconv -f utf-8 -t cp1251
 } > "$data/CD.lst.new"
 mv "$data/CD.lst.new" "$data/CD.lst"
 
