@@ -194,8 +194,9 @@ std::int64_t folderLength(const platform::MediumBlocks& medium, std::int64_t off
 
 } // namespace
 
-IsoTree::IsoTree(const platform::MediumBlocks& medium, IsoNames names, ImageEntry root, std::int64_t volumeSize)
-    : medium_(medium), names_(names), root_(std::move(root)), volumeSize_(volumeSize)
+IsoTree::IsoTree(const platform::MediumBlocks& medium, IsoNames names, ImageEntry root, std::int64_t volumeSize,
+                 std::size_t systemUseSkip)
+    : medium_(medium), names_(names), root_(std::move(root)), volumeSize_(volumeSize), systemUseSkip_(systemUseSkip)
 {}
 
 std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium)
@@ -230,7 +231,9 @@ std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium)
     auto primaryRoot = rootRecord(*primary);
     if (!primaryRoot)
         return nullptr;
-    // Rock Ridge announces itself in the system use area of the root's "." record.
+    // Rock Ridge announces itself in the system use area of the root's "." record; its
+    // SP entry says how many bytes every other record's system use area starts with
+    // that are not entries.
     const std::int64_t rootOffset = primaryRoot->extents.front().offset;
     if (rootOffset % kSector == 0 && medium.readSector(rootOffset / kSector, s)) {
         auto dot = recordAt(s.data(), 0);
@@ -240,7 +243,7 @@ std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium)
             if (start + 7 <= dot->length && signature(su, "SP") && su[4] == 0xBE && su[5] == 0xEF) {
                 RockRidge rr = readRockRidge(medium, *dot, 0);
                 if (rr.seen)
-                    return std::make_unique<IsoTree>(medium, IsoNames::RockRidge, *primaryRoot, volumeSize);
+                    return std::make_unique<IsoTree>(medium, IsoNames::RockRidge, *primaryRoot, volumeSize, su[6]);
             }
         }
     }
@@ -280,7 +283,7 @@ int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             std::string name;
             RockRidge rr;
             if (names_ == IsoNames::RockRidge)
-                rr = readRockRidge(medium, *r, 0);
+                rr = readRockRidge(medium, *r, systemUseSkip_);
             if (rr.relocated)
                 continue; // shown where its child link stands
             if (rr.named)

@@ -25,13 +25,15 @@ public:
     // The volume space the primary descriptor declares, in bytes.
     std::int64_t volumeSize() const { return volumeSize_; }
 
-    IsoTree(const platform::MediumBlocks& medium, IsoNames names, ImageEntry root, std::int64_t volumeSize);
+    IsoTree(const platform::MediumBlocks& medium, IsoNames names, ImageEntry root, std::int64_t volumeSize,
+            std::size_t systemUseSkip = 0);
 
 private:
     platform::MediumBlocks medium_; // its own copy: the descriptor is the image's
     IsoNames names_;
     ImageEntry root_;
     std::int64_t volumeSize_;
+    std::size_t systemUseSkip_; // bytes before the Rock Ridge entries of each record
 };
 
 } // namespace verolith::image
