@@ -199,19 +199,11 @@ IsoTree::IsoTree(const platform::MediumBlocks& medium, IsoNames names, ImageEntr
     : medium_(medium), names_(names), root_(std::move(root)), volumeSize_(volumeSize), systemUseSkip_(systemUseSkip)
 {}
 
-std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium)
+std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium, const platform::IsoDescriptors& set)
 {
-    std::optional<Sector> primary;
-    std::optional<Sector> joliet;
+    const std::optional<Sector>& primary = set.primary;
+    const std::optional<Sector>& joliet = set.joliet;
     Sector s;
-    for (std::int64_t i = 0; i < kMaxDescriptors; ++i) {
-        if (!medium.readSector(kFirstDescriptor + i, s) || !platform::isIsoDescriptor(s) || s[0] == kTerminator)
-            break;
-        if (s[0] == kPrimary && !primary)
-            primary = s;
-        else if (platform::isJolietDescriptor(s) && !joliet)
-            joliet = s;
-    }
     if (!primary || le16(primary->data() + kBlockSizeOffset) != kSectorSize)
         return nullptr;
     // The root record lies inside the descriptor, not at a sector's start.

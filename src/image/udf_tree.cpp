@@ -17,18 +17,12 @@ using platform::le32;
 using platform::Sector;
 
 constexpr auto kSector = static_cast<std::int64_t>(kSectorSize);
-constexpr std::int64_t kMaxSequenceLength = 64;
 // Continuations of a file's allocation descriptors followed at most this often.
 constexpr int kMaxAllocationHops = 64;
 // A directory larger than this is read no further: no disc holds one.
 constexpr std::int64_t kMaxDirectoryBytes = 64 << 20;
 
 enum Tag : std::uint16_t {
-    kPrimaryVolume = 1,
-    kAnchor = 2,
-    kPartitionDescriptor = 5,
-    kLogicalVolume = 6,
-    kTerminating = 8,
     kFileSet = 256,
     kFileIdentifier = 257,
     kAllocationExtent = 258,
@@ -239,46 +233,21 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
     return 0;
 }
 
-std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium)
+std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium, const platform::UdfSequence& sequence)
 {
-    Sector s;
-    const std::int64_t last = medium.sectorCount() - 1;
-    std::optional<Sector> anchor;
-    for (std::int64_t at : {std::int64_t{256}, last, last - 256, std::int64_t{512}})
-        if (at >= 0 && medium.readSector(at, s) && platform::hasUdfTag(s.data(), kAnchor, at)) {
-            anchor = s;
-            break;
-        }
-    if (!anchor)
-        return nullptr;
-
     struct Map {
         int type = 0;
         std::uint16_t number = 0;
         std::uint32_t metadataFile = 0;
     };
-    std::vector<std::pair<std::uint16_t, std::int64_t>> starts; // partition number, start sector
-    std::optional<Sector> volume;
-    std::string label;
-    const std::int64_t first = le32(anchor->data() + 20);
-    const std::int64_t count = std::min<std::int64_t>(le32(anchor->data() + 16) / kSector, kMaxSequenceLength);
-    for (std::int64_t at = first; at < first + count; ++at) {
-        if (!medium.readSector(at, s) || platform::hasUdfTag(s.data(), kTerminating, at))
-            break;
-        if (platform::hasUdfTag(s.data(), kPrimaryVolume, at) && label.empty())
-            label = platform::dstringLabel(s.data() + 24, 32);
-        else if (platform::hasUdfTag(s.data(), kPartitionDescriptor, at))
-            starts.emplace_back(le16(s.data() + 22), le32(s.data() + 188));
-        else if (platform::hasUdfTag(s.data(), kLogicalVolume, at) && !volume)
-            volume = s;
-    }
+    const std::optional<Sector>& volume = sequence.logicalVolume;
     if (!volume || le32(volume->data() + 212) != kSectorSize)
         return nullptr;
 
     auto startOf = [&](std::uint16_t number) -> std::int64_t {
-        for (const auto& [n, start] : starts)
-            if (n == number)
-                return start * kSector;
+        for (const platform::UdfSequence::Partition& p : sequence.partitions)
+            if (p.number == number)
+                return p.start * kSector;
         return -1;
     };
     std::vector<Partition> partitions;
@@ -321,6 +290,7 @@ std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium)
         tree->partitions_[i].extents = file->extents;
     }
 
+    Sector s;
     const std::uint32_t fileSetBlock = le32(volume->data() + 252);
     const std::uint16_t fileSetPartition = le16(volume->data() + 256);
     auto fileSet = tree->blockOffset(fileSetPartition, fileSetBlock);
@@ -331,7 +301,7 @@ std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium)
     if (!root || !root->isFolder)
         return nullptr;
     tree->root_ = std::move(*root);
-    tree->label_ = std::move(label);
+    tree->label_ = sequence.label.value_or(std::string());
     tree->serial_ = platform::laneSumSerial(s, platform::LaneOrder::FirstLow);
     return tree;
 }

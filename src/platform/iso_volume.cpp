@@ -30,37 +30,42 @@ bool isJolietDescriptor(const Sector& s)
     return s[0] == kSupplementary && e[0] == '%' && e[1] == '/' && (e[2] == '@' || e[2] == 'C' || e[2] == 'E');
 }
 
-std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium)
+IsoDescriptors readIsoDescriptors(const MediumBlocks& medium)
 {
-    std::optional<Sector> primary;
-    std::optional<Sector> joliet;
-    bool complete = false;
+    IsoDescriptors set;
     Sector s;
-    for (std::int64_t i = 0; i < kMaxDescriptors && !joliet; ++i) {
+    for (std::int64_t i = 0; i < kMaxDescriptors; ++i) {
         if (!medium.readSector(kFirstDescriptor + i, s) || !isIsoDescriptor(s))
             break;
         if (s[0] == kTerminator) {
-            complete = true;
+            set.complete = true;
             break;
         }
-        if (s[0] == kPrimary && !primary)
-            primary = s;
-        else if (isJolietDescriptor(s))
-            joliet = s;
+        if (s[0] == kPrimary && !set.primary)
+            set.primary = s;
+        else if (isJolietDescriptor(s) && !set.joliet)
+            set.joliet = s;
     }
+    return set;
+}
+
+std::optional<MediumVolume> isoVolume(const IsoDescriptors& set)
+{
     // A set cut short might have held the Joliet descriptor: the primary alone would
     // give another serial than Windows does.
-    if (!joliet && !complete)
+    if (!set.joliet && !set.complete)
         return std::nullopt;
-    const std::optional<Sector>& chosen = joliet ? joliet : primary;
+    const std::optional<Sector>& chosen = set.joliet ? set.joliet : set.primary;
     if (!chosen)
         return std::nullopt;
     MediumVolume volume;
     volume.kind = FileSystemKind::Iso9660;
     volume.serial = laneSumSerial(*chosen, LaneOrder::FirstHigh);
     const std::uint8_t* id = chosen->data() + kVolumeIdOffset;
-    volume.label = joliet ? labelFromUcs2BigEndian(id, kVolumeIdLength / 2) : labelFromCp1251(id, kVolumeIdLength);
+    volume.label = set.joliet ? labelFromUcs2BigEndian(id, kVolumeIdLength / 2) : labelFromCp1251(id, kVolumeIdLength);
     return volume;
 }
+
+std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium) { return isoVolume(readIsoDescriptors(medium)); }
 
 } // namespace verolith::platform

@@ -80,48 +80,20 @@ std::string dstringLabel(const std::uint8_t* field, std::size_t length)
 
 namespace {
 
-struct VolumeSequence {
-    std::optional<std::string> label;
-    std::optional<std::uint32_t> fileSetBlock; // within the partition
-    std::optional<std::int64_t> partitionStart;
-    std::int64_t partitionLength = 0;
-};
-
-VolumeSequence readSequence(const MediumBlocks& medium, const Sector& anchor)
+// Where the logical volume says, else the first one at the first partition's start;
+// tags of a partition's descriptors carry the block number within the partition.
+std::optional<Sector> findFileSet(const MediumBlocks& medium, const UdfSequence& sequence)
 {
-    VolumeSequence found;
-    const std::int64_t start = le32(anchor.data() + 20);
-    const std::int64_t length = std::min<std::int64_t>(le32(anchor.data() + 16) / kSectorSize, kMaxSequenceLength);
-    Sector s;
-    for (std::int64_t at = start; at < start + length; ++at) {
-        if (!medium.readSector(at, s) || hasTag(s, kTerminating, at))
-            break;
-        if (hasTag(s, kPrimaryVolume, at) && !found.label)
-            found.label = dstringLabel(s.data() + 24, 32);
-        else if (hasTag(s, kLogicalVolume, at) && !found.fileSetBlock)
-            found.fileSetBlock = le32(s.data() + 248 + 4); // long_ad: length, then block
-        else if (hasTag(s, kPartition, at) && !found.partitionStart) {
-            found.partitionStart = le32(s.data() + 188);
-            found.partitionLength = le32(s.data() + 192);
-        }
-    }
-    return found;
-}
-
-// Where the logical volume says, else the first one at the partition's start; tags of
-// a partition's descriptors carry the block number within the partition.
-std::optional<Sector> findFileSet(const MediumBlocks& medium, const VolumeSequence& sequence)
-{
-    if (!sequence.partitionStart)
+    if (sequence.partitions.empty())
         return std::nullopt;
-    const std::int64_t start = *sequence.partitionStart;
+    const std::int64_t start = sequence.partitions.front().start;
     Sector s;
-    if (sequence.fileSetBlock) {
-        const std::int64_t block = *sequence.fileSetBlock;
+    if (sequence.logicalVolume) {
+        const std::int64_t block = le32(sequence.logicalVolume->data() + 248 + 4); // long_ad: length, then block
         if (medium.readSector(start + block, s) && hasTag(s, kFileSet, block))
             return s;
     }
-    const std::int64_t search = std::min(sequence.partitionLength, kMaxFileSetSearch);
+    const std::int64_t search = std::min(sequence.partitions.front().length, kMaxFileSetSearch);
     for (std::int64_t block = 0; block < search; ++block)
         if (medium.readSector(start + block, s) && hasTag(s, kFileSet, block))
             return s;
@@ -141,14 +113,32 @@ bool hasUdfTag(const std::uint8_t* descriptor, std::uint16_t id, std::int64_t lo
     return sum == descriptor[4] && (location < 0 || le32(descriptor + 12) == static_cast<std::uint32_t>(location));
 }
 
-std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium)
+std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium)
 {
     if (!hasExtendedArea(medium))
         return std::nullopt;
     auto anchor = findAnchor(medium);
     if (!anchor)
         return std::nullopt;
-    VolumeSequence sequence = readSequence(medium, *anchor);
+    UdfSequence found;
+    const std::int64_t start = le32(anchor->data() + 20);
+    const std::int64_t length = std::min<std::int64_t>(le32(anchor->data() + 16) / kSectorSize, kMaxSequenceLength);
+    Sector s;
+    for (std::int64_t at = start; at < start + length; ++at) {
+        if (!medium.readSector(at, s) || hasTag(s, kTerminating, at))
+            break;
+        if (hasTag(s, kPrimaryVolume, at) && !found.label)
+            found.label = dstringLabel(s.data() + 24, 32);
+        else if (hasTag(s, kLogicalVolume, at) && !found.logicalVolume)
+            found.logicalVolume = s;
+        else if (hasTag(s, kPartition, at))
+            found.partitions.push_back({le16(s.data() + 22), le32(s.data() + 188), le32(s.data() + 192)});
+    }
+    return found;
+}
+
+std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSequence& sequence)
+{
     auto fileSet = findFileSet(medium, sequence);
     if (!fileSet)
         return std::nullopt;
@@ -157,6 +147,12 @@ std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium)
     volume.serial = laneSumSerial(*fileSet, LaneOrder::FirstLow);
     volume.label = sequence.label.value_or(std::string());
     return volume;
+}
+
+std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium)
+{
+    auto sequence = readUdfSequence(medium);
+    return sequence ? udfVolume(medium, *sequence) : std::nullopt;
 }
 
 } // namespace verolith::platform

@@ -7,11 +7,37 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace verolith::platform {
 
 [[nodiscard]] std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium);
 std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium);
+
+// The ISO 9660 volume descriptor set from sector 16 up to its terminator: its first
+// primary and first Joliet descriptor, for the volume and for a reader of its tree.
+struct IsoDescriptors {
+    std::optional<Sector> primary;
+    std::optional<Sector> joliet;
+    bool complete = false; // the terminator was reached
+};
+IsoDescriptors readIsoDescriptors(const MediumBlocks& medium);
+std::optional<MediumVolume> isoVolume(const IsoDescriptors& set);
+
+// The UDF volume descriptor sequence the anchor points at, for the volume and for a
+// reader of its tree. Nothing when the medium has no UDF extended area or anchor.
+struct UdfSequence {
+    struct Partition {
+        std::uint16_t number = 0;
+        std::int64_t start = 0; // in sectors
+        std::int64_t length = 0;
+    };
+    std::optional<std::string> label;    // of the first primary volume descriptor
+    std::optional<Sector> logicalVolume; // the first logical volume descriptor
+    std::vector<Partition> partitions;   // in the sequence's order
+};
+std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium);
+std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSequence& sequence);
 [[nodiscard]] std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium);
 
 // A UDF descriptor tag (16 bytes) with this identifier whose checksum holds and which
