@@ -318,7 +318,8 @@ int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             }
         }
     }
-    return 0;
+    // A directory the image holds only in part: listed as far as it goes, and said.
+    return directory.offset + directory.length > end ? EUCLEAN : 0;
 }
 
 } // namespace verolith::image

@@ -188,6 +188,7 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
     const platform::MediumBlocks medium = medium_;
     std::vector<std::uint8_t> data;
     const std::int64_t wanted = std::min(folder.size, kMaxDirectoryBytes);
+    int cut = 0; // EUCLEAN when the directory runs past the image's end
     for (const ImageExtent& e : folder.extents) {
         const auto have = static_cast<std::int64_t>(data.size());
         if (have >= wanted)
@@ -197,8 +198,10 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             data.resize(data.size() + static_cast<std::size_t>(n), 0);
             continue;
         }
-        if (e.offset < 0 || n > medium.dataSize() - e.offset)
-            break; // past the image's end: what was read is listed
+        if (e.offset < 0 || n > medium.dataSize() - e.offset) {
+            cut = EUCLEAN; // past the image's end: what was read is listed, and the cut said
+            break;
+        }
         data.resize(data.size() + static_cast<std::size_t>(n));
         if (!medium.readData(e.offset, data.data() + have, static_cast<std::size_t>(n)))
             return medium.lastError() != 0 ? medium.lastError() : EUCLEAN;
@@ -206,7 +209,7 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
     for (std::size_t pos = 0; pos + 38 <= data.size();) {
         const std::uint8_t* fid = data.data() + pos;
         if (!platform::hasUdfTag(fid, kFileIdentifier, -1))
-            return entries.empty() && pos == 0 ? EUCLEAN : 0;
+            return entries.empty() && pos == 0 ? EUCLEAN : cut;
         const std::size_t nameLength = fid[19];
         const std::size_t useLength = le16(fid + 36);
         const std::size_t total = (38 + useLength + nameLength + 3) & ~std::size_t{3};
@@ -230,7 +233,7 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
         }
         entries.push_back(std::move(*entry));
     }
-    return 0;
+    return cut;
 }
 
 std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium, const platform::UdfSequence& sequence)
