@@ -23,6 +23,8 @@ struct FolderReadAhead::OpenFolder {
 struct FolderReadAhead::Node {
     enum class State { Waiting, Reading, Read } state = State::Waiting;
     Folder folder;
+    std::uint64_t startedAfter = 0; // how often the medium had come back when its read began
+    bool errorKept = false;         // the medium error the walk is to ask about
 };
 
 FolderReadAhead::FolderReadAhead(FolderSource& source, const std::string& root, unsigned helpers,
@@ -97,17 +99,22 @@ void FolderReadAhead::finishRead(std::list<Node>::iterator node, bool byWalk)
     Folder& folder = node->folder;
     const bool mediumError = hasMediumError(folder);
     if (byWalk && node == order_.begin()) {
-        // The folder the walk takes next: the walk asks about its error, or its success
-        // says the medium answers.
-        mediumFailed_ = mediumError;
-    } else if (mediumError && !mediumFailed_ && !errorKept_) {
-        mediumFailed_ = errorKept_ = true;
+        // The folder the walk takes next: the walk asks about its error itself. Reading
+        // ahead resumes only after an answer (repeat()).
+        mediumFailed_ = mediumFailed_ || mediumError;
     } else if (mediumError || mediumFailed_) {
-        // Read while the medium may have been away: read again once the walk is past
-        // the error.
-        putBack(*node);
-        changed_.notify_all();
-        return;
+        // A failure begun before the user's last answer was covered by it.
+        const bool answered = node->startedAfter != mediumBacks_;
+        if (mediumError && !answered && !mediumFailed_ && !errorKept_) {
+            mediumFailed_ = errorKept_ = node->errorKept = true; // the walk asks about this one
+        } else {
+            // Read while the medium may have been away: read again once the walk is past
+            // the error, and read nothing ahead meanwhile.
+            mediumFailed_ = mediumFailed_ || (mediumError && !answered);
+            putBack(*node);
+            changed_.notify_all();
+            return;
+        }
     }
     node->state = Node::State::Read;
     entriesAhead_ += folder.entries.size();
@@ -120,11 +127,14 @@ void FolderReadAhead::finishRead(std::list<Node>::iterator node, bool byWalk)
 
 void FolderReadAhead::mediumBack()
 {
+    ++mediumBacks_;
     mediumFailed_ = false;
     if (errorKept_)
         for (Node& node : order_)
-            if (node.state == Node::State::Read && hasMediumError(node.folder))
+            if (node.errorKept) {
+                node.errorKept = false;
                 putBack(node);
+            }
     errorKept_ = false;
     changed_.notify_all();
 }
@@ -143,6 +153,7 @@ std::list<FolderReadAhead::Node>::iterator FolderReadAhead::nextToRead()
 void FolderReadAhead::readNode(std::unique_lock<std::mutex>& lock, std::list<Node>::iterator node, bool byWalk)
 {
     node->state = Node::State::Reading;
+    node->startedAfter = mediumBacks_;
     lock.unlock();
     readFolder(node->folder);
     lock.lock();
@@ -169,7 +180,7 @@ FolderReadAhead::Folder FolderReadAhead::next()
         if (front->state == Node::State::Read) {
             Folder folder = std::move(front->folder);
             entriesAhead_ -= folder.entries.size();
-            if (hasMediumError(folder))
+            if (front->errorKept)
                 errorKept_ = false;
             order_.pop_front();
             changed_.notify_all();

@@ -8,9 +8,9 @@
 // A helper never asks anything. The first medium error (a disc pulled) stops reading
 // ahead: that folder waits, with its descriptors kept, for the walk to ask the user and
 // repeat it, and every other read that ends after it, failed or not, is put back unread.
-// Until one of the walk's reads succeeds, only the walk reads, one folder at a time. So
-// the user is asked once per error, not once per folder read while the disc was out,
-// and what follows is read afresh. What is read ahead is bounded by a number of
+// Until a repeat after the user's answer succeeds, only the walk reads, one folder at a
+// time. So the user is asked once per error, not once per folder read while the disc was
+// out, and what follows is read afresh. What is read ahead is bounded by a number of
 // entries, so memory does not grow with the tree.
 
 #include "scan/folder_source.h"
@@ -78,7 +78,8 @@ private:
     void readFolder(Folder& folder);
     // Marks the node read and, unless a medium error waits for the walk, puts its
     // subfolders after it; after a medium error puts it back unread instead, unless it
-    // is the error the walk is to ask about. Lock held.
+    // is the error the walk is to ask about. A medium error of a read begun before the
+    // user's last answer is put back too: that answer covered it. Lock held.
     void finishRead(std::list<Node>::iterator node, bool byWalk);
     // Back to waiting, unread, its descriptors kept. Lock held.
     static void putBack(Node& node);
@@ -96,8 +97,9 @@ private:
     std::list<Node> order_;        // folders not yet taken, in walk order
     std::size_t entriesAhead_ = 0; // held by folders read and not yet taken
     bool stopping_ = false;
-    bool mediumFailed_ = false; // a medium error seen and none of the walk's reads succeeded since
-    bool errorKept_ = false;    // a helper's medium error waits in order_ for the walk
+    bool mediumFailed_ = false;     // a medium error seen and no repeat succeeded since
+    bool errorKept_ = false;        // a helper's medium error waits in order_ for the walk
+    std::uint64_t mediumBacks_ = 0; // repeats that succeeded after a medium error
     std::vector<std::thread> helpers_;
 };
 
