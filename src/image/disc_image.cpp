@@ -58,12 +58,13 @@ DiscImageResult openDiscImage(const std::filesystem::path& path)
     // A UDF volume whose File Set Descriptor lies in a metadata partition (2.50 and
     // later) is known by the tree that follows it there. Each set of descriptors is
     // read once, for the volume and the tree alike.
-    const std::optional<platform::UdfSequence> sequence = platform::readUdfSequence(blocks);
+    const platform::VolumeArea area = platform::readVolumeArea(blocks);
+    const std::optional<platform::UdfSequence> sequence = platform::readUdfSequence(blocks, area);
     std::unique_ptr<UdfTree> udf = sequence ? UdfTree::open(blocks, *sequence) : nullptr;
     std::optional<platform::MediumVolume> volume = sequence ? platform::udfVolume(blocks, *sequence) : std::nullopt;
     if (!volume && udf)
         volume = platform::MediumVolume{udf->label(), udf->serial(), platform::FileSystemKind::Udf};
-    const platform::IsoDescriptors descriptors = platform::readIsoDescriptors(blocks);
+    const platform::IsoDescriptors descriptors = platform::isoDescriptors(area);
     if (!volume)
         volume = platform::isoVolume(descriptors);
     // The tree of the file system the volume was read from; a bridge disc whose UDF

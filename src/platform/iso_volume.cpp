@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int64_t kFirstDescriptor = 16;
 // A real set holds a handful; damaged media must not make us read on and on.
-constexpr std::int64_t kMaxDescriptors = 32;
+constexpr std::size_t kMaxDescriptors = 32;
 constexpr std::uint8_t kPrimary = 1;
 constexpr std::uint8_t kSupplementary = 2;
 constexpr std::uint8_t kTerminator = 255;
@@ -30,12 +30,12 @@ bool isJolietDescriptor(const Sector& s)
     return s[0] == kSupplementary && e[0] == '%' && e[1] == '/' && (e[2] == '@' || e[2] == 'C' || e[2] == 'E');
 }
 
-IsoDescriptors readIsoDescriptors(const MediumBlocks& medium)
+IsoDescriptors isoDescriptors(const VolumeArea& area)
 {
     IsoDescriptors set;
-    Sector s;
-    for (std::int64_t i = 0; i < kMaxDescriptors; ++i) {
-        if (!medium.readSector(kFirstDescriptor + i, s) || !isIsoDescriptor(s))
+    for (std::size_t i = 0; i < area.sectors.size() && i < kMaxDescriptors; ++i) {
+        const Sector& s = area.sectors[i];
+        if (!isIsoDescriptor(s))
             break;
         if (s[0] == kTerminator) {
             set.complete = true;
@@ -47,6 +47,20 @@ IsoDescriptors readIsoDescriptors(const MediumBlocks& medium)
             set.joliet = s;
     }
     return set;
+}
+
+VolumeArea readVolumeArea(const MediumBlocks& medium)
+{
+    VolumeArea area;
+    bool isoEnded = false;
+    Sector s;
+    while (area.sectors.size() < kMaxDescriptors && medium.readSector(kFirstDescriptor + std::ssize(area.sectors), s)) {
+        area.sectors.push_back(s);
+        isoEnded = isoEnded || !isIsoDescriptor(s) || s[0] == kTerminator;
+        if (isoEnded && udfExtendedArea(area.sectors))
+            break;
+    }
+    return area;
 }
 
 std::optional<MediumVolume> isoVolume(const IsoDescriptors& set)
@@ -66,6 +80,9 @@ std::optional<MediumVolume> isoVolume(const IsoDescriptors& set)
     return volume;
 }
 
-std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium) { return isoVolume(readIsoDescriptors(medium)); }
+std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium)
+{
+    return isoVolume(isoDescriptors(readVolumeArea(medium)));
+}
 
 } // namespace verolith::platform

@@ -12,8 +12,7 @@
 namespace verolith::platform {
 namespace {
 
-constexpr std::int64_t kFirstVolumeStructure = 16;
-constexpr std::int64_t kMaxVolumeStructures = 16;
+constexpr std::size_t kMaxVolumeStructures = 16;
 constexpr std::int64_t kMaxSequenceLength = 64;
 constexpr std::int64_t kMaxFileSetSearch = 256;
 
@@ -27,24 +26,6 @@ enum Tag : std::uint16_t {
 };
 
 bool hasTag(const Sector& s, std::uint16_t id, std::int64_t sector) { return hasUdfTag(s.data(), id, sector); }
-
-bool hasExtendedArea(const MediumBlocks& medium)
-{
-    Sector s;
-    bool begun = false;
-    for (std::int64_t i = 0; i < kMaxVolumeStructures; ++i) {
-        if (!medium.readSector(kFirstVolumeStructure + i, s))
-            return false;
-        const char* id = reinterpret_cast<const char*>(s.data() + 1);
-        if (std::memcmp(id, "BEA01", 5) == 0)
-            begun = true;
-        else if (begun && (std::memcmp(id, "NSR02", 5) == 0 || std::memcmp(id, "NSR03", 5) == 0))
-            return true;
-        else if (std::memcmp(id, "TEA01", 5) == 0)
-            return false;
-    }
-    return false;
-}
 
 // The anchor is at sector 256, else at the last sector or 256 before it, else at 512.
 std::optional<Sector> findAnchor(const MediumBlocks& medium)
@@ -113,9 +94,27 @@ bool hasUdfTag(const std::uint8_t* descriptor, std::uint16_t id, std::int64_t lo
     return sum == descriptor[4] && (location < 0 || le32(descriptor + 12) == static_cast<std::uint32_t>(location));
 }
 
-std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium)
+std::optional<bool> udfExtendedArea(const std::vector<Sector>& fromSector16)
 {
-    if (!hasExtendedArea(medium))
+    bool begun = false;
+    for (std::size_t i = 0; i < kMaxVolumeStructures; ++i) {
+        if (i == fromSector16.size())
+            return std::nullopt;
+        const char* id = reinterpret_cast<const char*>(fromSector16[i].data() + 1);
+        if (std::memcmp(id, "BEA01", 5) == 0)
+            begun = true;
+        else if (begun && (std::memcmp(id, "NSR02", 5) == 0 || std::memcmp(id, "NSR03", 5) == 0))
+            return true;
+        else if (std::memcmp(id, "TEA01", 5) == 0)
+            return false;
+    }
+    return false;
+}
+
+std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const VolumeArea& area)
+{
+    // Sectors the area could not read end it: no extended area then.
+    if (!udfExtendedArea(area.sectors).value_or(false))
         return std::nullopt;
     auto anchor = findAnchor(medium);
     if (!anchor)
@@ -151,7 +150,7 @@ std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSeque
 
 std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium)
 {
-    auto sequence = readUdfSequence(medium);
+    auto sequence = readUdfSequence(medium, readVolumeArea(medium));
     return sequence ? udfVolume(medium, *sequence) : std::nullopt;
 }
 

@@ -14,18 +14,30 @@ namespace verolith::platform {
 [[nodiscard]] std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium);
 std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium);
 
-// The ISO 9660 volume descriptor set from sector 16 up to its terminator: its first
-// primary and first Joliet descriptor, for the volume and for a reader of its tree.
+// The volume recognition area, read once for both formats: from sector 16 on lie the
+// ISO 9660 descriptor set and UDF's extended area, one after the other. Read up to
+// where both have ended (32 sectors at most) or a sector cannot be read.
+struct VolumeArea {
+    std::vector<Sector> sectors; // sector 16 first
+};
+VolumeArea readVolumeArea(const MediumBlocks& medium);
+// Whether the area holds UDF's extended area (BEA01, then NSR02 or NSR03, within 16
+// sectors); nothing while the sectors given do not tell yet.
+std::optional<bool> udfExtendedArea(const std::vector<Sector>& fromSector16);
+
+// The ISO 9660 volume descriptor set up to its terminator: its first primary and first
+// Joliet descriptor, for the volume and for a reader of its tree.
 struct IsoDescriptors {
     std::optional<Sector> primary;
     std::optional<Sector> joliet;
     bool complete = false; // the terminator was reached
 };
-IsoDescriptors readIsoDescriptors(const MediumBlocks& medium);
+IsoDescriptors isoDescriptors(const VolumeArea& area);
 std::optional<MediumVolume> isoVolume(const IsoDescriptors& set);
 
 // The UDF volume descriptor sequence the anchor points at, for the volume and for a
-// reader of its tree. Nothing when the medium has no UDF extended area or anchor.
+// reader of its tree. Nothing when the area holds no UDF extended area, or there is no
+// anchor.
 struct UdfSequence {
     struct Partition {
         std::uint16_t number = 0;
@@ -36,7 +48,7 @@ struct UdfSequence {
     std::optional<Sector> logicalVolume; // the first logical volume descriptor
     std::vector<Partition> partitions;   // in the sequence's order
 };
-std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium);
+std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const VolumeArea& area);
 std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSequence& sequence);
 [[nodiscard]] std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium);
 
