@@ -80,9 +80,4 @@ std::optional<MediumVolume> isoVolume(const IsoDescriptors& set)
     return volume;
 }
 
-std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium)
-{
-    return isoVolume(isoDescriptors(readVolumeArea(medium)));
-}
-
 } // namespace verolith::platform

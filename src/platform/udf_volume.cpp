@@ -148,10 +148,4 @@ std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSeque
     return volume;
 }
 
-std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium)
-{
-    auto sequence = readUdfSequence(medium, readVolumeArea(medium));
-    return sequence ? udfVolume(medium, *sequence) : std::nullopt;
-}
-
 } // namespace verolith::platform

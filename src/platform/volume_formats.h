@@ -1,6 +1,7 @@
 #pragma once
 // The three volume formats a medium is read as, each from the medium's sectors.
-// Nothing when the medium is not of that format (or too damaged to say).
+// Nothing when the medium is not of that format (or too damaged to say). The two disc
+// formats share what is read of the sectors from 16 on.
 
 #include "platform/medium_blocks.h"
 #include "platform/medium_volume.h"
@@ -10,9 +11,6 @@
 #include <vector>
 
 namespace verolith::platform {
-
-[[nodiscard]] std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium);
-std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium);
 
 // The volume recognition area, read once for both formats: from sector 16 on lie the
 // ISO 9660 descriptor set and UDF's extended area, one after the other. Read up to
