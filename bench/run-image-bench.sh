@@ -2,13 +2,17 @@
 # The disc image benchmark: a tree of 20 000 files in 1 000 folders holding a DVD's
 # 4.2 GB (sparse files, so the tree costs no disk), put into an ISO 9660 image with
 # Rock Ridge and Joliet by xorriso, then scanned by `verolith-cli scan --image` and the
-# same tree by `verolith-cli scan FOLDER`, every reader off, warm cache. Prints both
-# times and their ratio.
+# same tree by `verolith-cli scan FOLDER`, warm cache: every reader off, and again with
+# content hashes, which read every file (through the image's ranges for the image).
+# Prints the medians of wall and CPU time and the ratios image/folder. Checks: the image
+# listing holds the folder listing's lines (sorted, the root line left out: the two
+# walks differ in order), and the image scan with hashes on every core writes the
+# listing and hashes one thread writes.
 #   BENCH_DIR   where the tree, the image and the catalogue go (default: /tmp/verolith-image-bench)
 #   BUILD_DIR   the Release build of the command line, made here (default: build-bench-image)
 #   FILES       files in the tree (default: 20000)
 #   TOTAL_MB    their total size in MB (default: 4300; the image is about as large)
-#   ROUNDS      timed runs of each command; the best is taken (default: 3)
+#   ROUNDS      timed runs of each command, alternating; the median is taken (default: 5)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"
@@ -16,7 +20,7 @@ bench="${BENCH_DIR:-/tmp/verolith-image-bench}"
 build="${BUILD_DIR:-$repo/build-bench-image}"
 files="${FILES:-20000}"
 total_mb="${TOTAL_MB:-4300}"
-rounds="${ROUNDS:-3}"
+rounds="${ROUNDS:-5}"
 
 # shellcheck source=bench/release_build.sh
 source "$here/release_build.sh"
@@ -51,22 +55,57 @@ readers_off_home "$home"
 
 # shellcheck source=bench/timing.sh
 source "$here/timing.sh"
-time_it() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1; e=$(date +%s.%N); echo "$e - $s" | bc; }
-scan_folder() { "$cli" --home "$home" scan --yes "$tree"; }
-scan_image() { "$cli" --home "$home" scan --yes --image "$image"; }
+# scan_args WHAT HASHES [OPTIONS...]: `args` becomes the scan of the tree or the image.
+scan_args() {
+  local what=$1 hashes=$2
+  shift 2
+  args=("$cli" --home "$home" scan --yes --hashes "$hashes" "$@")
+  if [[ $what == image ]]; then args+=(--image "$image"); else args+=("$tree"); fi
+}
+scan() { scan_args "$@"; "${args[@]}" >/dev/null 2>&1; }
+# timed NAME WHAT HASHES: one scan, its wall, user and system seconds added to NAME's file.
+timed() {
+  scan_args "${@:2}"
+  /usr/bin/time -f "%e %U %S" -a -o "$bench/times-$1" "${args[@]}" >/dev/null 2>&1
+}
+wall() { awk '{ print $1 }' "$bench/times-$1" | median; }
+cpu() { awk '{ print $2 + $3 }' "$bench/times-$1" | median; }
+disk_of() { "$cli" --home "$home" disks | awk -F'\t' -v kind="$1" '$2 == kind { print $1 }'; }
+sorted_lines() { tail -n +2 "$home/data/CD$1/Files.Lst" | sort | md5sum | cut -d' ' -f1; }
+written() { cat "$home/data/CD$1/Files.Lst" "$home/data/CD$1/hash.fld" "$home/data/CD$1/hash.idx" | md5sum | cut -d' ' -f1; }
 
-# Warm the cache with one untimed run of each.
-scan_folder >/dev/null 2>&1; scan_image >/dev/null 2>&1
-folder_times=(); image_times=()
+# Warm the cache with one untimed run of each; check what the scans write.
+scan folder off
+scan image off
+folder_id=$(disk_of folder)
+image_id=$(disk_of disc)
+if [[ $(sorted_lines "$folder_id") != $(sorted_lines "$image_id") ]]; then
+  echo "the image listing differs from the folder listing" >&2
+  exit 1
+fi
+scan image on --threads 1
+one_thread=$(written "$image_id")
+scan image on
+if [[ $(written "$image_id") != "$one_thread" ]]; then
+  echo "the image scan with hashes differs from the one-thread scan" >&2
+  exit 1
+fi
+
+rm -f "$bench"/times-*
 for ((i = 0; i < rounds; i++)); do
-  folder_times+=("$(time_it scan_folder)")
-  image_times+=("$(time_it scan_image)")
+  timed folder folder off
+  timed image image off
+  timed folder-hashes folder on
+  timed image-hashes image on
 done
-t_folder=$(printf '%s\n' "${folder_times[@]}" | best)
-t_image=$(printf '%s\n' "${image_times[@]}" | best)
-id=$("$cli" --home "$home" disks | awk -F'\t' '$2 == "disc" { print $1 }')
-printf 'image: %s (%s bytes), %s listing lines\n' "$image" "$(stat -c %s "$image")" \
-  "$(wc -l < "$home/data/CD$id/Files.Lst")"
-printf 'scan FOLDER         %8.3f s\n' "$t_folder"
-printf 'scan --image        %8.3f s\n' "$t_image"
-printf 'ratio image/folder  %8.2f\n' "$(echo "$t_image / $t_folder" | bc -l)"
+printf 'image: %s (%s bytes), %s listing lines, load average %s\n' "$image" "$(stat -c %s "$image")" \
+  "$(wc -l <"$home/data/CD$image_id/Files.Lst")" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'listing (sorted lines) %s, image scan with hashes %s (same as one thread)\n' \
+  "$(sorted_lines "$image_id")" "$one_thread"
+for name in folder image folder-hashes image-hashes; do
+  printf 'scan %-14s %8.3f s wall %8.3f s CPU\n' "$name" "$(wall "$name")" "$(cpu "$name")"
+done
+printf 'ratio image/folder          %6.2f wall %6.2f CPU\n' "$(ratio "$(wall image)" "$(wall folder)")" \
+  "$(ratio "$(cpu image)" "$(cpu folder)")"
+printf 'ratio with hashes           %6.2f wall %6.2f CPU\n' "$(ratio "$(wall image-hashes)" "$(wall folder-hashes)")" \
+  "$(ratio "$(cpu image-hashes)" "$(cpu folder-hashes)")"

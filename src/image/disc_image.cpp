@@ -56,16 +56,20 @@ DiscImageResult openDiscImage(const std::filesystem::path& path)
                                   detectSectorLayout(st.st_size, raw, sampled ? sizeof raw : std::size_t{0}));
     // As a drive would mount it: UDF first (bridge discs carry both), then ISO 9660.
     // A UDF volume whose File Set Descriptor lies in a metadata partition (2.50 and
-    // later) is known by the tree that follows it there.
-    std::unique_ptr<UdfTree> udf = UdfTree::open(blocks);
-    std::optional<platform::MediumVolume> volume = platform::readUdfVolume(blocks);
+    // later) is known by the tree that follows it there. Each set of descriptors is
+    // read once, for the volume and the tree alike.
+    const platform::VolumeArea area = platform::readVolumeArea(blocks);
+    const std::optional<platform::UdfSequence> sequence = platform::readUdfSequence(blocks, area);
+    std::unique_ptr<UdfTree> udf = sequence ? UdfTree::open(blocks, *sequence) : nullptr;
+    std::optional<platform::MediumVolume> volume = sequence ? platform::udfVolume(blocks, *sequence) : std::nullopt;
     if (!volume && udf)
         volume = platform::MediumVolume{udf->label(), udf->serial(), platform::FileSystemKind::Udf};
+    const platform::IsoDescriptors descriptors = platform::isoDescriptors(area);
     if (!volume)
-        volume = platform::readIsoVolume(blocks);
+        volume = platform::isoVolume(descriptors);
     // The tree of the file system the volume was read from; a bridge disc whose UDF
     // side cannot be followed still has its ISO 9660 side.
-    std::unique_ptr<IsoTree> iso = volume ? IsoTree::open(blocks) : nullptr;
+    std::unique_ptr<IsoTree> iso = volume ? IsoTree::open(blocks, descriptors) : nullptr;
     const std::int64_t volumeSize = iso ? std::min(iso->volumeSize(), blocks.dataSize()) : blocks.dataSize();
     std::unique_ptr<ImageTree> tree;
     if (volume && volume->kind == platform::FileSystemKind::Udf && udf)

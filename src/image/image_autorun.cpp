@@ -3,19 +3,21 @@
 #include "extract/pe_resources.h"
 #include "extract/stored_icons.h"
 #include "image/image_file_view.h"
-
-#include <QString>
+#include "store/path_case.h"
 
 namespace verolith::image {
 namespace {
 
+// Chosen as on a mounted disc, whatever the image's directory order.
 std::optional<ImageEntry> childIgnoringCase(const ImageTree& tree, const ImageEntry& folder, const std::string& name)
 {
     std::vector<ImageEntry> entries;
     static_cast<void>(tree.readFolder(folder, entries));
-    const QString wanted = QString::fromStdString(name);
+    store::NameIgnoringCase match(name);
+    for (const ImageEntry& e : entries)
+        match.offer(e.name);
     for (ImageEntry& e : entries)
-        if (QString::fromStdString(e.name).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (match.chosen() && e.name == *match.chosen())
             return std::move(e);
     return std::nullopt;
 }

@@ -22,63 +22,71 @@ std::vector<ImageEntry> sortedEntries(const DiscImage& image, const ImageEntry& 
     return entries;
 }
 
+// An item's tree as read once: what the copy's total counts, and then what it writes.
+struct PlannedEntry {
+    ImageEntry entry;
+    bool loops = false; // a folder met again below itself, or too deep: not entered
+    int readError = 0;  // its directory could not be read whole
+    std::vector<PlannedEntry> children;
+};
+
+PlannedEntry plan(const DiscImage& image, ImageEntry entry, std::set<std::int64_t>& ancestors, int depth,
+                  std::int64_t& total)
+{
+    PlannedEntry planned{std::move(entry), false, 0, {}};
+    const ImageEntry& e = planned.entry;
+    if (!e.isFolder) {
+        total += e.kind == scan::EntryKind::Regular ? e.size : 0;
+        return planned;
+    }
+    if (depth > kMaxDepth || !ancestors.insert(e.folderId).second) {
+        planned.loops = true;
+        return planned;
+    }
+    for (ImageEntry& child : sortedEntries(image, e, planned.readError))
+        planned.children.push_back(plan(image, std::move(child), ancestors, depth + 1, total));
+    ancestors.erase(e.folderId);
+    return planned;
+}
+
 class ImageCopy {
 public:
     ImageCopy(std::shared_ptr<const DiscImage> image, const posix::CopyHooks& hooks, posix::CopyResult& result)
         : image_(std::move(image)), writer_(hooks, result)
     {}
 
-    std::int64_t measure(const ImageEntry& entry, std::set<std::int64_t>& ancestors, int depth)
-    {
-        if (!entry.isFolder)
-            return entry.kind == scan::EntryKind::Regular ? entry.size : 0;
-        if (depth > kMaxDepth || !ancestors.insert(entry.folderId).second)
-            return 0;
-        int error = 0;
-        std::int64_t total = 0;
-        for (const ImageEntry& child : sortedEntries(*image_, entry, error))
-            total += measure(child, ancestors, depth + 1);
-        ancestors.erase(entry.folderId);
-        return total;
-    }
-
     void setTotal(std::int64_t total) { writer_.setTotal(total); }
     posix::CopyWriter& writer() { return writer_; }
 
     // False once the copy is to stop.
-    bool copy(const ImageEntry& entry, const std::filesystem::path& shown, const archive::OutputFolder& out,
-              const std::string& outName, std::set<std::int64_t>& ancestors, int depth)
+    bool copy(const PlannedEntry& planned, const std::filesystem::path& shown, const archive::OutputFolder& out,
+              const std::string& outName)
     {
         if (writer_.stopped())
             return false;
-        if (entry.isFolder)
-            return copyFolder(entry, shown, out, outName, ancestors, depth);
-        if (entry.kind == scan::EntryKind::Regular)
-            return copyFile(entry, shown, out, outName);
+        if (planned.entry.isFolder)
+            return copyFolder(planned, shown, out, outName);
+        if (planned.entry.kind == scan::EntryKind::Regular)
+            return copyFile(planned.entry, shown, out, outName);
         return true; // links and devices of Rock Ridge images are passed over
     }
 
 private:
-    bool copyFolder(const ImageEntry& folder, const std::filesystem::path& shown, const archive::OutputFolder& out,
-                    const std::string& outName, std::set<std::int64_t>& ancestors, int depth)
+    bool copyFolder(const PlannedEntry& folder, const std::filesystem::path& shown, const archive::OutputFolder& out,
+                    const std::string& outName)
     {
-        if (depth > kMaxDepth || ancestors.count(folder.folderId))
+        if (folder.loops)
             return writer_.fail(shown, ELOOP);
         errno = 0;
         auto target = out.subfolder({outName});
         if (!target)
             return writer_.fail(shown, errno ? errno : EINVAL);
-        int error = 0;
-        const std::vector<ImageEntry> entries = sortedEntries(*image_, folder, error);
-        if (error != 0)
-            writer_.fail(shown, error);
-        ancestors.insert(folder.folderId);
-        bool goOn = true;
-        for (const ImageEntry& child : entries)
-            if (!(goOn = copy(child, shown / child.name, *target, child.name, ancestors, depth + 1)))
-                break;
-        ancestors.erase(folder.folderId);
-        return goOn;
+        if (folder.readError != 0)
+            writer_.fail(shown, folder.readError);
+        for (const PlannedEntry& child : folder.children)
+            if (!copy(child, shown / child.entry.name, *target, child.entry.name))
+                return false;
+        return true;
     }
 
     bool copyFile(const ImageEntry& file, const std::filesystem::path& shown, const archive::OutputFolder& out,
@@ -149,25 +157,26 @@ posix::CopyResult copyImageItems(const std::shared_ptr<const DiscImage>& image, 
         result.failures.push_back({destination, errno ? errno : EIO});
         return result;
     }
-    std::vector<std::optional<ImageEntry>> entries;
+    std::vector<std::optional<PlannedEntry>> planned;
     std::int64_t total = 0;
     for (const posix::CopyItem& item : items) {
         int error = 0;
-        entries.push_back(findImageEntry(*image, imageRoot, item.source, error));
-        if (!entries.back())
+        std::optional<ImageEntry> entry = findImageEntry(*image, imageRoot, item.source, error);
+        if (!entry) {
             result.failures.push_back({item.source, error});
+            planned.emplace_back();
+            continue;
+        }
         std::set<std::int64_t> ancestors;
-        if (entries.back())
-            total += copy.measure(*entries.back(), ancestors, 0);
+        planned.push_back(plan(*image, std::move(*entry), ancestors, 0, total));
     }
     copy.setTotal(total);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const posix::CopyItem& item = items[i];
-        if (!entries[i] || item.target.empty())
+        if (!planned[i] || item.target.empty())
             continue;
         auto out = copy.writer().folderFor(*root, item);
-        std::set<std::int64_t> ancestors;
-        if (out && !copy.copy(*entries[i], item.source, *out, item.target.back(), ancestors, 0))
+        if (out && !copy.copy(*planned[i], item.source, *out, item.target.back()))
             break;
     }
     return result;

@@ -59,15 +59,26 @@ int ImageFolderSource::readFolder(int fd, std::vector<scan::FolderEntry>& entrie
 {
     static_cast<void>(vanished); // an image's entries cannot vanish
     entries.clear();
+    ImageEntry directory;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = open_.find(fd);
+        if (it == open_.end())
+            return EBADF;
+        directory = it->second.entry;
+    }
+    // The image is read unlocked, so that files are opened meanwhile; a folder is read
+    // by one thread at a time, and the tree reads from any number.
+    std::vector<ImageEntry> children;
+    const int error = image_->tree().readFolder(directory, children);
+    // A hidden folder is not entered, as on a disc; a hidden file is listed.
+    std::erase_if(children, [](const ImageEntry& e) { return e.isFolder && e.hidden; });
     std::lock_guard lock(mutex_);
     auto it = open_.find(fd);
     if (it == open_.end())
         return EBADF;
     OpenFolder& folder = it->second;
-    const int error = image_->tree().readFolder(folder.entry, folder.children);
-    // A hidden folder is not entered, as on a disc; a hidden file is listed.
-    std::erase_if(folder.children, [](const ImageEntry& e) { return e.isFolder && e.hidden; });
-    for (const ImageEntry& e : folder.children) {
+    for (const ImageEntry& e : children) {
         scan::FolderEntry& out = entries.emplace_back();
         out.name = e.name;
         out.isFolder = e.isFolder;
@@ -77,6 +88,7 @@ int ImageFolderSource::readFolder(int fd, std::vector<scan::FolderEntry>& entrie
         if (!e.isFolder && e.kind == scan::EntryKind::Regular)
             files_.try_emplace(joined(folder.relative, e.name), FileData{e.extents, e.size});
     }
+    folder.children = std::move(children);
     return error;
 }
 

@@ -40,7 +40,8 @@ public:
     virtual ~ImageTree() = default;
     virtual const ImageEntry& root() const = 0;
     // The folder's entries in directory order, "." and ".." left out. 0, or an errno
-    // when its directory cannot be read (`entries` then holds what was read).
+    // when its directory cannot be read (`entries` then holds what was read). Safe to
+    // call from several threads at once.
     virtual int readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entries) const = 0;
 };
 

@@ -194,23 +194,16 @@ std::int64_t folderLength(const platform::MediumBlocks& medium, std::int64_t off
 
 } // namespace
 
-IsoTree::IsoTree(const platform::MediumBlocks& medium, IsoNames names, ImageEntry root, std::int64_t volumeSize)
-    : medium_(medium), names_(names), root_(std::move(root)), volumeSize_(volumeSize)
+IsoTree::IsoTree(const platform::MediumBlocks& medium, IsoNames names, ImageEntry root, std::int64_t volumeSize,
+                 std::size_t systemUseSkip)
+    : medium_(medium), names_(names), root_(std::move(root)), volumeSize_(volumeSize), systemUseSkip_(systemUseSkip)
 {}
 
-std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium)
+std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium, const platform::IsoDescriptors& set)
 {
-    std::optional<Sector> primary;
-    std::optional<Sector> joliet;
+    const std::optional<Sector>& primary = set.primary;
+    const std::optional<Sector>& joliet = set.joliet;
     Sector s;
-    for (std::int64_t i = 0; i < kMaxDescriptors; ++i) {
-        if (!medium.readSector(kFirstDescriptor + i, s) || !platform::isIsoDescriptor(s) || s[0] == kTerminator)
-            break;
-        if (s[0] == kPrimary && !primary)
-            primary = s;
-        else if (platform::isJolietDescriptor(s) && !joliet)
-            joliet = s;
-    }
     if (!primary || le16(primary->data() + kBlockSizeOffset) != kSectorSize)
         return nullptr;
     // The root record lies inside the descriptor, not at a sector's start.
@@ -230,7 +223,9 @@ std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium)
     auto primaryRoot = rootRecord(*primary);
     if (!primaryRoot)
         return nullptr;
-    // Rock Ridge announces itself in the system use area of the root's "." record.
+    // Rock Ridge announces itself in the system use area of the root's "." record; its
+    // SP entry says how many bytes every other record's system use area starts with
+    // that are not entries.
     const std::int64_t rootOffset = primaryRoot->extents.front().offset;
     if (rootOffset % kSector == 0 && medium.readSector(rootOffset / kSector, s)) {
         auto dot = recordAt(s.data(), 0);
@@ -240,7 +235,7 @@ std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium)
             if (start + 7 <= dot->length && signature(su, "SP") && su[4] == 0xBE && su[5] == 0xEF) {
                 RockRidge rr = readRockRidge(medium, *dot, 0);
                 if (rr.seen)
-                    return std::make_unique<IsoTree>(medium, IsoNames::RockRidge, *primaryRoot, volumeSize);
+                    return std::make_unique<IsoTree>(medium, IsoNames::RockRidge, *primaryRoot, volumeSize, su[6]);
             }
         }
     }
@@ -253,18 +248,20 @@ std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium)
 int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entries) const
 {
     entries.clear();
+    // A copy of its own: readers on several threads each keep their last error.
+    const platform::MediumBlocks medium = medium_;
     if (folder.extents.empty())
         return EUCLEAN;
     const ImageExtent& directory = folder.extents.front();
     if (directory.offset < 0 || directory.offset % kSector != 0)
         return EUCLEAN;
     // No further than the image goes, whatever the record claims.
-    const std::int64_t end = std::min(directory.offset + directory.length, medium_.dataSize());
+    const std::int64_t end = std::min(directory.offset + directory.length, medium.dataSize());
     bool continuing = false; // the last entry's data goes on in the next record
     Sector s;
     for (std::int64_t at = directory.offset; at < end; at += kSector) {
-        if (!medium_.readSector(at / kSector, s))
-            return medium_.lastError() != 0 ? medium_.lastError() : EUCLEAN;
+        if (!medium.readSector(at / kSector, s))
+            return medium.lastError() != 0 ? medium.lastError() : EUCLEAN;
         for (std::size_t pos = 0; pos < kSectorSize;) {
             if (s[pos] == 0)
                 break; // records never cross a sector: the rest is padding
@@ -278,7 +275,7 @@ int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             std::string name;
             RockRidge rr;
             if (names_ == IsoNames::RockRidge)
-                rr = readRockRidge(medium_, *r, 0);
+                rr = readRockRidge(medium, *r, systemUseSkip_);
             if (rr.relocated)
                 continue; // shown where its child link stands
             if (rr.named)
@@ -304,7 +301,7 @@ int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             e.modified = recordTime(r->p + 18);
             if (rr.childLink) {
                 e.isFolder = true;
-                e.extents.push_back({*rr.childLink, folderLength(medium_, *rr.childLink)});
+                e.extents.push_back({*rr.childLink, folderLength(medium, *rr.childLink)});
                 e.folderId = *rr.childLink;
             } else if (flags & kDirectoryFlag) {
                 e.isFolder = true;
@@ -321,7 +318,8 @@ int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             }
         }
     }
-    return 0;
+    // A directory the image holds only in part: listed as far as it goes, and said.
+    return directory.offset + directory.length > end ? EUCLEAN : 0;
 }
 
 } // namespace verolith::image

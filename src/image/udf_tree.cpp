@@ -17,18 +17,12 @@ using platform::le32;
 using platform::Sector;
 
 constexpr auto kSector = static_cast<std::int64_t>(kSectorSize);
-constexpr std::int64_t kMaxSequenceLength = 64;
 // Continuations of a file's allocation descriptors followed at most this often.
 constexpr int kMaxAllocationHops = 64;
 // A directory larger than this is read no further: no disc holds one.
 constexpr std::int64_t kMaxDirectoryBytes = 64 << 20;
 
 enum Tag : std::uint16_t {
-    kPrimaryVolume = 1,
-    kAnchor = 2,
-    kPartitionDescriptor = 5,
-    kLogicalVolume = 6,
-    kTerminating = 8,
     kFileSet = 256,
     kFileIdentifier = 257,
     kAllocationExtent = 258,
@@ -110,11 +104,12 @@ std::optional<std::int64_t> UdfTree::blockOffset(std::uint16_t partition, std::u
     return std::nullopt;
 }
 
-std::optional<ImageEntry> UdfTree::readEntry(std::uint16_t partition, std::uint32_t block) const
+std::optional<ImageEntry> UdfTree::readEntry(const platform::MediumBlocks& medium, std::uint16_t partition,
+                                             std::uint32_t block) const
 {
     auto offset = blockOffset(partition, block);
     Sector s;
-    if (!offset || *offset % kSector != 0 || !medium_.readSector(*offset / kSector, s))
+    if (!offset || *offset % kSector != 0 || !medium.readSector(*offset / kSector, s))
         return std::nullopt;
     const bool extended = platform::hasUdfTag(s.data(), kExtendedFileEntry, block);
     if (!extended && !platform::hasUdfTag(s.data(), kFileEntry, block))
@@ -151,7 +146,7 @@ std::optional<ImageEntry> UdfTree::readEntry(std::uint16_t partition, std::uint3
                     break;
                 if (ref.type == 3) { // the descriptors go on in an allocation extent
                     auto next = blockOffset(ref.partition, ref.block);
-                    if (!next || *next % kSector != 0 || !medium_.readSector(*next / kSector, current)
+                    if (!next || *next % kSector != 0 || !medium.readSector(*next / kSector, current)
                         || !platform::hasUdfTag(current.data(), kAllocationExtent, ref.block))
                         return entry;
                     const std::uint32_t more = le32(current.data() + 20);
@@ -189,8 +184,11 @@ std::optional<ImageEntry> UdfTree::readEntry(std::uint16_t partition, std::uint3
 int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entries) const
 {
     entries.clear();
+    // A copy of its own: readers on several threads each keep their last error.
+    const platform::MediumBlocks medium = medium_;
     std::vector<std::uint8_t> data;
     const std::int64_t wanted = std::min(folder.size, kMaxDirectoryBytes);
+    int cut = 0; // EUCLEAN when the directory runs past the image's end
     for (const ImageExtent& e : folder.extents) {
         const auto have = static_cast<std::int64_t>(data.size());
         if (have >= wanted)
@@ -200,16 +198,18 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             data.resize(data.size() + static_cast<std::size_t>(n), 0);
             continue;
         }
-        if (e.offset < 0 || n > medium_.dataSize() - e.offset)
-            break; // past the image's end: what was read is listed
+        if (e.offset < 0 || n > medium.dataSize() - e.offset) {
+            cut = EUCLEAN; // past the image's end: what was read is listed, and the cut said
+            break;
+        }
         data.resize(data.size() + static_cast<std::size_t>(n));
-        if (!medium_.readData(e.offset, data.data() + have, static_cast<std::size_t>(n)))
-            return medium_.lastError() != 0 ? medium_.lastError() : EUCLEAN;
+        if (!medium.readData(e.offset, data.data() + have, static_cast<std::size_t>(n)))
+            return medium.lastError() != 0 ? medium.lastError() : EUCLEAN;
     }
     for (std::size_t pos = 0; pos + 38 <= data.size();) {
         const std::uint8_t* fid = data.data() + pos;
         if (!platform::hasUdfTag(fid, kFileIdentifier, -1))
-            return entries.empty() && pos == 0 ? EUCLEAN : 0;
+            return entries.empty() && pos == 0 ? EUCLEAN : cut;
         const std::size_t nameLength = fid[19];
         const std::size_t useLength = le16(fid + 36);
         const std::size_t total = (38 + useLength + nameLength + 3) & ~std::size_t{3};
@@ -222,7 +222,7 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
         pos += total;
         if ((characteristics & (kDeletedFile | kParentFile)) || name.empty() || name == "." || name == "..")
             continue;
-        auto entry = readEntry(partition, block);
+        auto entry = readEntry(medium, partition, block);
         if (!entry)
             continue; // a damaged entry: the rest of the folder is still listed
         entry->name = name;
@@ -233,49 +233,24 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
         }
         entries.push_back(std::move(*entry));
     }
-    return 0;
+    return cut;
 }
 
-std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium)
+std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium, const platform::UdfSequence& sequence)
 {
-    Sector s;
-    const std::int64_t last = medium.sectorCount() - 1;
-    std::optional<Sector> anchor;
-    for (std::int64_t at : {std::int64_t{256}, last, last - 256, std::int64_t{512}})
-        if (at >= 0 && medium.readSector(at, s) && platform::hasUdfTag(s.data(), kAnchor, at)) {
-            anchor = s;
-            break;
-        }
-    if (!anchor)
-        return nullptr;
-
     struct Map {
         int type = 0;
         std::uint16_t number = 0;
         std::uint32_t metadataFile = 0;
     };
-    std::vector<std::pair<std::uint16_t, std::int64_t>> starts; // partition number, start sector
-    std::optional<Sector> volume;
-    std::string label;
-    const std::int64_t first = le32(anchor->data() + 20);
-    const std::int64_t count = std::min<std::int64_t>(le32(anchor->data() + 16) / kSector, kMaxSequenceLength);
-    for (std::int64_t at = first; at < first + count; ++at) {
-        if (!medium.readSector(at, s) || platform::hasUdfTag(s.data(), kTerminating, at))
-            break;
-        if (platform::hasUdfTag(s.data(), kPrimaryVolume, at) && label.empty())
-            label = platform::dstringLabel(s.data() + 24, 32);
-        else if (platform::hasUdfTag(s.data(), kPartitionDescriptor, at))
-            starts.emplace_back(le16(s.data() + 22), le32(s.data() + 188));
-        else if (platform::hasUdfTag(s.data(), kLogicalVolume, at) && !volume)
-            volume = s;
-    }
+    const std::optional<Sector>& volume = sequence.logicalVolume;
     if (!volume || le32(volume->data() + 212) != kSectorSize)
         return nullptr;
 
     auto startOf = [&](std::uint16_t number) -> std::int64_t {
-        for (const auto& [n, start] : starts)
-            if (n == number)
-                return start * kSector;
+        for (const platform::UdfSequence::Partition& p : sequence.partitions)
+            if (p.number == number)
+                return p.start * kSector;
         return -1;
     };
     std::vector<Partition> partitions;
@@ -312,23 +287,24 @@ std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium)
         std::uint16_t physical = 0;
         while (physical < maps.size() && !(maps[physical].type == 1 && maps[physical].number == maps[i].number))
             ++physical;
-        auto file = physical < maps.size() ? tree->readEntry(physical, maps[i].metadataFile) : std::nullopt;
+        auto file = physical < maps.size() ? tree->readEntry(medium, physical, maps[i].metadataFile) : std::nullopt;
         if (!file)
             return nullptr;
         tree->partitions_[i].extents = file->extents;
     }
 
+    Sector s;
     const std::uint32_t fileSetBlock = le32(volume->data() + 252);
     const std::uint16_t fileSetPartition = le16(volume->data() + 256);
     auto fileSet = tree->blockOffset(fileSetPartition, fileSetBlock);
     if (!fileSet || *fileSet % kSector != 0 || !medium.readSector(*fileSet / kSector, s)
         || !platform::hasUdfTag(s.data(), kFileSet, fileSetBlock))
         return nullptr;
-    auto root = tree->readEntry(le16(s.data() + 408), le32(s.data() + 404));
+    auto root = tree->readEntry(medium, le16(s.data() + 408), le32(s.data() + 404));
     if (!root || !root->isFolder)
         return nullptr;
     tree->root_ = std::move(*root);
-    tree->label_ = std::move(label);
+    tree->label_ = sequence.label.value_or(std::string());
     tree->serial_ = platform::laneSumSerial(s, platform::LaneOrder::FirstLow);
     return tree;
 }

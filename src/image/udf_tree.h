@@ -6,6 +6,7 @@
 
 #include "image/image_tree.h"
 #include "platform/medium_blocks.h"
+#include "platform/volume_formats.h"
 
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@ namespace verolith::image {
 class UdfTree final : public ImageTree {
 public:
     // Nothing when the image holds no UDF file set this reader can follow.
-    [[nodiscard]] static std::unique_ptr<UdfTree> open(const platform::MediumBlocks& medium);
+    [[nodiscard]] static std::unique_ptr<UdfTree> open(const platform::MediumBlocks& medium,
+                                                       const platform::UdfSequence& sequence);
 
     const ImageEntry& root() const override { return root_; }
     // The volume as Windows reports it: the label of the primary volume descriptor,
@@ -35,7 +37,8 @@ public:
 private:
     std::optional<std::int64_t> blockOffset(std::uint16_t partition, std::uint32_t block) const;
     // The entry an ICB points at: a file or folder with its data's extents.
-    std::optional<ImageEntry> readEntry(std::uint16_t partition, std::uint32_t block) const;
+    std::optional<ImageEntry> readEntry(const platform::MediumBlocks& medium, std::uint16_t partition,
+                                        std::uint32_t block) const;
 
     platform::MediumBlocks medium_;
     std::vector<Partition> partitions_;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::int64_t kFirstDescriptor = 16;
 // A real set holds a handful; damaged media must not make us read on and on.
-constexpr std::int64_t kMaxDescriptors = 32;
+constexpr std::size_t kMaxDescriptors = 32;
 constexpr std::uint8_t kPrimary = 1;
 constexpr std::uint8_t kSupplementary = 2;
 constexpr std::uint8_t kTerminator = 255;
@@ -30,36 +30,53 @@ bool isJolietDescriptor(const Sector& s)
     return s[0] == kSupplementary && e[0] == '%' && e[1] == '/' && (e[2] == '@' || e[2] == 'C' || e[2] == 'E');
 }
 
-std::optional<MediumVolume> readIsoVolume(const MediumBlocks& medium)
+IsoDescriptors isoDescriptors(const VolumeArea& area)
 {
-    std::optional<Sector> primary;
-    std::optional<Sector> joliet;
-    bool complete = false;
-    Sector s;
-    for (std::int64_t i = 0; i < kMaxDescriptors && !joliet; ++i) {
-        if (!medium.readSector(kFirstDescriptor + i, s) || !isIsoDescriptor(s))
+    IsoDescriptors set;
+    for (std::size_t i = 0; i < area.sectors.size() && i < kMaxDescriptors; ++i) {
+        const Sector& s = area.sectors[i];
+        if (!isIsoDescriptor(s))
             break;
         if (s[0] == kTerminator) {
-            complete = true;
+            set.complete = true;
             break;
         }
-        if (s[0] == kPrimary && !primary)
-            primary = s;
-        else if (isJolietDescriptor(s))
-            joliet = s;
+        if (s[0] == kPrimary && !set.primary)
+            set.primary = s;
+        else if (isJolietDescriptor(s) && !set.joliet)
+            set.joliet = s;
     }
+    return set;
+}
+
+VolumeArea readVolumeArea(const MediumBlocks& medium)
+{
+    VolumeArea area;
+    bool isoEnded = false;
+    Sector s;
+    while (area.sectors.size() < kMaxDescriptors && medium.readSector(kFirstDescriptor + std::ssize(area.sectors), s)) {
+        area.sectors.push_back(s);
+        isoEnded = isoEnded || !isIsoDescriptor(s) || s[0] == kTerminator;
+        if (isoEnded && udfExtendedArea(area.sectors))
+            break;
+    }
+    return area;
+}
+
+std::optional<MediumVolume> isoVolume(const IsoDescriptors& set)
+{
     // A set cut short might have held the Joliet descriptor: the primary alone would
     // give another serial than Windows does.
-    if (!joliet && !complete)
+    if (!set.joliet && !set.complete)
         return std::nullopt;
-    const std::optional<Sector>& chosen = joliet ? joliet : primary;
+    const std::optional<Sector>& chosen = set.joliet ? set.joliet : set.primary;
     if (!chosen)
         return std::nullopt;
     MediumVolume volume;
     volume.kind = FileSystemKind::Iso9660;
     volume.serial = laneSumSerial(*chosen, LaneOrder::FirstHigh);
     const std::uint8_t* id = chosen->data() + kVolumeIdOffset;
-    volume.label = joliet ? labelFromUcs2BigEndian(id, kVolumeIdLength / 2) : labelFromCp1251(id, kVolumeIdLength);
+    volume.label = set.joliet ? labelFromUcs2BigEndian(id, kVolumeIdLength / 2) : labelFromCp1251(id, kVolumeIdLength);
     return volume;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 namespace verolith::platform {
 namespace {
@@ -65,8 +66,17 @@ MediumVolumeResult readMediumVolume(const std::filesystem::path& deviceOrImage)
         return result;
     }
     MediumBlocks medium(fd, size->bytes);
-    for (auto reader : {readUdfVolume, readIsoVolume, readFatVolume}) {
-        result.volume = reader(medium);
+    // Sectors from 16 on are read once for both disc formats.
+    const VolumeArea area = readVolumeArea(medium);
+    auto udf = [&]() -> std::optional<MediumVolume> {
+        auto sequence = readUdfSequence(medium, area);
+        return sequence ? udfVolume(medium, *sequence) : std::nullopt;
+    };
+    auto iso = [&] { return isoVolume(isoDescriptors(area)); };
+    auto fat = [&] { return readFatVolume(medium); };
+    using Reader = std::function<std::optional<MediumVolume>()>;
+    for (const Reader& reader : {Reader(udf), Reader(iso), Reader(fat)}) {
+        result.volume = reader();
         if (result.volume)
             break;
         // A drive that fails its reads is not a medium of an unknown format.

@@ -12,8 +12,7 @@
 namespace verolith::platform {
 namespace {
 
-constexpr std::int64_t kFirstVolumeStructure = 16;
-constexpr std::int64_t kMaxVolumeStructures = 16;
+constexpr std::size_t kMaxVolumeStructures = 16;
 constexpr std::int64_t kMaxSequenceLength = 64;
 constexpr std::int64_t kMaxFileSetSearch = 256;
 
@@ -27,24 +26,6 @@ enum Tag : std::uint16_t {
 };
 
 bool hasTag(const Sector& s, std::uint16_t id, std::int64_t sector) { return hasUdfTag(s.data(), id, sector); }
-
-bool hasExtendedArea(const MediumBlocks& medium)
-{
-    Sector s;
-    bool begun = false;
-    for (std::int64_t i = 0; i < kMaxVolumeStructures; ++i) {
-        if (!medium.readSector(kFirstVolumeStructure + i, s))
-            return false;
-        const char* id = reinterpret_cast<const char*>(s.data() + 1);
-        if (std::memcmp(id, "BEA01", 5) == 0)
-            begun = true;
-        else if (begun && (std::memcmp(id, "NSR02", 5) == 0 || std::memcmp(id, "NSR03", 5) == 0))
-            return true;
-        else if (std::memcmp(id, "TEA01", 5) == 0)
-            return false;
-    }
-    return false;
-}
 
 // The anchor is at sector 256, else at the last sector or 256 before it, else at 512.
 std::optional<Sector> findAnchor(const MediumBlocks& medium)
@@ -80,48 +61,20 @@ std::string dstringLabel(const std::uint8_t* field, std::size_t length)
 
 namespace {
 
-struct VolumeSequence {
-    std::optional<std::string> label;
-    std::optional<std::uint32_t> fileSetBlock; // within the partition
-    std::optional<std::int64_t> partitionStart;
-    std::int64_t partitionLength = 0;
-};
-
-VolumeSequence readSequence(const MediumBlocks& medium, const Sector& anchor)
+// Where the logical volume says, else the first one at the first partition's start;
+// tags of a partition's descriptors carry the block number within the partition.
+std::optional<Sector> findFileSet(const MediumBlocks& medium, const UdfSequence& sequence)
 {
-    VolumeSequence found;
-    const std::int64_t start = le32(anchor.data() + 20);
-    const std::int64_t length = std::min<std::int64_t>(le32(anchor.data() + 16) / kSectorSize, kMaxSequenceLength);
-    Sector s;
-    for (std::int64_t at = start; at < start + length; ++at) {
-        if (!medium.readSector(at, s) || hasTag(s, kTerminating, at))
-            break;
-        if (hasTag(s, kPrimaryVolume, at) && !found.label)
-            found.label = dstringLabel(s.data() + 24, 32);
-        else if (hasTag(s, kLogicalVolume, at) && !found.fileSetBlock)
-            found.fileSetBlock = le32(s.data() + 248 + 4); // long_ad: length, then block
-        else if (hasTag(s, kPartition, at) && !found.partitionStart) {
-            found.partitionStart = le32(s.data() + 188);
-            found.partitionLength = le32(s.data() + 192);
-        }
-    }
-    return found;
-}
-
-// Where the logical volume says, else the first one at the partition's start; tags of
-// a partition's descriptors carry the block number within the partition.
-std::optional<Sector> findFileSet(const MediumBlocks& medium, const VolumeSequence& sequence)
-{
-    if (!sequence.partitionStart)
+    if (sequence.partitions.empty())
         return std::nullopt;
-    const std::int64_t start = *sequence.partitionStart;
+    const std::int64_t start = sequence.partitions.front().start;
     Sector s;
-    if (sequence.fileSetBlock) {
-        const std::int64_t block = *sequence.fileSetBlock;
+    if (sequence.logicalVolume) {
+        const std::int64_t block = le32(sequence.logicalVolume->data() + 248 + 4); // long_ad: length, then block
         if (medium.readSector(start + block, s) && hasTag(s, kFileSet, block))
             return s;
     }
-    const std::int64_t search = std::min(sequence.partitionLength, kMaxFileSetSearch);
+    const std::int64_t search = std::min(sequence.partitions.front().length, kMaxFileSetSearch);
     for (std::int64_t block = 0; block < search; ++block)
         if (medium.readSector(start + block, s) && hasTag(s, kFileSet, block))
             return s;
@@ -141,14 +94,50 @@ bool hasUdfTag(const std::uint8_t* descriptor, std::uint16_t id, std::int64_t lo
     return sum == descriptor[4] && (location < 0 || le32(descriptor + 12) == static_cast<std::uint32_t>(location));
 }
 
-std::optional<MediumVolume> readUdfVolume(const MediumBlocks& medium)
+std::optional<bool> udfExtendedArea(const std::vector<Sector>& fromSector16)
 {
-    if (!hasExtendedArea(medium))
+    bool begun = false;
+    for (std::size_t i = 0; i < kMaxVolumeStructures; ++i) {
+        if (i == fromSector16.size())
+            return std::nullopt;
+        const char* id = reinterpret_cast<const char*>(fromSector16[i].data() + 1);
+        if (std::memcmp(id, "BEA01", 5) == 0)
+            begun = true;
+        else if (begun && (std::memcmp(id, "NSR02", 5) == 0 || std::memcmp(id, "NSR03", 5) == 0))
+            return true;
+        else if (std::memcmp(id, "TEA01", 5) == 0)
+            return false;
+    }
+    return false;
+}
+
+std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const VolumeArea& area)
+{
+    // Sectors the area could not read end it: no extended area then.
+    if (!udfExtendedArea(area.sectors).value_or(false))
         return std::nullopt;
     auto anchor = findAnchor(medium);
     if (!anchor)
         return std::nullopt;
-    VolumeSequence sequence = readSequence(medium, *anchor);
+    UdfSequence found;
+    const std::int64_t start = le32(anchor->data() + 20);
+    const std::int64_t length = std::min<std::int64_t>(le32(anchor->data() + 16) / kSectorSize, kMaxSequenceLength);
+    Sector s;
+    for (std::int64_t at = start; at < start + length; ++at) {
+        if (!medium.readSector(at, s) || hasTag(s, kTerminating, at))
+            break;
+        if (hasTag(s, kPrimaryVolume, at) && !found.label)
+            found.label = dstringLabel(s.data() + 24, 32);
+        else if (hasTag(s, kLogicalVolume, at) && !found.logicalVolume)
+            found.logicalVolume = s;
+        else if (hasTag(s, kPartition, at))
+            found.partitions.push_back({le16(s.data() + 22), le32(s.data() + 188), le32(s.data() + 192)});
+    }
+    return found;
+}
+
+std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSequence& sequence)
+{
     auto fileSet = findFileSet(medium, sequence);
     if (!fileSet)
         return std::nullopt;

@@ -23,6 +23,8 @@ struct FolderReadAhead::OpenFolder {
 struct FolderReadAhead::Node {
     enum class State { Waiting, Reading, Read } state = State::Waiting;
     Folder folder;
+    std::uint64_t startedAfter = 0; // how often the medium had come back when its read began
+    bool errorKept = false;         // the medium error the walk is to ask about
 };
 
 FolderReadAhead::FolderReadAhead(FolderSource& source, const std::string& root, unsigned helpers,
@@ -75,9 +77,45 @@ void FolderReadAhead::insertSubfolders(Folder& folder, std::list<Node>::iterator
     folder.self.reset();
 }
 
-void FolderReadAhead::finishRead(std::list<Node>::iterator node)
+namespace {
+
+bool hasMediumError(const FolderReadAhead::Folder& folder)
+{
+    return isMediumError(folder.openError) || isMediumError(folder.readError);
+}
+
+} // namespace
+
+void FolderReadAhead::putBack(Node& node)
+{
+    node.folder.entries.clear();
+    node.folder.openError = node.folder.readError = 0;
+    node.folder.vanished = 0;
+    node.state = Node::State::Waiting;
+}
+
+void FolderReadAhead::finishRead(std::list<Node>::iterator node, bool byWalk)
 {
     Folder& folder = node->folder;
+    const bool mediumError = hasMediumError(folder);
+    if (byWalk && node == order_.begin()) {
+        // The folder the walk takes next: the walk asks about its error itself. Reading
+        // ahead resumes only after an answer (repeat()).
+        mediumFailed_ = mediumFailed_ || mediumError;
+    } else if (mediumError || mediumFailed_) {
+        // A failure begun before the user's last answer was covered by it.
+        const bool answered = node->startedAfter != mediumBacks_;
+        if (mediumError && !answered && !mediumFailed_ && !errorKept_) {
+            mediumFailed_ = errorKept_ = node->errorKept = true; // the walk asks about this one
+        } else {
+            // Read while the medium may have been away: read again once the walk is past
+            // the error, and read nothing ahead meanwhile.
+            mediumFailed_ = mediumFailed_ || (mediumError && !answered);
+            putBack(*node);
+            changed_.notify_all();
+            return;
+        }
+    }
     node->state = Node::State::Read;
     entriesAhead_ += folder.entries.size();
     if (!isMediumError(folder.openError))
@@ -87,9 +125,23 @@ void FolderReadAhead::finishRead(std::list<Node>::iterator node)
     changed_.notify_all();
 }
 
+void FolderReadAhead::mediumBack()
+{
+    ++mediumBacks_;
+    mediumFailed_ = false;
+    if (errorKept_)
+        for (Node& node : order_)
+            if (node.errorKept) {
+                node.errorKept = false;
+                putBack(node);
+            }
+    errorKept_ = false;
+    changed_.notify_all();
+}
+
 std::list<FolderReadAhead::Node>::iterator FolderReadAhead::nextToRead()
 {
-    if (entriesAhead_ >= kEntriesAhead || cancel_.load(std::memory_order_relaxed))
+    if (mediumFailed_ || entriesAhead_ >= kEntriesAhead || cancel_.load(std::memory_order_relaxed))
         return order_.end();
     std::size_t looked = 0;
     for (auto it = order_.begin(); it != order_.end() && looked < kFoldersAhead; ++it, ++looked)
@@ -98,13 +150,14 @@ std::list<FolderReadAhead::Node>::iterator FolderReadAhead::nextToRead()
     return order_.end();
 }
 
-void FolderReadAhead::readNode(std::unique_lock<std::mutex>& lock, std::list<Node>::iterator node)
+void FolderReadAhead::readNode(std::unique_lock<std::mutex>& lock, std::list<Node>::iterator node, bool byWalk)
 {
     node->state = Node::State::Reading;
+    node->startedAfter = mediumBacks_;
     lock.unlock();
     readFolder(node->folder);
     lock.lock();
-    finishRead(node);
+    finishRead(node, byWalk);
 }
 
 void FolderReadAhead::help()
@@ -115,7 +168,7 @@ void FolderReadAhead::help()
         if (node == order_.end())
             changed_.wait(lock);
         else
-            readNode(lock, node);
+            readNode(lock, node, false);
     }
 }
 
@@ -127,6 +180,8 @@ FolderReadAhead::Folder FolderReadAhead::next()
         if (front->state == Node::State::Read) {
             Folder folder = std::move(front->folder);
             entriesAhead_ -= folder.entries.size();
+            if (front->errorKept)
+                errorKept_ = false;
             order_.pop_front();
             changed_.notify_all();
             return folder;
@@ -137,11 +192,18 @@ FolderReadAhead::Folder FolderReadAhead::next()
         if (node == order_.end())
             changed_.wait(lock);
         else
-            readNode(lock, node);
+            readNode(lock, node, true);
     }
 }
 
-void FolderReadAhead::repeat(Folder& folder) { readFolder(folder); }
+void FolderReadAhead::repeat(Folder& folder)
+{
+    readFolder(folder);
+    if (hasMediumError(folder))
+        return;
+    std::lock_guard lock(mutex_);
+    mediumBack();
+}
 
 void FolderReadAhead::descend(Folder& folder)
 {

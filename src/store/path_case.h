@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace verolith::store {
@@ -13,5 +14,19 @@ namespace verolith::store {
 // so the choice does not depend on the directory's order). Nothing when none exists.
 [[nodiscard]] std::optional<std::filesystem::path> findEntryIgnoringCase(const std::filesystem::path& folder,
                                                                          std::string_view name);
+
+// The same choice among names offered one by one (a disc image's folder): the wanted
+// name as spelt, else the first in byte order equal to it with A to Z folded.
+class NameIgnoringCase {
+public:
+    explicit NameIgnoringCase(std::string_view wanted) : wanted_(wanted) {}
+    void offer(std::string_view name);
+    const std::optional<std::string>& chosen() const { return chosen_; }
+
+private:
+    std::string wanted_;
+    std::optional<std::string> chosen_;
+    bool exact_ = false;
+};
 
 } // namespace verolith::store

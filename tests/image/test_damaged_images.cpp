@@ -3,6 +3,7 @@
 
 #include "image_fixture.h"
 
+#include "extract/description_log.h"
 #include "image/image_copy.h"
 #include "store/indexed_container.h"
 
@@ -51,6 +52,7 @@ TEST(DamagedImages, ScanToAnEndListingWhatCanBeRead)
         const char* what;
         std::function<void(std::string&)> damage;
         std::function<void(const std::string& listing)> check;
+        const char* unreadable = nullptr; // below the image's path: a folder the log names
     };
     const Case cases[] = {
         {"a folder whose directory is the root's",
@@ -60,12 +62,26 @@ TEST(DamagedImages, ScanToAnEndListingWhatCanBeRead)
              EXPECT_NE(listing.find("1\\LOOPDIR*"), std::string::npos);
              EXPECT_EQ(listing.find("2\\"), std::string::npos);
              EXPECT_EQ(listing.find("X.TXT"), std::string::npos);
-         }},
+         },
+         "/LOOPDIR"},
         {"a 4 GiB file in a small image",
          [](std::string& image) { putBoth32(image, recordOf(image, "README.TXT;1") + 10, 0xFFFFFFFFu); },
          [](const std::string& listing) { EXPECT_NE(listing.find("README.TXT*4294967295*"), std::string::npos); }},
-        {"cut inside the directories", [](std::string& image) { image.resize(19 * 2048); },
-         [](const std::string& listing) { EXPECT_EQ(listing.substr(0, 9), "0\\disc.is"); }},
+        // The root's directory lies at sector 23, LOOPDIR's at 24.
+        {"cut before the root's directory", [](std::string& image) { image.resize(19 * 2048); },
+         [](const std::string& listing) {
+             // The root line alone, and the root said to be unreadable (below).
+             EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 1) << listing;
+             EXPECT_EQ(listing.substr(0, 9), "0\\disc.is");
+         },
+         ""},
+        {"cut before a folder's directory", [](std::string& image) { image.resize(24 * 2048); },
+         [](const std::string& listing) {
+             EXPECT_NE(listing.find("README.TXT*5000*"), std::string::npos);
+             EXPECT_NE(listing.find("1\\LOOPDIR*"), std::string::npos);
+             EXPECT_EQ(listing.find("X.TXT"), std::string::npos);
+         },
+         "/LOOPDIR"},
         {"cut inside the files' data", [](std::string& image) { image.resize(image.size() - 3 * 2048); },
          [](const std::string& listing) { EXPECT_NE(listing.find("README.TXT*"), std::string::npos); }},
     };
@@ -87,6 +103,14 @@ TEST(DamagedImages, ScanToAnEndListingWhatCanBeRead)
         ASSERT_TRUE(id);
         const std::string listing = catalogue.listing(*id);
         c.check(listing);
+        // A folder the image holds only in part is named in the program's log.
+        const std::string log = testsupport::readBytes(catalogue.home() / extract::kDescriptionLogName);
+        if (c.unreadable) {
+            EXPECT_NE(log.find("Не удалось прочитать папку " + image.native() + c.unreadable + "\n"), std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(log.find("Не удалось прочитать папку"), std::string::npos) << log;
+        }
         // The description of the damaged file holds no more than the image had.
         const store::TCDInfo& disk = *store::findDiskById(catalogue.list, *id);
         std::string text;
@@ -108,6 +132,25 @@ TEST(DamagedImages, ImagesWithoutADiscFileSystemAreRefused)
     prepared = image::prepareImageScan(dir / "missing.iso", {dir.path(), dir.path()}, {});
     EXPECT_EQ(prepared.error.code, image::ImageErrorCode::Unreadable);
     EXPECT_EQ(prepared.error.systemError, ENOENT);
+
+    // Cut inside its descriptor set, before the terminator: no volume can be told, and
+    // the catalogue is left as it was.
+    ImageCatalogue catalogue;
+    makeFile(catalogue.tree() / "readme.txt", 50);
+    const fs::path iso = catalogue.dir / "disc.iso";
+    if (!makeGenisoImage(catalogue.tree(), iso, {})) {
+        MISSING_TOOL("genisoimage");
+    }
+    std::string bytes = testsupport::readBytes(iso);
+    bytes.resize(17 * 2048);
+    testsupport::writeBytes(iso, bytes);
+    EXPECT_EQ(image::prepareImageScan(iso, {catalogue.home(), catalogue.data()}, {}).error.code,
+              image::ImageErrorCode::UnknownFormat);
+    const auto before = catalogue.list.disks.size();
+    EXPECT_FALSE(catalogue.scanImage(iso));
+    EXPECT_EQ(catalogue.list.disks.size(), before);
+    for (const auto& entry : fs::directory_iterator(catalogue.data()))
+        EXPECT_FALSE(entry.is_directory()) << entry.path();
 }
 
 // A folder whose directory is its parent's is copied once, and the copy ends.

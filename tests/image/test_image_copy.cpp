@@ -24,6 +24,22 @@ std::map<std::string, std::string> treeOf(const fs::path& folder)
     return entries;
 }
 
+// The image's own tree, counting the reads of each folder.
+class CountingTree : public image::ImageTree {
+public:
+    explicit CountingTree(const image::ImageTree& tree) : tree_(tree) {}
+    const image::ImageEntry& root() const override { return tree_.root(); }
+    int readFolder(const image::ImageEntry& folder, std::vector<image::ImageEntry>& entries) const override
+    {
+        ++reads[folder.folderId];
+        return tree_.readFolder(folder, entries);
+    }
+    mutable std::map<std::int64_t, int> reads;
+
+private:
+    const image::ImageTree& tree_;
+};
+
 } // namespace
 
 TEST(ImageCopy, CopiesFilesAndFoldersAsTheImageHoldsThem)
@@ -64,6 +80,36 @@ TEST(ImageCopy, CopiesFilesAndFoldersAsTheImageHoldsThem)
     const auto root = image::findImageEntry(*opened.image, iso, iso, error);
     ASSERT_TRUE(root);
     EXPECT_TRUE(root->isFolder);
+}
+
+TEST(ImageCopy, EachFolderIsReadOnce)
+{
+    ImageCatalogue catalogue;
+    fs::create_directories(catalogue.tree() / "top" / "a" / "deep");
+    fs::create_directories(catalogue.tree() / "top" / "b");
+    testsupport::writeBytes(catalogue.tree() / "top" / "a" / "x.txt", "x");
+    testsupport::writeBytes(catalogue.tree() / "top" / "a" / "deep" / "y.txt", "y");
+    testsupport::writeBytes(catalogue.tree() / "top" / "b" / "z.txt", "z");
+    const fs::path iso = catalogue.dir / "disc.iso";
+    if (!makeGenisoImage(catalogue.tree(), iso, {"-R"})) {
+        MISSING_TOOL("genisoimage");
+    }
+    const image::DiscImageResult opened = image::openDiscImage(iso);
+    ASSERT_TRUE(opened.image);
+    auto counting = std::make_unique<CountingTree>(opened.image->tree());
+    const CountingTree& tree = *counting;
+    const auto image = std::make_shared<const image::DiscImage>(posix::UniqueFd(::dup(opened.image->blocks().fd())),
+                                                                opened.image->blocks(), opened.image->volume(),
+                                                                opened.image->volumeSize(), std::move(counting));
+
+    const fs::path out = catalogue.dir / "out";
+    const posix::CopyResult result = image::copyImageItems(image, iso, {{iso / "top", {"top"}}}, out, {});
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(treeOf(out / "top"), treeOf(catalogue.tree() / "top"));
+    // The root, where "top" is looked up, and the five folders copied.
+    EXPECT_EQ(tree.reads.size(), 5u);
+    for (const auto& [folder, reads] : tree.reads)
+        EXPECT_EQ(reads, 1) << "folder at " << folder;
 }
 
 TEST(ImageCopy, TheRememberedImageMustStillHoldTheDisc)

@@ -164,28 +164,45 @@ TEST(ImageScan, ReadersAndArchiveListingReadFilesInsideTheImage)
     EXPECT_EQ(text, "Disc of the month\r\n");
 }
 
+// Names are matched as on a mounted disc of the same tree: letters A to Z in any case,
+// other letters as spelt.
 TEST(ImageScan, TheDiscIconIsTheOneItsAutorunNamesInTheImage)
 {
-    ImageCatalogue c;
-    testsupport::FixtureIcon small{16, 8, testsupport::iconImage(16, 8, 's'), 1};
-    testsupport::FixtureIcon large{32, 8, testsupport::iconImage(32, 8, 'l'), 2};
-    makeFile(c.tree() / "Setup" / "Disc.ico", 0);
-    testsupport::writeBytes(c.tree() / "Setup" / "Disc.ico", testsupport::iconFile({small, large}));
-    testsupport::writeBytes(c.tree() / "AUTORUN.INF", "[autorun]\r\nopen=setup.exe\r\nicon=setup\\disc.ico\r\n");
-    const fs::path image = c.dir / "disc.iso";
-    if (!testsupport::makeIsoImage(c.tree(), image, "ICONS", true))
-        MISSING_TOOL("xorriso");
+    struct Case {
+        const char* what;
+        const char* folder;
+        std::string autorun; // Windows-1251
+        bool found;
+    };
+    const Case cases[] = {
+        {"Latin letters in another case", "Setup", "[autorun]\r\nopen=setup.exe\r\nicon=setup\\disc.ico\r\n", true},
+        {"Cyrillic letters in another case", "Значки", "[autorun]\r\nicon=\xE7\xED\xE0\xF7\xEA\xE8\\disc.ico\r\n",
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ImageCatalogue c;
+        testsupport::FixtureIcon small{16, 8, testsupport::iconImage(16, 8, 's'), 1};
+        testsupport::FixtureIcon large{32, 8, testsupport::iconImage(32, 8, 'l'), 2};
+        makeFile(c.tree() / k.folder / "Disc.ico", 0);
+        testsupport::writeBytes(c.tree() / k.folder / "Disc.ico", testsupport::iconFile({small, large}));
+        testsupport::writeBytes(c.tree() / "AUTORUN.INF", k.autorun);
+        const fs::path image = c.dir / "disc.iso";
+        if (!testsupport::makeIsoImage(c.tree(), image, "ICONS", true))
+            MISSING_TOOL("xorriso");
 
-    auto id = c.scanImage(image);
-    ASSERT_TRUE(id);
-    // The icons a mounted disc of the same tree gives, read from the image instead.
-    const extract::IconPair expected = extract::getAutorunIcons(c.tree());
-    ASSERT_FALSE(expected.large.empty());
-    std::string icon;
-    ASSERT_TRUE(store::readNamedEntry(c.data() / "disks.fld", "CD" + *id + ".ico", icon));
-    EXPECT_EQ(icon, expected.large);
-    ASSERT_TRUE(store::readNamedEntry(c.data() / "disks.fld", "CD" + *id + "B.ico", icon));
-    EXPECT_EQ(icon, expected.small);
+        auto id = c.scanImage(image);
+        ASSERT_TRUE(id);
+        // The icons a mounted disc of the same tree gives, read from the image instead.
+        const extract::IconPair expected = extract::getAutorunIcons(c.tree());
+        EXPECT_EQ(expected.large.empty(), !k.found);
+        std::string icon;
+        static_cast<void>(store::readNamedEntry(c.data() / "disks.fld", "CD" + *id + ".ico", icon));
+        EXPECT_EQ(icon, expected.large);
+        icon.clear();
+        static_cast<void>(store::readNamedEntry(c.data() / "disks.fld", "CD" + *id + "B.ico", icon));
+        EXPECT_EQ(icon, expected.small);
+    }
 }
 
 TEST(ImageScan, ComparesWithTheLoopMountedImageWhenThatCanBeHad)

@@ -45,6 +45,38 @@ private:
     std::atomic<int> failuresLeft_;
 };
 
+// The tree of FaultySource, whose disc is pulled at the `pulledAt`-th call (opens and
+// reads counted together): every call fails with ENOMEDIUM until the disc is put back.
+class PulledDiscSource : public FaultySource {
+public:
+    explicit PulledDiscSource(int pulledAt) : FaultySource("", 0, 0), pulledAt_(pulledAt) {}
+    int openFolder(int parentFd, const std::string& name, bool isRoot) override
+    {
+        return discOut() ? -ENOMEDIUM : FaultySource::openFolder(parentFd, name, isRoot);
+    }
+    int readFolder(int fd, std::vector<scan::FolderEntry>& entries, std::int64_t& vanished) override
+    {
+        if (!discOut())
+            return FaultySource::readFolder(fd, entries, vanished);
+        entries.clear();
+        return ENOMEDIUM;
+    }
+    void putBack() { back_ = true; }
+    std::atomic<int> failedCalls{0};
+
+private:
+    bool discOut()
+    {
+        if (back_ || calls_.fetch_add(1) + 1 < pulledAt_)
+            return false;
+        ++failedCalls;
+        return true;
+    }
+    const int pulledAt_;
+    std::atomic<int> calls_{0};
+    std::atomic<bool> back_{false};
+};
+
 class CountingQuestions : public scan::ScanQuestions {
 public:
     explicit CountingQuestions(scan::StopAnswer answer) : answer_(answer) {}
@@ -94,11 +126,9 @@ constexpr const char* kDiskFiles[] = {"Files.Lst", "descr.fld", "descr.idx", "ic
                                       "ico.idx",   "hash.fld",  "hash.idx"};
 
 // Every scan reads every file unless `fastRescan` lets a rescan keep the earlier disk's.
-Result scanWith(Catalogue& c, unsigned threads, const std::string& medium, int error, int failures,
-                scan::StopAnswer answer, bool fastRescan = false)
+Result scanWith(Catalogue& c, unsigned threads, scan::FolderSource& source, CountingQuestions& questions,
+                bool fastRescan = false)
 {
-    FaultySource source(medium, error, failures);
-    CountingQuestions questions(answer);
     scan::ScanServices services = scan::standardScanServices(questions);
     services.source = &source;
     store::Settings settings = Catalogue::defaultSettings();
@@ -124,6 +154,14 @@ Result scanWith(Catalogue& c, unsigned threads, const std::string& medium, int e
     for (const std::string& folder : info.unreadableFolders())
         r.unreadableFolders.push_back(fs::relative(folder, c.tree()).native());
     return r;
+}
+
+Result scanWith(Catalogue& c, unsigned threads, const std::string& medium, int error, int failures,
+                scan::StopAnswer answer, bool fastRescan = false)
+{
+    FaultySource source(medium, error, failures);
+    CountingQuestions questions(answer);
+    return scanWith(c, threads, source, questions, fastRescan);
 }
 
 } // namespace
@@ -175,6 +213,43 @@ TEST(ParallelScan, SeveralThreadsWriteWhatOneThreadWrites)
             EXPECT_EQ(r.descrCount, expected.descrCount);
             EXPECT_EQ(r.unreadable, expected.unreadable);
             EXPECT_EQ(r.unreadableFolders, expected.unreadableFolders);
+        }
+    }
+}
+
+// Helpers reading ahead when the disc is pulled must neither go on failing nor leave a
+// question per folder for the walk: one question, then the rest is read afresh.
+TEST(ParallelScan, APulledDiscIsAskedForOnceAndThenReadWhole)
+{
+    Catalogue c;
+    makeTree(c.tree());
+    const Result whole = scanWith(c, 1, "", 0, 0, scan::StopAnswer::GoOn);
+    class PuttingBack : public CountingQuestions {
+    public:
+        explicit PuttingBack(PulledDiscSource& source) : CountingQuestions(scan::StopAnswer::GoOn), source_(source) {}
+        scan::StopAnswer askInsertDisk(const scan::InsertDiskQuestion& question) override
+        {
+            source_.putBack();
+            return CountingQuestions::askInsertDisk(question);
+        }
+
+    private:
+        PulledDiscSource& source_;
+    };
+    for (int pulledAt : {1, 4, 25, 60}) {
+        for (unsigned threads : {1u, 2u, 4u}) {
+            SCOPED_TRACE(testing::Message() << "pulled at call " << pulledAt << ", threads " << threads);
+            PulledDiscSource source(pulledAt);
+            PuttingBack questions(source);
+            const Result r = scanWith(c, threads, source, questions);
+            EXPECT_EQ(r.result, scan::ScanResult::Stored);
+            EXPECT_EQ(r.asked, 1);
+            // Reads already under way may fail, and the walk's own; nothing started after.
+            EXPECT_LE(source.failedCalls, static_cast<int>(threads) + 1);
+            for (size_t i = 0; i < r.files.size(); ++i)
+                EXPECT_TRUE(r.files[i] == whole.files[i]) << kDiskFiles[i] << " differs";
+            EXPECT_EQ(r.fileCounter, whole.fileCounter);
+            EXPECT_EQ(r.unreadableFolders, whole.unreadableFolders);
         }
     }
 }
