@@ -8,9 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build-bench-index
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEROLITH_BENCH=ON -DVEROLITH_TESTS=OFF \
-  -DVEROLITH_GUI=OFF -DVEROLITH_FUZZ=OFF -DVEROLITH_SANITIZE= >/dev/null
-cmake --build "$build" --target index_bench verolith-cli -j2 >/dev/null
+# shellcheck source=bench/release_build.sh
+source bench/release_build.sh
+release_build "$build" OFF index_bench verolith-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cli="$build/bin/verolith-cli"
