@@ -88,6 +88,8 @@ bool hasMediumError(const FolderReadAhead::Folder& folder)
 
 void FolderReadAhead::putBack(Node& node)
 {
+    if (node.state == Node::State::Read)
+        entriesAhead_ -= node.folder.entries.size();
     node.folder.entries.clear();
     node.folder.openError = node.folder.readError = 0;
     node.folder.vanished = 0;
@@ -212,6 +214,12 @@ void FolderReadAhead::descend(Folder& folder)
     if (folder.openError == 0)
         insertSubfolders(folder, order_.begin());
     changed_.notify_all();
+}
+
+std::size_t FolderReadAhead::entriesAhead() const
+{
+    std::lock_guard lock(mutex_);
+    return entriesAhead_;
 }
 
 } // namespace verolith::scan

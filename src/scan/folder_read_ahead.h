@@ -67,6 +67,8 @@ public:
     void repeat(Folder& folder);
     // Its subfolders are the next folders taken.
     void descend(Folder& folder);
+    // Entries read and not yet taken: what holds the helpers back near kEntriesAhead.
+    std::size_t entriesAhead() const;
 
 private:
     void help();
@@ -81,8 +83,9 @@ private:
     // is the error the walk is to ask about. A medium error of a read begun before the
     // user's last answer is put back too: that answer covered it. Lock held.
     void finishRead(std::list<Node>::iterator node, bool byWalk);
-    // Back to waiting, unread, its descriptors kept. Lock held.
-    static void putBack(Node& node);
+    // Back to waiting, unread, its descriptors kept; what it held read no longer
+    // counts as read ahead. Lock held.
+    void putBack(Node& node);
     // The medium answers again: the error a helper kept, from before, is read again.
     // Lock held.
     void mediumBack();
@@ -92,7 +95,7 @@ private:
 
     FolderSource& source_;
     const std::atomic<bool>& cancel_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::list<Node> order_;        // folders not yet taken, in walk order
     std::size_t entriesAhead_ = 0; // held by folders read and not yet taken

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -150,4 +152,63 @@ TEST(FolderReadAhead, ASourceForOneThreadIsReadByTheWalkAlone)
     EXPECT_EQ(order, expectedOrder(20));
     EXPECT_EQ(source.threads, std::set<std::thread::id>{std::this_thread::get_id()});
     EXPECT_EQ(source.open, 0);
+}
+
+// A helper's read that fails with a medium error after some entries is kept for the
+// walk to ask about; when the walk's own error is repeated first, the kept one is read
+// again. What the failed read held must then stop counting as read ahead, or each such
+// error leaves the count higher until reading ahead stops for good.
+TEST(FolderReadAhead, AKeptErrorReadAgainNoLongerCountsAsReadAhead)
+{
+    // The root holds "a" and "b"; while the disc is out, reading either gives its files
+    // and then ENOMEDIUM. The first read of "a" ends only after one of "b" has, so that
+    // the error of "b" is kept while the walk fails on "a".
+    class PulledSource : public scan::FolderSource {
+    public:
+        bool readsFromTwoThreads() const override { return true; }
+        int openFolder(int, const std::string& name, bool) override { return name == "root" ? 3 : name == "a" ? 4 : 5; }
+        int readFolder(int fd, std::vector<FolderEntry>& entries, std::int64_t&) override
+        {
+            entries.clear();
+            if (fd == 3) {
+                entries = {{"a", true}, {"b", true}};
+                return 0;
+            }
+            std::unique_lock lock(mutex_);
+            if (fd == 4 && !aWaited_) {
+                aWaited_ = true;
+                bFailed_.wait_for(lock, std::chrono::seconds(10), [this] { return bRead_; });
+            }
+            entries = fd == 4 ? std::vector<FolderEntry>{{"x", false}, {"y", false}}
+                              : std::vector<FolderEntry>{{"p", false}, {"q", false}, {"r", false}};
+            if (back)
+                return 0;
+            if (fd == 5) {
+                bRead_ = true;
+                bFailed_.notify_all();
+            }
+            return ENOMEDIUM;
+        }
+        void closeFolder(int) override {}
+        std::atomic<bool> back{false};
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable bFailed_;
+        bool aWaited_ = false, bRead_ = false;
+    };
+    PulledSource source;
+    std::atomic<bool> cancel{false};
+    FolderReadAhead readAhead(source, "root", 1, cancel);
+    ASSERT_EQ(readAhead.next().entries.size(), 2u);
+    FolderReadAhead::Folder a = readAhead.next();
+    ASSERT_EQ(a.readError, ENOMEDIUM);
+    source.back = true;
+    readAhead.repeat(a);
+    ASSERT_EQ(a.readError, 0);
+    readAhead.descend(a);
+    FolderReadAhead::Folder b = readAhead.next();
+    EXPECT_EQ(b.readError, 0);
+    EXPECT_EQ(b.entries.size(), 3u);
+    EXPECT_EQ(readAhead.entriesAhead(), 0u);
 }
