@@ -59,9 +59,11 @@ DiscImageResult openDiscImage(const std::filesystem::path& path)
     // later) is known by the tree that follows it there. Each set of descriptors is
     // read once, for the volume and the tree alike.
     const platform::VolumeArea area = platform::readVolumeArea(blocks);
-    const std::optional<platform::UdfSequence> sequence = platform::readUdfSequence(blocks, area);
+    int readError = area.readError;
+    const std::optional<platform::UdfSequence> sequence = platform::readUdfSequence(blocks, area, readError);
     std::unique_ptr<UdfTree> udf = sequence ? UdfTree::open(blocks, *sequence) : nullptr;
-    std::optional<platform::MediumVolume> volume = sequence ? platform::udfVolume(blocks, *sequence) : std::nullopt;
+    std::optional<platform::MediumVolume> volume =
+        sequence ? platform::udfVolume(blocks, *sequence, readError) : std::nullopt;
     if (!volume && udf)
         volume = platform::MediumVolume{udf->label(), udf->serial(), platform::FileSystemKind::Udf};
     const platform::IsoDescriptors descriptors = platform::isoDescriptors(area);
@@ -77,8 +79,8 @@ DiscImageResult openDiscImage(const std::filesystem::path& path)
     else
         tree = std::move(iso);
     if (!volume || !tree) {
-        result.error = blocks.lastError() != 0 ? ImageError{ImageErrorCode::Unreadable, blocks.lastError()}
-                                               : ImageError{ImageErrorCode::UnknownFormat, 0};
+        result.error = readError != 0 ? ImageError{ImageErrorCode::Unreadable, readError}
+                                      : ImageError{ImageErrorCode::UnknownFormat, 0};
         return result;
     }
     result.image = std::make_shared<const DiscImage>(std::move(fd), blocks, std::move(*volume),

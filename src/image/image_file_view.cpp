@@ -47,8 +47,8 @@ posix::IoResult ImageFileView::readAt(std::int64_t offset, void* buffer, std::si
             const auto n = static_cast<std::size_t>(piece);
             if (!e.recorded)
                 std::memset(out + done, 0, n);
-            else if (!medium_.readData(e.offset + within, out + done, n))
-                return {done, medium_.lastError() != 0 ? medium_.lastError() : EIO};
+            else if (const platform::MediumRead read = medium_.readData(e.offset + within, out + done, n); !read)
+                return {done, read.error != 0 ? read.error : EIO};
             done += n;
             offset += piece;
         }

@@ -14,9 +14,8 @@ namespace verolith::image {
 
 class ImageFileView final : public posix::ByteView {
 public:
-    // `owner` keeps the image's descriptor open for as long as the view lives; the
-    // view reads through its own copy of `medium`, so views on several threads share
-    // nothing but the descriptor.
+    // `owner` keeps the image's descriptor, read through `medium`, open for as long as
+    // the view lives.
     ImageFileView(std::shared_ptr<const void> owner, const platform::MediumBlocks& medium,
                   std::vector<ImageExtent> extents, std::int64_t declaredSize);
 

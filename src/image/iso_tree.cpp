@@ -248,20 +248,18 @@ std::unique_ptr<IsoTree> IsoTree::open(const platform::MediumBlocks& medium, con
 int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entries) const
 {
     entries.clear();
-    // A copy of its own: readers on several threads each keep their last error.
-    const platform::MediumBlocks medium = medium_;
     if (folder.extents.empty())
         return EUCLEAN;
     const ImageExtent& directory = folder.extents.front();
     if (directory.offset < 0 || directory.offset % kSector != 0)
         return EUCLEAN;
     // No further than the image goes, whatever the record claims.
-    const std::int64_t end = std::min(directory.offset + directory.length, medium.dataSize());
+    const std::int64_t end = std::min(directory.offset + directory.length, medium_.dataSize());
     bool continuing = false; // the last entry's data goes on in the next record
     Sector s;
     for (std::int64_t at = directory.offset; at < end; at += kSector) {
-        if (!medium.readSector(at / kSector, s))
-            return medium.lastError() != 0 ? medium.lastError() : EUCLEAN;
+        if (const platform::MediumRead read = medium_.readSector(at / kSector, s); !read)
+            return read.error != 0 ? read.error : EUCLEAN;
         for (std::size_t pos = 0; pos < kSectorSize;) {
             if (s[pos] == 0)
                 break; // records never cross a sector: the rest is padding
@@ -275,7 +273,7 @@ int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             std::string name;
             RockRidge rr;
             if (names_ == IsoNames::RockRidge)
-                rr = readRockRidge(medium, *r, systemUseSkip_);
+                rr = readRockRidge(medium_, *r, systemUseSkip_);
             if (rr.relocated)
                 continue; // shown where its child link stands
             if (rr.named)
@@ -301,7 +299,7 @@ int IsoTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             e.modified = recordTime(r->p + 18);
             if (rr.childLink) {
                 e.isFolder = true;
-                e.extents.push_back({*rr.childLink, folderLength(medium, *rr.childLink)});
+                e.extents.push_back({*rr.childLink, folderLength(medium_, *rr.childLink)});
                 e.folderId = *rr.childLink;
             } else if (flags & kDirectoryFlag) {
                 e.isFolder = true;

@@ -104,12 +104,11 @@ std::optional<std::int64_t> UdfTree::blockOffset(std::uint16_t partition, std::u
     return std::nullopt;
 }
 
-std::optional<ImageEntry> UdfTree::readEntry(const platform::MediumBlocks& medium, std::uint16_t partition,
-                                             std::uint32_t block) const
+std::optional<ImageEntry> UdfTree::readEntry(std::uint16_t partition, std::uint32_t block) const
 {
     auto offset = blockOffset(partition, block);
     Sector s;
-    if (!offset || *offset % kSector != 0 || !medium.readSector(*offset / kSector, s))
+    if (!offset || *offset % kSector != 0 || !medium_.readSector(*offset / kSector, s))
         return std::nullopt;
     const bool extended = platform::hasUdfTag(s.data(), kExtendedFileEntry, block);
     if (!extended && !platform::hasUdfTag(s.data(), kFileEntry, block))
@@ -146,7 +145,7 @@ std::optional<ImageEntry> UdfTree::readEntry(const platform::MediumBlocks& mediu
                     break;
                 if (ref.type == 3) { // the descriptors go on in an allocation extent
                     auto next = blockOffset(ref.partition, ref.block);
-                    if (!next || *next % kSector != 0 || !medium.readSector(*next / kSector, current)
+                    if (!next || *next % kSector != 0 || !medium_.readSector(*next / kSector, current)
                         || !platform::hasUdfTag(current.data(), kAllocationExtent, ref.block))
                         return entry;
                     const std::uint32_t more = le32(current.data() + 20);
@@ -184,8 +183,6 @@ std::optional<ImageEntry> UdfTree::readEntry(const platform::MediumBlocks& mediu
 int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entries) const
 {
     entries.clear();
-    // A copy of its own: readers on several threads each keep their last error.
-    const platform::MediumBlocks medium = medium_;
     std::vector<std::uint8_t> data;
     const std::int64_t wanted = std::min(folder.size, kMaxDirectoryBytes);
     int cut = 0; // EUCLEAN when the directory runs past the image's end
@@ -198,13 +195,15 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
             data.resize(data.size() + static_cast<std::size_t>(n), 0);
             continue;
         }
-        if (e.offset < 0 || n > medium.dataSize() - e.offset) {
+        if (e.offset < 0 || n > medium_.dataSize() - e.offset) {
             cut = EUCLEAN; // past the image's end: what was read is listed, and the cut said
             break;
         }
         data.resize(data.size() + static_cast<std::size_t>(n));
-        if (!medium.readData(e.offset, data.data() + have, static_cast<std::size_t>(n)))
-            return medium.lastError() != 0 ? medium.lastError() : EUCLEAN;
+        if (const platform::MediumRead read =
+                medium_.readData(e.offset, data.data() + have, static_cast<std::size_t>(n));
+            !read)
+            return read.error != 0 ? read.error : EUCLEAN;
     }
     for (std::size_t pos = 0; pos + 38 <= data.size();) {
         const std::uint8_t* fid = data.data() + pos;
@@ -222,7 +221,7 @@ int UdfTree::readFolder(const ImageEntry& folder, std::vector<ImageEntry>& entri
         pos += total;
         if ((characteristics & (kDeletedFile | kParentFile)) || name.empty() || name == "." || name == "..")
             continue;
-        auto entry = readEntry(medium, partition, block);
+        auto entry = readEntry(partition, block);
         if (!entry)
             continue; // a damaged entry: the rest of the folder is still listed
         entry->name = name;
@@ -287,7 +286,7 @@ std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium, con
         std::uint16_t physical = 0;
         while (physical < maps.size() && !(maps[physical].type == 1 && maps[physical].number == maps[i].number))
             ++physical;
-        auto file = physical < maps.size() ? tree->readEntry(medium, physical, maps[i].metadataFile) : std::nullopt;
+        auto file = physical < maps.size() ? tree->readEntry(physical, maps[i].metadataFile) : std::nullopt;
         if (!file)
             return nullptr;
         tree->partitions_[i].extents = file->extents;
@@ -300,7 +299,7 @@ std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium, con
     if (!fileSet || *fileSet % kSector != 0 || !medium.readSector(*fileSet / kSector, s)
         || !platform::hasUdfTag(s.data(), kFileSet, fileSetBlock))
         return nullptr;
-    auto root = tree->readEntry(medium, le16(s.data() + 408), le32(s.data() + 404));
+    auto root = tree->readEntry(le16(s.data() + 408), le32(s.data() + 404));
     if (!root || !root->isFolder)
         return nullptr;
     tree->root_ = std::move(*root);

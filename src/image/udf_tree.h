@@ -37,8 +37,7 @@ public:
 private:
     std::optional<std::int64_t> blockOffset(std::uint16_t partition, std::uint32_t block) const;
     // The entry an ICB points at: a file or folder with its data's extents.
-    std::optional<ImageEntry> readEntry(const platform::MediumBlocks& medium, std::uint16_t partition,
-                                        std::uint32_t block) const;
+    std::optional<ImageEntry> readEntry(std::uint16_t partition, std::uint32_t block) const;
 
     platform::MediumBlocks medium_;
     std::vector<Partition> partitions_;

@@ -53,10 +53,10 @@ std::optional<std::uint32_t> clusterCount(const std::uint8_t* boot)
 
 } // namespace
 
-std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium)
+std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium, int& readError)
 {
     std::uint8_t boot[kBootSectorSize];
-    if (!medium.readAt(0, boot, sizeof boot))
+    if (!medium.readAt(0, boot, sizeof boot).succeeded(readError))
         return std::nullopt;
     auto clusters = clusterCount(boot);
     if (!clusters)

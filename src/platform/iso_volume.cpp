@@ -54,7 +54,8 @@ VolumeArea readVolumeArea(const MediumBlocks& medium)
     VolumeArea area;
     bool isoEnded = false;
     Sector s;
-    while (area.sectors.size() < kMaxDescriptors && medium.readSector(kFirstDescriptor + std::ssize(area.sectors), s)) {
+    while (area.sectors.size() < kMaxDescriptors
+           && medium.readSector(kFirstDescriptor + std::ssize(area.sectors), s).succeeded(area.readError)) {
         area.sectors.push_back(s);
         isoEnded = isoEnded || !isIsoDescriptor(s) || s[0] == kTerminator;
         if (isoEnded && udfExtendedArea(area.sectors))

@@ -22,50 +22,49 @@ std::string labelText(QString label)
 
 } // namespace
 
-bool MediumBlocks::readAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const
+MediumRead MediumBlocks::readAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const
 {
-    lastError_ = 0;
     if (offset < 0 || static_cast<std::int64_t>(n) > size_ - offset)
-        return false;
+        return {};
     std::size_t done = 0;
     while (done < n) {
         ssize_t got = ::pread(fd_, out + done, n - done, offset + static_cast<std::int64_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            lastError_ = got < 0 ? errno : EIO;
-            return false;
-        }
+        if (got <= 0)
+            return {false, got < 0 ? errno : EIO};
         done += static_cast<std::size_t>(got);
     }
-    return true;
+    return {true, 0};
 }
 
-bool MediumBlocks::readSector(std::int64_t sector, Sector& out) const
+MediumRead MediumBlocks::readSector(std::int64_t sector, Sector& out) const
 {
     if (sector < 0 || sector >= sectorCount())
-        return false;
+        return {};
     return readAt(sector * layout_.stride + layout_.dataOffset, out.data(), out.size());
 }
 
-bool MediumBlocks::readData(std::int64_t offset, std::uint8_t* out, std::size_t n) const
+MediumRead MediumBlocks::readData(std::int64_t offset, std::uint8_t* out, std::size_t n) const
 {
     constexpr auto sectorSize = static_cast<std::int64_t>(kSectorSize);
     if (offset < 0 || static_cast<std::int64_t>(n) > dataSize() - offset)
-        return false;
+        return {};
     if (layout_.stride == sectorSize && layout_.dataOffset == 0)
         return readAt(offset, out, n);
     while (n > 0) {
         const std::int64_t within = offset % sectorSize;
         const std::size_t piece =
             static_cast<std::size_t>(std::min<std::int64_t>(sectorSize - within, static_cast<std::int64_t>(n)));
-        if (!readAt(offset / sectorSize * layout_.stride + layout_.dataOffset + within, out, piece))
-            return false;
+        if (const MediumRead read =
+                readAt(offset / sectorSize * layout_.stride + layout_.dataOffset + within, out, piece);
+            !read)
+            return read;
         out += piece;
         offset += static_cast<std::int64_t>(piece);
         n -= piece;
     }
-    return true;
+    return {true, 0};
 }
 
 std::uint32_t laneSumSerial(const Sector& descriptor, LaneOrder order)

@@ -21,6 +21,24 @@ struct SectorLayout {
     std::int64_t dataOffset = 0;
 };
 
+// How a read went: true when every byte came. Otherwise `error` is the errno of the
+// failed read, or 0 when the range runs past the medium's end. Each read reports its
+// own, so one MediumBlocks is read from any number of threads at once.
+struct MediumRead {
+    bool done = false;
+    int error = 0;
+    explicit operator bool() const { return done; }
+    // For code that reads on after a failure and, finding nothing, must tell a failing
+    // medium from one of an unknown format: whether it was done, the errno of a failed
+    // read kept in `failure`.
+    [[nodiscard]] bool succeeded(int& failure) const
+    {
+        if (error != 0)
+            failure = error;
+        return done;
+    }
+};
+
 class MediumBlocks {
 public:
     // `fd` stays owned by the caller.
@@ -32,20 +50,17 @@ public:
     std::int64_t sectorCount() const { return size_ / layout_.stride; }
     // The data bytes of all sectors, as a drive would read them.
     std::int64_t dataSize() const { return sectorCount() * static_cast<std::int64_t>(kSectorSize); }
-    // The whole sector, or false: beyond the end, or a failed read (lastError()).
-    [[nodiscard]] bool readSector(std::int64_t sector, Sector& out) const;
-    // Exactly n data bytes from the offset in the data space, across sectors, or false.
-    [[nodiscard]] bool readData(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
-    // Exactly n bytes at the offset in the file itself, or false.
-    [[nodiscard]] bool readAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
-    // errno of the last failed read; 0 when it only ran past the end.
-    int lastError() const { return lastError_; }
+    // The whole sector.
+    [[nodiscard]] MediumRead readSector(std::int64_t sector, Sector& out) const;
+    // Exactly n data bytes from the offset in the data space, across sectors.
+    [[nodiscard]] MediumRead readData(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
+    // Exactly n bytes at the offset in the file itself.
+    [[nodiscard]] MediumRead readAt(std::int64_t offset, std::uint8_t* out, std::size_t n) const;
 
 private:
     int fd_;
     std::int64_t size_;
     SectorLayout layout_;
-    mutable int lastError_ = 0;
 };
 
 // Little-endian fields of a sector, as ECMA-167 and FAT store them.

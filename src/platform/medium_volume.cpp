@@ -68,20 +68,21 @@ MediumVolumeResult readMediumVolume(const std::filesystem::path& deviceOrImage)
     MediumBlocks medium(fd, size->bytes);
     // Sectors from 16 on are read once for both disc formats.
     const VolumeArea area = readVolumeArea(medium);
+    int readError = area.readError;
     auto udf = [&]() -> std::optional<MediumVolume> {
-        auto sequence = readUdfSequence(medium, area);
-        return sequence ? udfVolume(medium, *sequence) : std::nullopt;
+        auto sequence = readUdfSequence(medium, area, readError);
+        return sequence ? udfVolume(medium, *sequence, readError) : std::nullopt;
     };
     auto iso = [&] { return isoVolume(isoDescriptors(area)); };
-    auto fat = [&] { return readFatVolume(medium); };
+    auto fat = [&] { return readFatVolume(medium, readError); };
     using Reader = std::function<std::optional<MediumVolume>()>;
     for (const Reader& reader : {Reader(udf), Reader(iso), Reader(fat)}) {
         result.volume = reader();
         if (result.volume)
             break;
         // A drive that fails its reads is not a medium of an unknown format.
-        if (medium.lastError() != 0) {
-            result.error = errorOf(MediumErrorCode::Unreadable, medium.lastError(), deviceOrImage);
+        if (readError != 0) {
+            result.error = errorOf(MediumErrorCode::Unreadable, readError, deviceOrImage);
             break;
         }
     }

@@ -28,12 +28,12 @@ enum Tag : std::uint16_t {
 bool hasTag(const Sector& s, std::uint16_t id, std::int64_t sector) { return hasUdfTag(s.data(), id, sector); }
 
 // The anchor is at sector 256, else at the last sector or 256 before it, else at 512.
-std::optional<Sector> findAnchor(const MediumBlocks& medium)
+std::optional<Sector> findAnchor(const MediumBlocks& medium, int& readError)
 {
     const std::int64_t last = medium.sectorCount() - 1;
     Sector s;
     for (std::int64_t at : {std::int64_t{256}, last, last - 256, std::int64_t{512}})
-        if (medium.readSector(at, s) && hasTag(s, kAnchor, at))
+        if (medium.readSector(at, s).succeeded(readError) && hasTag(s, kAnchor, at))
             return s;
     return std::nullopt;
 }
@@ -63,7 +63,7 @@ namespace {
 
 // Where the logical volume says, else the first one at the first partition's start;
 // tags of a partition's descriptors carry the block number within the partition.
-std::optional<Sector> findFileSet(const MediumBlocks& medium, const UdfSequence& sequence)
+std::optional<Sector> findFileSet(const MediumBlocks& medium, const UdfSequence& sequence, int& readError)
 {
     if (sequence.partitions.empty())
         return std::nullopt;
@@ -71,12 +71,12 @@ std::optional<Sector> findFileSet(const MediumBlocks& medium, const UdfSequence&
     Sector s;
     if (sequence.logicalVolume) {
         const std::int64_t block = le32(sequence.logicalVolume->data() + 248 + 4); // long_ad: length, then block
-        if (medium.readSector(start + block, s) && hasTag(s, kFileSet, block))
+        if (medium.readSector(start + block, s).succeeded(readError) && hasTag(s, kFileSet, block))
             return s;
     }
     const std::int64_t search = std::min(sequence.partitions.front().length, kMaxFileSetSearch);
     for (std::int64_t block = 0; block < search; ++block)
-        if (medium.readSector(start + block, s) && hasTag(s, kFileSet, block))
+        if (medium.readSector(start + block, s).succeeded(readError) && hasTag(s, kFileSet, block))
             return s;
     return std::nullopt;
 }
@@ -111,12 +111,12 @@ std::optional<bool> udfExtendedArea(const std::vector<Sector>& fromSector16)
     return false;
 }
 
-std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const VolumeArea& area)
+std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const VolumeArea& area, int& readError)
 {
     // Sectors the area could not read end it: no extended area then.
     if (!udfExtendedArea(area.sectors).value_or(false))
         return std::nullopt;
-    auto anchor = findAnchor(medium);
+    auto anchor = findAnchor(medium, readError);
     if (!anchor)
         return std::nullopt;
     UdfSequence found;
@@ -124,7 +124,7 @@ std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const Vol
     const std::int64_t length = std::min<std::int64_t>(le32(anchor->data() + 16) / kSectorSize, kMaxSequenceLength);
     Sector s;
     for (std::int64_t at = start; at < start + length; ++at) {
-        if (!medium.readSector(at, s) || hasTag(s, kTerminating, at))
+        if (!medium.readSector(at, s).succeeded(readError) || hasTag(s, kTerminating, at))
             break;
         if (hasTag(s, kPrimaryVolume, at) && !found.label)
             found.label = dstringLabel(s.data() + 24, 32);
@@ -136,9 +136,9 @@ std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const Vol
     return found;
 }
 
-std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSequence& sequence)
+std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSequence& sequence, int& readError)
 {
-    auto fileSet = findFileSet(medium, sequence);
+    auto fileSet = findFileSet(medium, sequence, readError);
     if (!fileSet)
         return std::nullopt;
     MediumVolume volume;

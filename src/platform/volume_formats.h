@@ -17,6 +17,7 @@ namespace verolith::platform {
 // where both have ended (32 sectors at most) or a sector cannot be read.
 struct VolumeArea {
     std::vector<Sector> sectors; // sector 16 first
+    int readError = 0;           // errno of a failed read that ended it
 };
 VolumeArea readVolumeArea(const MediumBlocks& medium);
 // Whether the area holds UDF's extended area (BEA01, then NSR02 or NSR03, within 16
@@ -46,9 +47,11 @@ struct UdfSequence {
     std::optional<Sector> logicalVolume; // the first logical volume descriptor
     std::vector<Partition> partitions;   // in the sequence's order
 };
-std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const VolumeArea& area);
-std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSequence& sequence);
-[[nodiscard]] std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium);
+// A read of these that fails with an errno leaves it in `readError`: finding nothing
+// then means a failing medium, not one of an unknown format.
+std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const VolumeArea& area, int& readError);
+std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSequence& sequence, int& readError);
+[[nodiscard]] std::optional<MediumVolume> readFatVolume(const MediumBlocks& medium, int& readError);
 
 // A UDF descriptor tag (16 bytes) with this identifier whose checksum holds and which
 // says it lies at `location` (a sector, or a block within its partition; any, when

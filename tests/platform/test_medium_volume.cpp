@@ -1,10 +1,14 @@
 #include "platform/medium_blocks.h"
 #include "platform/medium_volume.h"
+#include "platform/volume_formats.h"
 #include "support/disc_images.h"
 #include "support/temp_dir.h"
 
 #include "support/missing_tool.h"
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -223,4 +227,36 @@ TEST(MediumVolume, LaneSumsWrapPerLaneAndAreArrangedByOrder)
     // 0xFF + 0x02 in lane 0 wraps to 0x01 without carrying into lane 1.
     block[4] = 0xFF, block[8] = 0x01;
     EXPECT_EQ(platform::laneSumSerial(block, platform::LaneOrder::FirstHigh), 0x01020304u);
+}
+
+// Each read says itself why it failed, so readers on several threads never see
+// another's error; a read past the end is no failure of the medium. A folder's
+// descriptor stands in for a medium whose every read fails (EISDIR).
+TEST(MediumVolume, EachReadReportsItsOwnError)
+{
+    TempDir dir;
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const platform::MediumBlocks failing(fd, 64 * 2352, {2352, 16});
+    platform::Sector s;
+    std::uint8_t bytes[3000];
+    struct Case {
+        const char* what;
+        platform::MediumRead read;
+        int error;
+    };
+    for (const Case& c : {Case{"a sector", failing.readSector(20, s), EISDIR},
+                          Case{"data across sectors", failing.readData(2000, bytes, sizeof bytes), EISDIR},
+                          Case{"a sector past the end", failing.readSector(64, s), 0},
+                          Case{"bytes past the end", failing.readAt(64 * 2352 - 1, bytes, 2), 0}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.read);
+        EXPECT_EQ(c.read.error, c.error);
+    }
+    // Readers of a volume keep the error, so that finding nothing means a failing medium.
+    EXPECT_EQ(platform::readVolumeArea(failing).readError, EISDIR);
+    int readError = 0;
+    EXPECT_FALSE(platform::readFatVolume(failing, readError));
+    EXPECT_EQ(readError, EISDIR);
+    ::close(fd);
 }
