@@ -55,17 +55,18 @@ DiscImageResult openDiscImage(const std::filesystem::path& path)
     platform::MediumBlocks blocks(fd.get(), st.st_size,
                                   detectSectorLayout(st.st_size, raw, sampled ? sizeof raw : std::size_t{0}));
     // As a drive would mount it: UDF first (bridge discs carry both), then ISO 9660.
-    // A UDF volume whose File Set Descriptor lies in a metadata partition (2.50 and
-    // later) is known by the tree that follows it there. Each set of descriptors is
-    // read once, for the volume and the tree alike.
+    // Each set of descriptors is read once, for the volume and the tree alike: a UDF
+    // tree has found the File Set Descriptor the serial comes from (in a metadata
+    // partition too, 2.50 and later), so only a volume without one looks for it.
     const platform::VolumeArea area = platform::readVolumeArea(blocks);
     int readError = area.readError;
     const std::optional<platform::UdfSequence> sequence = platform::readUdfSequence(blocks, area, readError);
     std::unique_ptr<UdfTree> udf = sequence ? UdfTree::open(blocks, *sequence) : nullptr;
-    std::optional<platform::MediumVolume> volume =
-        sequence ? platform::udfVolume(blocks, *sequence, readError) : std::nullopt;
-    if (!volume && udf)
+    std::optional<platform::MediumVolume> volume;
+    if (udf)
         volume = platform::MediumVolume{udf->label(), udf->serial(), platform::FileSystemKind::Udf};
+    else if (sequence)
+        volume = platform::udfVolume(blocks, *sequence, readError);
     const platform::IsoDescriptors descriptors = platform::isoDescriptors(area);
     if (!volume)
         volume = platform::isoVolume(descriptors);
