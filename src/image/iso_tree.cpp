@@ -18,11 +18,6 @@ using platform::le16;
 using platform::le32;
 using platform::Sector;
 
-constexpr std::int64_t kFirstDescriptor = 16;
-// A real set holds a handful; a damaged one must not make us read on and on.
-constexpr std::int64_t kMaxDescriptors = 32;
-constexpr std::uint8_t kPrimary = 1;
-constexpr std::uint8_t kTerminator = 255;
 constexpr std::size_t kVolumeSpaceOffset = 80;
 constexpr std::size_t kBlockSizeOffset = 128;
 constexpr std::size_t kRootRecordOffset = 156;

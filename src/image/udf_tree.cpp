@@ -303,7 +303,7 @@ std::unique_ptr<UdfTree> UdfTree::open(const platform::MediumBlocks& medium, con
     if (!root || !root->isFolder)
         return nullptr;
     tree->root_ = std::move(*root);
-    tree->label_ = sequence.label.value_or(std::string());
+    tree->label_ = sequence.label;
     tree->serial_ = platform::laneSumSerial(s, platform::LaneOrder::FirstLow);
     return tree;
 }

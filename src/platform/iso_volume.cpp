@@ -19,8 +19,6 @@ constexpr std::size_t kVolumeIdOffset = 40;
 constexpr std::size_t kVolumeIdLength = 32;
 constexpr std::size_t kEscapeOffset = 88;
 
-} // namespace
-
 bool isIsoDescriptor(const Sector& s) { return std::memcmp(s.data() + 1, "CD001", 5) == 0; }
 
 // "%/@", "%/C" and "%/E" mark the UCS-2 levels 1 to 3 of Joliet.
@@ -30,11 +28,12 @@ bool isJolietDescriptor(const Sector& s)
     return s[0] == kSupplementary && e[0] == '%' && e[1] == '/' && (e[2] == '@' || e[2] == 'C' || e[2] == 'E');
 }
 
+} // namespace
+
 IsoDescriptors isoDescriptors(const VolumeArea& area)
 {
     IsoDescriptors set;
-    for (std::size_t i = 0; i < area.sectors.size() && i < kMaxDescriptors; ++i) {
-        const Sector& s = area.sectors[i];
+    for (const Sector& s : area.sectors) {
         if (!isIsoDescriptor(s))
             break;
         if (s[0] == kTerminator) {

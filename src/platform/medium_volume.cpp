@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 
 namespace verolith::platform {
 namespace {
@@ -69,26 +68,19 @@ MediumVolumeResult readMediumVolume(const std::filesystem::path& deviceOrImage)
     // Sectors from 16 on are read once for both disc formats.
     const VolumeArea area = readVolumeArea(medium);
     int readError = area.readError;
-    auto udf = [&]() -> std::optional<MediumVolume> {
-        auto sequence = readUdfSequence(medium, area, readError);
-        return sequence ? udfVolume(medium, *sequence, readError) : std::nullopt;
-    };
-    auto iso = [&] { return isoVolume(isoDescriptors(area)); };
-    auto fat = [&] { return readFatVolume(medium, readError); };
-    using Reader = std::function<std::optional<MediumVolume>()>;
-    for (const Reader& reader : {Reader(udf), Reader(iso), Reader(fat)}) {
-        result.volume = reader();
-        if (result.volume)
-            break;
-        // A drive that fails its reads is not a medium of an unknown format.
-        if (readError != 0) {
-            result.error = errorOf(MediumErrorCode::Unreadable, readError, deviceOrImage);
-            break;
-        }
-    }
+    // A drive that fails its reads is not a medium of an unknown format: a failed read
+    // ends the search.
+    if (auto sequence = readUdfSequence(medium, area, readError))
+        result.volume = udfVolume(medium, *sequence, readError);
+    if (!result.volume && readError == 0)
+        result.volume = isoVolume(isoDescriptors(area));
+    if (!result.volume && readError == 0)
+        result.volume = readFatVolume(medium, readError);
     ::close(fd);
-    if (!result.volume && !result.error)
-        result.error = {MediumErrorCode::UnknownFileSystem, 0, deviceOrImage};
+    if (result.volume)
+        return result;
+    result.error = readError != 0 ? errorOf(MediumErrorCode::Unreadable, readError, deviceOrImage)
+                                  : MediumError{MediumErrorCode::UnknownFileSystem, 0, deviceOrImage};
     return result;
 }
 

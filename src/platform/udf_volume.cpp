@@ -38,8 +38,6 @@ std::optional<Sector> findAnchor(const MediumBlocks& medium, int& readError)
     return std::nullopt;
 }
 
-} // namespace
-
 // A dstring of `length` bytes: compression 8 (Unicode below 256) or 16 (UCS-2 big-endian),
 // the used length in its last byte.
 std::string dstringLabel(const std::uint8_t* field, std::size_t length)
@@ -58,8 +56,6 @@ std::string dstringLabel(const std::uint8_t* field, std::size_t length)
     }
     return labelFromUcs2BigEndian(ucs2.data(), ucs2.size() / 2);
 }
-
-namespace {
 
 // Where the logical volume says, else the first one at the first partition's start;
 // tags of a partition's descriptors carry the block number within the partition.
@@ -120,18 +116,21 @@ std::optional<UdfSequence> readUdfSequence(const MediumBlocks& medium, const Vol
     if (!anchor)
         return std::nullopt;
     UdfSequence found;
+    bool labelled = false;
     const std::int64_t start = le32(anchor->data() + 20);
     const std::int64_t length = std::min<std::int64_t>(le32(anchor->data() + 16) / kSectorSize, kMaxSequenceLength);
     Sector s;
     for (std::int64_t at = start; at < start + length; ++at) {
         if (!medium.readSector(at, s).succeeded(readError) || hasTag(s, kTerminating, at))
             break;
-        if (hasTag(s, kPrimaryVolume, at) && !found.label)
+        if (hasTag(s, kPrimaryVolume, at) && !labelled) {
             found.label = dstringLabel(s.data() + 24, 32);
-        else if (hasTag(s, kLogicalVolume, at) && !found.logicalVolume)
+            labelled = true;
+        } else if (hasTag(s, kLogicalVolume, at) && !found.logicalVolume) {
             found.logicalVolume = s;
-        else if (hasTag(s, kPartition, at))
+        } else if (hasTag(s, kPartition, at)) {
             found.partitions.push_back({le16(s.data() + 22), le32(s.data() + 188), le32(s.data() + 192)});
+        }
     }
     return found;
 }
@@ -144,7 +143,7 @@ std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSeque
     MediumVolume volume;
     volume.kind = FileSystemKind::Udf;
     volume.serial = laneSumSerial(*fileSet, LaneOrder::FirstLow);
-    volume.label = sequence.label.value_or(std::string());
+    volume.label = sequence.label;
     return volume;
 }
 

@@ -43,7 +43,7 @@ struct UdfSequence {
         std::int64_t start = 0; // in sectors
         std::int64_t length = 0;
     };
-    std::optional<std::string> label;    // of the first primary volume descriptor
+    std::string label;                   // of the first primary volume descriptor
     std::optional<Sector> logicalVolume; // the first logical volume descriptor
     std::vector<Partition> partitions;   // in the sequence's order
 };
@@ -57,12 +57,5 @@ std::optional<MediumVolume> udfVolume(const MediumBlocks& medium, const UdfSeque
 // says it lies at `location` (a sector, or a block within its partition; any, when
 // negative).
 [[nodiscard]] bool hasUdfTag(const std::uint8_t* descriptor, std::uint16_t id, std::int64_t location);
-
-// The label text of a UDF dstring field of `length` bytes.
-std::string dstringLabel(const std::uint8_t* field, std::size_t length);
-
-// ISO 9660 volume descriptors: any ("CD001"), and the Joliet supplementary one.
-[[nodiscard]] bool isIsoDescriptor(const Sector& s);
-[[nodiscard]] bool isJolietDescriptor(const Sector& s);
 
 } // namespace verolith::platform

@@ -21,6 +21,19 @@ namespace verolith::imagetest {
 
 using namespace verolith::scantest;
 
+// ISO 9660's fields in both byte orders: little-endian, then the same big-endian.
+inline void putBoth16(std::string& bytes, std::size_t at, std::uint16_t v)
+{
+    bytes[at] = bytes[at + 3] = static_cast<char>(v & 0xFF);
+    bytes[at + 1] = bytes[at + 2] = static_cast<char>(v >> 8);
+}
+
+inline void putBoth32(std::string& bytes, std::size_t at, std::uint32_t v)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = bytes[at + 7 - i] = static_cast<char>(v >> (8 * i));
+}
+
 // A tool's standard output, or nothing when it is missing or fails.
 inline std::optional<std::string> toolOutput(const std::string& name, const QStringList& arguments)
 {

@@ -26,14 +26,6 @@ size_t recordOf(const std::string& image, const std::string& id)
     return 0;
 }
 
-void putBoth32(std::string& image, size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) {
-        image[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-        image[at + 7 - static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
-    }
-}
-
 std::uint32_t le32(const std::string& image, size_t at)
 {
     std::uint32_t v = 0;

@@ -1,6 +1,8 @@
 // Rock Ridge entries found where the SP entry of the root says they start: an image is
 // built here byte by byte, since no tool at hand writes bytes to skip before them.
 
+#include "image_fixture.h"
+
 #include "image/disc_image.h"
 #include "image/iso_tree.h"
 #include "support/temp_dir.h"
@@ -11,22 +13,12 @@
 #include <string>
 
 using namespace verolith;
+using imagetest::putBoth16;
+using imagetest::putBoth32;
 
 namespace {
 
 constexpr std::size_t kSector = 2048;
-
-void putBoth16(std::string& at, std::size_t pos, std::uint16_t v)
-{
-    at[pos] = at[pos + 3] = static_cast<char>(v & 0xFF);
-    at[pos + 1] = at[pos + 2] = static_cast<char>(v >> 8);
-}
-
-void putBoth32(std::string& at, std::size_t pos, std::uint32_t v)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        at[pos + i] = at[pos + 7 - i] = static_cast<char>(v >> (8 * i));
-}
 
 // A directory record: extent, length, flags, identifier, then the system use bytes.
 std::string record(std::uint32_t extent, std::uint32_t length, std::uint8_t flags, const std::string& id,
