@@ -13,6 +13,18 @@ namespace verolith::ui {
 namespace {
 constexpr int kRetryMs = 50;
 constexpr int kIndexPollMs = 10;
+
+// Sets the flag for its own lifetime.
+class WaitMark {
+public:
+    explicit WaitMark(bool& flag) : flag_(flag) { flag_ = true; }
+    ~WaitMark() { flag_ = false; }
+    WaitMark(const WaitMark&) = delete;
+    WaitMark& operator=(const WaitMark&) = delete;
+
+private:
+    bool& flag_;
+};
 } // namespace
 
 CatalogueWriteAccess::CatalogueWriteAccess(std::filesystem::path dataFolder, QWidget* window)
@@ -47,6 +59,16 @@ void CatalogueWriteAccess::waitForNameIndex()
     indexBuild_.reset();
 }
 
+void CatalogueWriteAccess::finishNameIndex()
+{
+    if (rebuildingNameIndex()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        indexBuild_->wait();
+        QApplication::restoreOverrideCursor();
+    }
+    indexBuild_.reset();
+}
+
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::attempt(store::LockAttempt& result)
 {
     if (auto held = held_.lock())
@@ -61,6 +83,8 @@ std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::attempt(store::LockA
 
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::tryAcquire()
 {
+    if (waiting_)
+        return nullptr;
     if (rebuildingNameIndex())
         return nullptr;
     store::LockAttempt result;
@@ -69,21 +93,28 @@ std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::tryAcquire()
 
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::acquire()
 {
-    waitForNameIndex();
+    if (waiting_)
+        return nullptr;
     store::LockAttempt result;
-    if (auto lock = attempt(result))
-        return lock;
-    // Another program's change is usually a matter of moments.
-    QElapsedTimer waited;
-    waited.start();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     std::shared_ptr<store::CatalogueLock> lock;
-    while (!lock && result.error == 0 && waited.elapsed() < patienceMs_) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(kRetryMs);
+    {
+        // The events handled while waiting below must not start another change.
+        WaitMark mark(waiting_);
+        waitForNameIndex();
         lock = attempt(result);
+        // Another program's change is usually a matter of moments.
+        QElapsedTimer waited;
+        waited.start();
+        if (!lock)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        while (!lock && result.error == 0 && waited.elapsed() < patienceMs_) {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(kRetryMs);
+            lock = attempt(result);
+        }
+        if (!lock)
+            QApplication::restoreOverrideCursor();
     }
-    QApplication::restoreOverrideCursor();
     if (lock)
         return lock;
     const QString message = QString::fromStdString(store::busyCatalogueMessage(result));
