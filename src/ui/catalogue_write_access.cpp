@@ -85,8 +85,12 @@ std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::tryAcquire()
 {
     if (waiting_)
         return nullptr;
-    if (rebuildingNameIndex())
-        return nullptr;
+    if (indexBuild_) {
+        if (!indexBuild_->finished())
+            return nullptr;
+        // Finished, the build may still be letting go of the lock: joined, it has.
+        indexBuild_.reset();
+    }
     store::LockAttempt result;
     return attempt(result);
 }

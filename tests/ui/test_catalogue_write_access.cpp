@@ -46,6 +46,23 @@ class CatalogueWriteAccessTest : public QObject {
 private slots:
     void init() { home_ = std::make_unique<TempDir>(); }
 
+    void theLockIsFreeOnceTheBuildHasFinished()
+    {
+        std::filesystem::create_directories(data());
+        ui::CatalogueWriteAccess access(data(), nullptr);
+        // The build's thread lets go of the lock a moment after it reports the build
+        // finished; here that moment is long.
+        std::shared_ptr<store::CatalogueLock> slow(new store::CatalogueLock(writerLock(data())),
+                                                   [](store::CatalogueLock* lock) {
+                                                       QThread::msleep(200);
+                                                       delete lock;
+                                                   });
+        access.rebuildNameIndex(std::move(slow), store::DiskList{});
+        while (access.rebuildingNameIndex())
+            QThread::yieldCurrentThread();
+        QVERIFY(access.tryAcquire());
+    }
+
     void closingRunsNothingElseWhileTheIndexIsMade()
     {
         auto window = openWindow(home_->path(), data(), placement_);
