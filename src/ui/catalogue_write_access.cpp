@@ -36,11 +36,7 @@ CatalogueWriteAccess::~CatalogueWriteAccess() = default;
 void CatalogueWriteAccess::rebuildNameIndex(std::shared_ptr<store::CatalogueLock> lock, const store::DiskList& disks)
 {
     indexBuild_.reset(); // the previous one ended before this lock was given out
-    std::vector<std::string> ids;
-    ids.reserve(disks.disks.size());
-    for (const auto& disk : disks.disks)
-        ids.push_back(disk->DiskId);
-    indexBuild_ = std::make_unique<index::BackgroundIndexBuild>(std::move(lock), std::move(ids));
+    indexBuild_ = std::make_unique<index::BackgroundIndexBuild>(std::move(lock), store::diskIdsOf(disks));
 }
 
 bool CatalogueWriteAccess::rebuildingNameIndex() const { return indexBuild_ && !indexBuild_->finished(); }
