@@ -224,10 +224,7 @@ int scanEnd(const std::filesystem::path& data, const std::filesystem::path& fold
         if (session.finish(*lock, list, state).result != scan::ScanResult::Stored)
             std::exit(1);
         if (!inFinish) {
-            std::vector<std::string> ids;
-            for (const auto& d : list.disks)
-                ids.push_back(d->DiskId);
-            build = std::make_unique<index::BackgroundIndexBuild>(lock, std::move(ids));
+            build = std::make_unique<index::BackgroundIndexBuild>(lock, store::diskIdsOf(list));
         }
         return Timing{seconds(start), static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC};
     };

@@ -114,16 +114,16 @@ std::optional<std::vector<std::uint32_t>> linesOfNames(const IndexSection& secti
     return lines;
 }
 
-std::vector<std::uint32_t> readSizes(const IndexSection& section, const std::vector<std::uint32_t>& lines,
-                                     std::uint32_t joinGap, std::uint32_t most, std::uint32_t fallback)
+std::vector<CandidateRead> candidateReads(const IndexSection& section, const std::vector<std::uint32_t>& lines,
+                                          std::uint32_t joinGap, std::uint32_t most, std::uint32_t fallback)
 {
-    constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
     // Where each candidate line starts and ends in the listing, from the folder's first
     // file line on.
-    std::vector<std::uint64_t> starts(lines.size()), ends(lines.size());
+    std::vector<CandidateRead> reads(lines.size(), CandidateRead{kUnknownStart, fallback});
+    std::vector<std::uint64_t> ends(lines.size());
     const auto& entries = section.entries;
     size_t e = 0;
-    std::uint64_t pos = entries.empty() ? kUnknown : entries[0].filesOffset;
+    std::uint64_t pos = entries.empty() ? kUnknownStart : entries[0].filesOffset;
     std::uint32_t line = 1;
     for (size_t k = 0; k < lines.size(); ++k) {
         while (e + 1 < entries.size() && entries[e + 1].line < lines[k]) {
@@ -131,28 +131,28 @@ std::vector<std::uint32_t> readSizes(const IndexSection& section, const std::vec
             pos = entries[e].filesOffset;
             line = entries[e].line + 1;
         }
-        for (; line < lines[k] && pos != kUnknown; ++line)
-            pos = section.lengths[line - 1] == kLongLine ? kUnknown : pos + section.lengths[line - 1];
+        for (; line < lines[k] && pos != kUnknownStart; ++line)
+            pos = section.lengths[line - 1] == kLongLine ? kUnknownStart : pos + section.lengths[line - 1];
         line = lines[k];
         const std::uint8_t length = section.lengths[line - 1];
-        starts[k] = pos;
-        ends[k] = pos == kUnknown || length == kLongLine ? kUnknown : pos + length;
+        reads[k].start = pos;
+        ends[k] = pos == kUnknownStart || length == kLongLine ? kUnknownStart : pos + length;
     }
     // From the last candidate back: each read reaches as far as its neighbours' allow.
-    std::vector<std::uint32_t> sizes(lines.size(), fallback);
-    std::uint64_t reach = kUnknown; // where a read from the next candidate ends
+    std::uint64_t reach = kUnknownStart; // where a read from the next candidate ends
     for (size_t k = lines.size(); k-- > 0;) {
-        if (ends[k] == kUnknown) {
-            reach = kUnknown;
+        if (ends[k] == kUnknownStart) {
+            reach = kUnknownStart;
             continue;
         }
-        const bool joins =
-            k + 1 < lines.size() && reach != kUnknown && starts[k + 1] >= ends[k] && starts[k + 1] - ends[k] <= joinGap;
+        const std::uint64_t start = reads[k].start;
+        const bool joins = k + 1 < lines.size() && reach != kUnknownStart && reads[k + 1].start >= ends[k]
+                           && reads[k + 1].start - ends[k] <= joinGap;
         reach = joins ? reach : ends[k] + 1;
-        sizes[k] = static_cast<std::uint32_t>(
-            std::max<std::uint64_t>(std::min<std::uint64_t>(reach - starts[k], most), ends[k] + 1 - starts[k]));
+        reads[k].size = static_cast<std::uint32_t>(
+            std::max<std::uint64_t>(std::min<std::uint64_t>(reach - start, most), ends[k] + 1 - start));
     }
-    return sizes;
+    return reads;
 }
 
 bool foldersMayHold(const IndexSection& section, const std::vector<std::string>& texts)

@@ -34,13 +34,24 @@ std::optional<std::vector<std::uint32_t>> fittingNames(const NameIndex& index, S
 std::optional<std::vector<std::uint32_t>> linesOfNames(const IndexSection& section,
                                                        const std::vector<std::uint32_t>& names);
 
-// How many bytes of the listing to read at once from each candidate line's start, when
-// a read must begin there: the line and the byte after it, and with it the lines of the
-// candidates that follow within `joinGap` bytes, up to `most` bytes in all (a read costs
-// about what copying some kilobytes costs). `fallback` where the index cannot tell the
-// offsets (after a line too long for it). Needs the lines part.
-std::vector<std::uint32_t> readSizes(const IndexSection& section, const std::vector<std::uint32_t>& lines,
-                                     std::uint32_t joinGap, std::uint32_t most, std::uint32_t fallback);
+// Where a candidate line starts in the listing, when the index can tell (not after a
+// line too long for it in the same folder).
+inline constexpr std::uint64_t kUnknownStart = ~std::uint64_t{0};
+
+struct CandidateRead {
+    std::uint64_t start; // or kUnknownStart
+    std::uint32_t size;
+    friend bool operator==(const CandidateRead&, const CandidateRead&) = default;
+};
+
+// Where each candidate line starts, and how many bytes of the listing to read at once
+// from there when a read must begin there: the line and the byte after it, and with it
+// the lines of the candidates that follow within `joinGap` bytes, up to `most` bytes in
+// all (a read costs about what copying some kilobytes costs). `fallback` where the
+// index cannot tell the line's end (a line too long for it, or one after it). Needs the
+// lines part.
+std::vector<CandidateRead> candidateReads(const IndexSection& section, const std::vector<std::uint32_t>& lines,
+                                          std::uint32_t joinGap, std::uint32_t most, std::uint32_t fallback);
 
 // False when no folder path of the section can hold any of the texts (folded), so
 // that no folder can fit masks that require them: no text crosses a "\\", and none is

@@ -227,11 +227,7 @@ bool indexListing(const std::filesystem::path& listing, std::string_view diskId,
 store::WriteError writeNameIndex(const store::CatalogueLock& lock, const store::DiskList& disks,
                                  IndexBuildReport* report)
 {
-    std::vector<std::string> ids;
-    ids.reserve(disks.disks.size());
-    for (const auto& disk : disks.disks)
-        ids.push_back(disk->DiskId);
-    return writeNameIndex(lock, ids, report);
+    return writeNameIndex(lock, store::diskIdsOf(disks), report);
 }
 
 store::WriteError writeNameIndex(const store::CatalogueLock& lock, const std::vector<std::string>& diskIds,

@@ -190,8 +190,7 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
     // Neither a file nor a folder can fit: the disk gives nothing (the disk root never
     // fits while masks are in use). The folder filter answers first, then the folder
     // lines themselves.
-    auto nothingFits = [&] { return fitting->empty() && !index::foldersMayHold(section, names.requiredTexts); };
-    if (nothingFits()) {
+    if (fitting->empty() && !index::foldersMayHold(section, names.requiredTexts)) {
         ++shared_.disksFromIndex;
         return Indexed::Walked;
     }
@@ -199,7 +198,9 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
         results = DiskFinds{};
         return Indexed::NotUsable;
     }
-    if (nothingFits()) {
+    // Asked again of the folder lines themselves, now in.
+    const bool foldersMayHold = index::foldersMayHold(section, names.requiredTexts);
+    if (fitting->empty() && !foldersMayHold) {
         ++shared_.disksFromIndex;
         return Indexed::Walked;
     }
@@ -211,7 +212,7 @@ ListingWalk::Indexed ListingWalk::walkIndexed(const store::TCDInfo& disk, DiskFi
     // Folders fit the masks only through their paths: when no folder line holds the
     // masks' texts, none fits, unless the type criterion (which also asks about the
     // folders whose path is empty) has its say.
-    const bool foldersMayFit = query.used(kTypeCriterion) || index::foldersMayHold(section, names.requiredTexts);
+    const bool foldersMayFit = query.used(kTypeCriterion) || foldersMayHold;
     // Opened when a line must be read, and then only the pieces holding the lines
     // read come in; it must still be the file the section was made from.
     std::optional<store::ListingPieces> pieces;
@@ -268,7 +269,8 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
     constexpr std::uint32_t kJoinGap = 4 * 1024;
     constexpr std::uint32_t kMostRead = 64 * 1024;
     constexpr auto kPiece = static_cast<std::uint32_t>(store::ListingPieces::kPieceBytes);
-    const std::vector<std::uint32_t> readSizes = index::readSizes(section, candidates, kJoinGap, kMostRead, kPiece);
+    const std::vector<index::CandidateRead> reads =
+        index::candidateReads(section, candidates, kJoinGap, kMostRead, kPiece);
     const auto& entries = section.entries;
     size_t next = 0; // the next candidate
     std::uint32_t checked = 0;
@@ -290,7 +292,12 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
                 ++next;
         } else {
             for (; next < candidates.size() && candidates[next] < end; ++next) {
-                // Line lengths lead to the candidate; a long one is measured in the listing.
+                if (reads[next].start != index::kUnknownStart) {
+                    pos = reads[next].start;
+                    line = candidates[next];
+                }
+                // Past a line too long for the index, the lines up to the candidate are
+                // measured in the listing.
                 for (; line < candidates[next]; ++line) {
                     const std::uint8_t length = section.lengths[line - 1];
                     if (length != index::kLongLine)
@@ -300,7 +307,7 @@ ListingWalk::Indexed ListingWalk::walkSection(const store::TCDInfo& disk, const 
                     else
                         return Indexed::NotUsable;
                 }
-                if (!fileAt(pos, line, readSizes[next]))
+                if (!fileAt(pos, line, reads[next].size))
                     return Indexed::NotUsable;
                 ++line;
             }

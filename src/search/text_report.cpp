@@ -4,9 +4,9 @@
 #include "search/format_size.h"
 #include "search/report_sections.h"
 #include "store/file_io.h"
-#include "text/catalogue_name.h"
 #include "text/codepage.h"
 #include "text/fields.h"
+#include "text/name_escape.h"
 
 #include <QList>
 
@@ -28,16 +28,23 @@ std::string blanks(long n) { return n > 0 ? std::string(static_cast<size_t>(n), 
 // lacks and a byte that was no UTF-8 keep their escapes, as nothing else shows them.
 std::string readable(std::string_view stored)
 {
-    if (stored.find('<') == std::string_view::npos || stored.find("<%") != std::string_view::npos)
+    if (stored.find('<') == std::string_view::npos)
         return std::string(stored);
     std::string out;
     out.reserve(stored.size());
-    for (char32_t cp : text::displayText(stored).toUcs4()) {
-        const int byte = cp < 0x20 ? -1 : text::unicodeToCp1251(cp);
-        if (byte >= 0)
-            out += static_cast<char>(byte);
-        else
-            out += text::toCatalogueText(QString::fromUcs4(&cp, 1));
+    for (size_t i = 0; i < stored.size();) {
+        if (stored[i] == '<') {
+            if (auto e = text::parseEscape(stored, i)) {
+                const int byte = e->rawByte || e->value < 0x20 ? -1 : text::unicodeToCp1251(e->value);
+                if (byte >= 0)
+                    out += static_cast<char>(byte);
+                else
+                    out += stored.substr(i, e->length);
+                i += e->length;
+                continue;
+            }
+        }
+        out += stored[i++];
     }
     return out;
 }

@@ -398,6 +398,15 @@ TCDInfo* findDiskByVolLabel(const DiskList& list, std::string_view volLabel)
     return nullptr;
 }
 
+std::vector<std::string> diskIdsOf(const DiskList& list)
+{
+    std::vector<std::string> ids;
+    ids.reserve(list.disks.size());
+    for (const auto& disk : list.disks)
+        ids.push_back(disk->DiskId);
+    return ids;
+}
+
 int findGroupIndex(const DiskList& list, std::int32_t groupNumber)
 {
     for (size_t i = 0; i < list.groups.size(); ++i)

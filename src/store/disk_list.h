@@ -149,6 +149,8 @@ enum class SaveStatus {
 
 // --- Lookups and groups -------------------------------------------------------------
 
+// The ids of the disks, in the list's order.
+std::vector<std::string> diskIdsOf(const DiskList& list);
 // Exact, case-sensitive comparison of ids.
 TCDInfo* findDiskById(const DiskList& list, std::string_view diskId);
 // The disk whose label (a folder's path) equals the text, letters folded through

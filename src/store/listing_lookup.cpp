@@ -98,25 +98,23 @@ private:
     bool reachedEnd_ = false;
 };
 
-enum class Reading { NotAFile, Read, Failed };
-
 // Runs `read` over the listing until one version of the file has been read: a file
 // that failed or changed meanwhile is read again, up to three times as ListingReader
-// does, and then counts as failed.
+// does. False when no version was read whole (or the listing is no file).
 template <typename Read>
-Reading readListing(const std::filesystem::path& listing, Read&& read)
+bool readListing(const std::filesystem::path& listing, Read&& read)
 {
     constexpr int kReadAttempts = 3;
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         ListingPieces pieces(listing);
         if (!pieces.isOpen())
-            return Reading::NotAFile;
+            return false;
         ForwardLines lines(pieces);
         read(lines);
         if (!lines.failed() && pieces.unchanged() && (!lines.reachedEnd() || pieces.endsAtOpenedSize()))
-            return Reading::Read;
+            return true;
     }
-    return Reading::Failed;
+    return false;
 }
 
 // The level of the node's cached line when the cache still holds: the offset starts a
@@ -202,12 +200,12 @@ std::optional<FolderHit> locateAndStore(const std::filesystem::path& dataFolder,
     if (!listing)
         return std::nullopt;
     std::optional<FolderHit> hit;
-    const Reading reading = readListing(*listing, [&](ForwardLines& lines) {
+    const bool read = readListing(*listing, [&](ForwardLines& lines) {
         hit = locate(lines, node);
         if (hit && lines.seek(static_cast<std::uint64_t>(hit->offset)))
             found(lines, *hit);
     });
-    if (reading != Reading::Read)
+    if (!read)
         return std::nullopt;
     if (!hit) {
         node.ListOffset = node.Number = -1;
@@ -316,7 +314,7 @@ std::int32_t findFolderLine(const std::filesystem::path& dataFolder, std::string
         return -1;
     };
     std::int32_t found = -1;
-    if (readListing(*listing, [&](ForwardLines& lines) { found = walk(lines); }) != Reading::Read)
+    if (!readListing(*listing, [&](ForwardLines& lines) { found = walk(lines); }))
         return -1;
     return found;
 }

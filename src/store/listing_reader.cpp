@@ -100,24 +100,6 @@ ListingReader::ReadOutcome ListingReader::readOnce(const std::filesystem::path& 
     return whole ? ReadOutcome::Whole : ReadOutcome::Changed;
 }
 
-bool ListingReader::seek(std::int64_t offset)
-{
-    if (!open_ || offset < 0 || static_cast<std::uint64_t>(offset) > bytes_.size())
-        return false;
-    pos_ = static_cast<size_t>(offset);
-    return true;
-}
-
-bool ListingReader::startsLine(std::int64_t offset)
-{
-    if (offset == 0)
-        return true;
-    if (!seek(offset))
-        return false;
-    char before = bytes_[pos_ - 1];
-    return before == '\r' || before == '\n';
-}
-
 bool ListingReader::next(std::string_view& line, std::int64_t& offset)
 {
     const size_t size = bytes_.size();
@@ -130,15 +112,6 @@ bool ListingReader::next(std::string_view& line, std::int64_t& offset)
     pos_ = stop + 1;
     if (stop < size && data[stop] == '\r' && pos_ < size && data[pos_] == '\n')
         ++pos_;
-    return true;
-}
-
-bool ListingReader::next(std::string& line, std::int64_t& offset)
-{
-    std::string_view view;
-    if (!next(view, offset))
-        return false;
-    line.assign(view);
     return true;
 }
 

@@ -54,18 +54,12 @@ public:
     // The file could not be read whole, or it changed each time it was read: next()
     // then reports the end.
     [[nodiscard]] bool failed() const { return failed_; }
-    std::int64_t fileSize() const { return static_cast<std::int64_t>(bytes_.size()); }
     // The file that was opened.
     const FileIdentity& identity() const { return identity_; }
 
-    // Moves to a byte offset within the file.
-    [[nodiscard]] bool seek(std::int64_t offset);
-    // True when the offset is the start of a line: 0, or the byte before it is CR or LF.
-    [[nodiscard]] bool startsLine(std::int64_t offset);
     // The next line and the offset of its first byte; false at the end of the file.
     // The view stays valid as long as the reader.
     [[nodiscard]] bool next(std::string_view& line, std::int64_t& offset);
-    bool next(std::string& line, std::int64_t& offset);
 
     // The whole file, for readers that scan it themselves.
     std::string_view bytes() const { return bytes_; }

@@ -13,6 +13,18 @@ namespace verolith::ui {
 namespace {
 constexpr int kRetryMs = 50;
 constexpr int kIndexPollMs = 10;
+
+// Sets the flag for its own lifetime.
+class WaitMark {
+public:
+    explicit WaitMark(bool& flag) : flag_(flag) { flag_ = true; }
+    ~WaitMark() { flag_ = false; }
+    WaitMark(const WaitMark&) = delete;
+    WaitMark& operator=(const WaitMark&) = delete;
+
+private:
+    bool& flag_;
+};
 } // namespace
 
 CatalogueWriteAccess::CatalogueWriteAccess(std::filesystem::path dataFolder, QWidget* window)
@@ -24,11 +36,7 @@ CatalogueWriteAccess::~CatalogueWriteAccess() = default;
 void CatalogueWriteAccess::rebuildNameIndex(std::shared_ptr<store::CatalogueLock> lock, const store::DiskList& disks)
 {
     indexBuild_.reset(); // the previous one ended before this lock was given out
-    std::vector<std::string> ids;
-    ids.reserve(disks.disks.size());
-    for (const auto& disk : disks.disks)
-        ids.push_back(disk->DiskId);
-    indexBuild_ = std::make_unique<index::BackgroundIndexBuild>(std::move(lock), std::move(ids));
+    indexBuild_ = std::make_unique<index::BackgroundIndexBuild>(std::move(lock), store::diskIdsOf(disks));
 }
 
 bool CatalogueWriteAccess::rebuildingNameIndex() const { return indexBuild_ && !indexBuild_->finished(); }
@@ -42,6 +50,16 @@ void CatalogueWriteAccess::waitForNameIndex()
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             QThread::msleep(kIndexPollMs);
         }
+        QApplication::restoreOverrideCursor();
+    }
+    indexBuild_.reset();
+}
+
+void CatalogueWriteAccess::finishNameIndex()
+{
+    if (rebuildingNameIndex()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        indexBuild_->wait();
         QApplication::restoreOverrideCursor();
     }
     indexBuild_.reset();
@@ -61,29 +79,42 @@ std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::attempt(store::LockA
 
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::tryAcquire()
 {
-    if (rebuildingNameIndex())
+    if (waiting_)
         return nullptr;
+    if (indexBuild_) {
+        if (!indexBuild_->finished())
+            return nullptr;
+        // Finished, the build may still be letting go of the lock: joined, it has.
+        indexBuild_.reset();
+    }
     store::LockAttempt result;
     return attempt(result);
 }
 
 std::shared_ptr<store::CatalogueLock> CatalogueWriteAccess::acquire()
 {
-    waitForNameIndex();
+    if (waiting_)
+        return nullptr;
     store::LockAttempt result;
-    if (auto lock = attempt(result))
-        return lock;
-    // Another program's change is usually a matter of moments.
-    QElapsedTimer waited;
-    waited.start();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     std::shared_ptr<store::CatalogueLock> lock;
-    while (!lock && result.error == 0 && waited.elapsed() < patienceMs_) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(kRetryMs);
+    {
+        // The events handled while waiting below must not start another change.
+        WaitMark mark(waiting_);
+        waitForNameIndex();
         lock = attempt(result);
+        // Another program's change is usually a matter of moments.
+        QElapsedTimer waited;
+        waited.start();
+        if (!lock)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        while (!lock && result.error == 0 && waited.elapsed() < patienceMs_) {
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(kRetryMs);
+            lock = attempt(result);
+        }
+        if (!lock)
+            QApplication::restoreOverrideCursor();
     }
-    QApplication::restoreOverrideCursor();
     if (lock)
         return lock;
     const QString message = QString::fromStdString(store::busyCatalogueMessage(result));

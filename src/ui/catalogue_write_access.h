@@ -26,19 +26,25 @@ public:
     CatalogueWriteAccess(std::filesystem::path dataFolder, QWidget* window);
     ~CatalogueWriteAccess();
 
-    // The lock, or null after the user was told why not.
+    // The lock, or null after the user was told why not. The window is painted while
+    // it waits; a change asked for meanwhile (by a queued signal) gets null untold: the
+    // waiting one goes first.
     std::shared_ptr<store::CatalogueLock> acquire();
-    // The lock without waiting or telling anyone; null when another program has it or
-    // the name index is still being made.
+    // The lock without waiting or telling anyone; null when another program has it, the
+    // name index is still being made or acquire() is waiting.
     std::shared_ptr<store::CatalogueLock> tryAcquire();
+    // True while acquire() waits, handling the window's events: nothing that would
+    // write (a scan, the closing) may start then.
+    [[nodiscard]] bool waiting() const { return waiting_; }
 
     // Makes the name index anew on a thread of its own, the lock held until it is done:
     // after a scan, on a large catalogue, the window would stand still for it. Until it
     // ends, acquire() waits for it and tryAcquire() gives null, so none of the window's
     // own changes overlaps it.
     void rebuildNameIndex(std::shared_ptr<store::CatalogueLock> lock, const store::DiskList& disks);
-    // Waits for that rebuild to end, painting the window meanwhile.
-    void waitForNameIndex();
+    // Waits for that rebuild to end without handling any event (closing: nothing else
+    // may run meanwhile).
+    void finishNameIndex();
     [[nodiscard]] bool rebuildingNameIndex() const;
 
     // Replaces the message box (tests).
@@ -48,6 +54,7 @@ public:
 
 private:
     std::shared_ptr<store::CatalogueLock> attempt(store::LockAttempt& result);
+    void waitForNameIndex();
 
     std::filesystem::path dataFolder_;
     QWidget* window_;
@@ -55,6 +62,7 @@ private:
     std::function<void(const QString&)> refused_;
     std::unique_ptr<index::BackgroundIndexBuild> indexBuild_;
     int patienceMs_ = 3000;
+    bool waiting_ = false;
 };
 
 } // namespace verolith::ui

@@ -269,6 +269,11 @@ bool MainWindow::saveOnClose()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A change waiting for the catalogue handles events: it ends before the window does.
+    if (writeAccess_.waiting()) {
+        event->ignore();
+        return;
+    }
     if (folderScan_->running()) {
         if (!folderScan_->askStop()) {
             event->ignore();
@@ -277,7 +282,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         folderScan_->finishNow();
     }
     if (catalogueLoaded_) {
-        writeAccess_.waitForNameIndex();
+        writeAccess_.finishNameIndex();
         saveUserCatalogue();
         saveOnClose();
     }

@@ -296,9 +296,9 @@ TEST(NameIndex, BlockFiltersReadOnlyWhatMayFit)
     }
 }
 
-// What the search reads at once from each candidate line: neighbours within the gap
-// join it, up to the most; where a longer line hides the offsets, the fallback; the
-// next folder's lines are placed again.
+// Where each candidate line starts and what the search reads at once from there:
+// neighbours within the gap join it, up to the most; where a longer line hides the
+// offsets, the fallback and no start; the next folder's lines are placed again.
 TEST(NameIndex, CandidateReadsJoinNeighbours)
 {
     SearchCatalogue c;
@@ -325,21 +325,22 @@ TEST(NameIndex, CandidateReadsJoinNeighbours)
     index::SectionRead read;
     ASSERT_TRUE(names && listing && names->readFilters("s", listing->identity, read) && names->readLines(read));
 
+    auto at = [&](std::uint32_t line, std::uint32_t size) { return index::CandidateRead{starts[line - 1], size}; };
+    const index::CandidateRead unknown{index::kUnknownStart, 999};
     struct Case {
         std::vector<std::uint32_t> lines;
         std::uint32_t joinGap, most;
-        std::vector<std::uint32_t> sizes;
+        std::vector<index::CandidateRead> reads;
     };
-    const std::uint32_t fallback = 999;
     const Case cases[] = {
-        {{2, 3, 6, 8}, 0, 1000, {span(2, 3), span(3, 3), fallback, span(8, 8)}},
-        {{2, 4}, 0, 1000, {span(2, 2), span(4, 4)}},
-        {{2, 4}, 100, 1000, {span(2, 4), span(4, 4)}},
-        {{2, 3}, 100, 5, {span(2, 2), span(3, 3)}},
-        {{5, 8}, 100, 1000, {fallback, span(8, 8)}},
+        {{2, 3, 6, 8}, 0, 1000, {at(2, span(2, 3)), at(3, span(3, 3)), unknown, at(8, span(8, 8))}},
+        {{2, 4}, 0, 1000, {at(2, span(2, 2)), at(4, span(4, 4))}},
+        {{2, 4}, 100, 1000, {at(2, span(2, 4)), at(4, span(4, 4))}},
+        {{2, 3}, 100, 5, {at(2, span(2, 2)), at(3, span(3, 3))}},
+        {{5, 8}, 100, 1000, {at(5, unknown.size), at(8, span(8, 8))}},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(index::readSizes(read.section, k.lines, k.joinGap, k.most, fallback), k.sizes)
+        EXPECT_EQ(index::candidateReads(read.section, k.lines, k.joinGap, k.most, unknown.size), k.reads)
             << k.lines.front() << " " << k.joinGap << " " << k.most;
 }
 

@@ -81,18 +81,20 @@ TEST(TextReport, ColumnsCanBeLeftOutAndLongNamesPushTheSize)
 TEST(TextReport, NamesShowTheirCharactersWhereTheCodePageHoldsThem)
 {
     // Stored names keep escapes for what a Windows name cannot hold.
-    std::vector<store::TFileInfo> list = {file("d1", "\\a<7C>b", "<3C>b>&amp.txt", 1024),
-                                          file("d1", "\\a<7C>b", "<4E2D>.txt", 1024),
-                                          file("d1", "\\a<7C>b", "x<0A>y", 1024)};
+    std::vector<store::TFileInfo> list = {
+        file("d1", "\\a<7C>b", "<3C>b>&amp.txt", 1024), file("d1", "\\a<7C>b", "<4E2D>.txt", 1024),
+        file("d1", "\\a<7C>b", "x<0A>y", 1024), file("d1", "\\a<7C>b", "<%FF><3C>", 1024)};
     search::TextReportLayout layout{0, "", 1, 80};
     auto out = lines(search::buildTextReport(list, layout, disks()));
-    ASSERT_EQ(out.size(), 16u);
+    ASSERT_EQ(out.size(), 17u);
     EXPECT_EQ(out[6], "\\a|b");
     EXPECT_EQ(out[9], "\\a|b");
     // The size still ends at column 80: the name counts as shown.
     EXPECT_EQ(out[11], "<b>&amp.txt" + std::string(65, ' ') + "2 Кб");
     EXPECT_EQ(out[12], "<4E2D>.txt" + std::string(66, ' ') + "2 Кб");
     EXPECT_EQ(out[13], "x<0A>y" + std::string(70, ' ') + "2 Кб");
+    // A byte escape keeps only itself escaped.
+    EXPECT_EQ(out[14], "<%FF><" + std::string(70, ' ') + "2 Кб");
 }
 
 class HtmlReport : public ::testing::Test {

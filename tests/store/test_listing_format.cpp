@@ -32,14 +32,20 @@ struct ReadLine {
     friend void PrintTo(const ReadLine& l, std::ostream* os) { *os << l.offset << ":\"" << l.text << '"'; }
 };
 
+std::vector<ReadLine> readRest(ListingReader& reader)
+{
+    std::vector<ReadLine> lines;
+    std::string_view text;
+    std::int64_t offset = 0;
+    while (reader.next(text, offset))
+        lines.push_back({std::string(text), offset});
+    return lines;
+}
+
 std::vector<ReadLine> readAll(const std::filesystem::path& path)
 {
     ListingReader reader(path);
-    std::vector<ReadLine> lines;
-    ReadLine line;
-    while (reader.next(line.text, line.offset))
-        lines.push_back(line);
-    return lines;
+    return readRest(reader);
 }
 
 } // namespace
@@ -161,15 +167,6 @@ TEST(ListingReader, CrLfSplitBetweenChunksIsOneLineEnd)
     EXPECT_EQ(lines[1], (ReadLine{"short", static_cast<std::int64_t>(chunk + 1)}));
     EXPECT_EQ(lines[2].offset, static_cast<std::int64_t>(chunk + 8));
     EXPECT_EQ(lines[4], (ReadLine{"tail*1*x", static_cast<std::int64_t>(bytes.size() - 8)}));
-
-    // Seeking to a noted offset reads the same line again.
-    ListingReader reader(path);
-    ReadLine again;
-    ASSERT_TRUE(reader.seek(lines[4].offset));
-    ASSERT_TRUE(reader.next(again.text, again.offset));
-    EXPECT_EQ(again, lines[4]);
-    EXPECT_TRUE(reader.startsLine(lines[1].offset));
-    EXPECT_FALSE(reader.startsLine(lines[1].offset + 1));
 }
 
 TEST(ListingReader, LineEndsAtTheChunkBoundary)
@@ -207,7 +204,7 @@ TEST(ListingReader, MissingFileIsNotOpen)
 {
     TempDir dir;
     ListingReader reader(dir / "none");
-    std::string line;
+    std::string_view line;
     std::int64_t offset;
     EXPECT_FALSE(reader.isOpen());
     EXPECT_FALSE(reader.next(line, offset));
@@ -273,12 +270,8 @@ TEST(ListingReader, AListingCutShortAfterOpeningIsNeverAFault)
     ListingLine first;
     ASSERT_TRUE(pieces.lineAt(0, first));
     ASSERT_EQ(::truncate(path.c_str(), 100), 0);
-    std::vector<ReadLine> kept;
-    ReadLine line;
-    while (reader.next(line.text, line.offset))
-        kept.push_back(line);
+    EXPECT_EQ(readRest(reader), whole);
     EXPECT_FALSE(reader.failed());
-    EXPECT_EQ(kept, whole);
     ListingLine late;
     EXPECT_FALSE(pieces.lineAt(static_cast<std::uint64_t>(whole.back().offset), late));
     EXPECT_FALSE(pieces.unchanged());
@@ -289,7 +282,7 @@ TEST(ListingReader, AListingCutShortAfterOpeningIsNeverAFault)
 TEST(ListingReader, AFileChangingWhileReadFails)
 {
     ListingReader reader("/proc/self/status");
-    std::string line;
+    std::string_view line;
     std::int64_t offset;
     EXPECT_TRUE(reader.isOpen());
     EXPECT_TRUE(reader.failed());
