@@ -17,12 +17,13 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 
 asan_targets=(test_disk_list_writes test_main_window test_folder_scan test_disk_list_model test_interrupted_replace
-  test_catalogue_writers test_search_window test_themes_page test_file_actions test_drives_window)
+  test_catalogue_writers test_search_window test_themes_page test_file_actions test_drives_window
+  test_catalogue_write_access)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEROLITH_SANITIZE=address >/dev/null
 cmake --build build-asan --target "${asan_targets[@]}" verolith-cli
 # The window tests are named after their programs, the engine's after their cases.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" \
-  -R '^(test_disk_list_writes|test_main_window|test_folder_scan|test_disk_list_model|test_search_window|test_themes_page|test_file_actions|test_drives_window|InterruptedChange\.|CatalogueWriters\.)'
+  -R '^(test_disk_list_writes|test_main_window|test_folder_scan|test_disk_list_model|test_search_window|test_themes_page|test_file_actions|test_drives_window|test_catalogue_write_access|InterruptedChange\.|CatalogueWriters\.)'
 
 tsan_targets=(test_scan_session test_parallel_scan test_folder_read_ahead test_description_pipeline test_image_scan
   test_disk_search test_tree_search test_catalogue_writers test_duplicate_search test_name_index)
