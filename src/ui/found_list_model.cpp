@@ -70,20 +70,15 @@ void FoundListModel::setThumbnailSide(int side, bool interpolate)
     tiles_.reset();
 }
 
-void FoundListModel::setIconStyle(bool on)
-{
-    if (iconStyle_ == on)
-        return;
-    iconStyle_ = on;
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DecorationRole});
-}
+void FoundListModel::setIconStyle(bool on) { setDecorationFlag(iconStyle_, on); }
 
-void FoundListModel::setLargeIcons(bool large)
+void FoundListModel::setLargeIcons(bool large) { setDecorationFlag(largeIcons_, large); }
+
+void FoundListModel::setDecorationFlag(bool& flag, bool on)
 {
-    if (largeIcons_ == large)
+    if (flag == on)
         return;
-    largeIcons_ = large;
+    flag = on;
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DecorationRole});
 }

@@ -85,6 +85,8 @@ private:
     QIcon icon(const Row& row) const;
     QPixmap tile(int rowIndex, const Row& row) const;
     void sortNodeRows(ListSort sort);
+    // Sets a flag the icons depend on and redraws them when it changed.
+    void setDecorationFlag(bool& flag, bool on);
 
     IconLibrary& icons_;
     FileTypeNames& types_;
