@@ -174,22 +174,21 @@ void MainWindow::showStatusProgress(int done, int total, const QString& text)
 
 void MainWindow::applySettings(bool applyViews)
 {
-    fileList_->setGridLines(settings_.isOn(store::kShowFilePanelGrid));
-    diskListPanel_->setGridLines(settings_.isOn(store::kShowCDListGrid));
-    fileList_->setRowSelect(settings_.isOn(store::kFilePanelRowSelect));
-    setTreeLines(folderTree_, settings_.isOn(store::kFileTreeGrid));
+    const bool grid = settings_.isOn(store::kShowFilePanelGrid);
+    const bool rowSelect = settings_.isOn(store::kFilePanelRowSelect);
     const bool twoColor = settings_.isOn(store::kTwoColorMode);
-    fileList_->setTwoColorMode(twoColor);
+    const bool treeLines = settings_.isOn(store::kFileTreeGrid);
+    diskListPanel_->setGridLines(settings_.isOn(store::kShowCDListGrid));
     diskListPanel_->setTwoColorMode(twoColor);
-    // The lists and trees of the other pages follow the same settings.
-    FileListPane* catalogueFiles = themesPage_->files();
-    catalogueFiles->setGridLines(settings_.isOn(store::kShowFilePanelGrid));
-    catalogueFiles->setRowSelect(settings_.isOn(store::kFilePanelRowSelect));
-    catalogueFiles->setTwoColorMode(twoColor);
-    resultsPage_->setListLook(settings_.isOn(store::kShowFilePanelGrid), twoColor,
-                              settings_.isOn(store::kFilePanelRowSelect));
-    setTreeLines(themesPage_->treeView(), settings_.isOn(store::kFileTreeGrid));
-    setTreeLines(resultsPage_->tree(), settings_.isOn(store::kFileTreeGrid));
+    // The lists and trees of every page follow the same settings.
+    for (FileListPane* files : {fileList_, themesPage_->files()}) {
+        files->setGridLines(grid);
+        files->setRowSelect(rowSelect);
+        files->setTwoColorMode(twoColor);
+    }
+    resultsPage_->setListLook(grid, twoColor, rowSelect);
+    for (QTreeView* tree : {folderTree_, static_cast<QTreeView*>(themesPage_->treeView()), resultsPage_->tree()})
+        setTreeLines(tree, treeLines);
     fileList_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
     themesPage_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
     resultsPage_->setThumbnailSide(settings_.thumbnails.viewSize, settings_.thumbnails.interpolate);
