@@ -23,6 +23,7 @@ void ThemesTreeModel::rebuild()
 {
     beginResetModel();
     rows_.clear();
+    ownIcons_.clear();
     if (tree_) {
         auto index = [this](const std::vector<std::unique_ptr<ThemesNode>>& list) {
             for (size_t i = 0; i < list.size(); ++i)
@@ -36,6 +37,8 @@ void ThemesTreeModel::rebuild()
 
 void ThemesTreeModel::captionsChanged()
 {
+    // Disks were stored or renamed: what a link names may have changed too.
+    ownIcons_.clear();
     emit layoutAboutToBeChanged();
     emit layoutChanged();
 }
@@ -114,9 +117,17 @@ QIcon ThemesTreeModel::nodeIcon(const ThemesNode& n) const
         image = icons_.extensionIcon(extensionOf(last));
         if (image < 0) {
             // A copied archive has no disk to read an icon from.
-            QIcon own = n.kind() == 'A' && ownIcon_ ? ownIcon_(const_cast<ThemesNode&>(n)) : QIcon();
-            if (!own.isNull())
-                return withLinkArrow(own, icons_.icon(kLinkOverlayIcon));
+            if (n.kind() == 'A' && ownIcon_) {
+                // Looked up once per node: finding a link's line may read its listing.
+                auto it = ownIcons_.constFind(&n);
+                if (it == ownIcons_.constEnd()) {
+                    const QIcon own = ownIcon_(const_cast<ThemesNode&>(n));
+                    it = ownIcons_.insert(&n,
+                                          own.isNull() ? QIcon() : withLinkArrow(own, icons_.icon(kLinkOverlayIcon)));
+                }
+                if (!it->isNull())
+                    return *it;
+            }
             image = kApplicationIcon;
         }
         break;

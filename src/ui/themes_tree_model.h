@@ -66,6 +66,8 @@ private:
     // A node's row among its siblings, so that parent() never searches.
     QHash<const catalogue::ThemesNode*, int> rows_;
     mutable QHash<std::int32_t, QIcon> arrowed_;
+    // Links to archives with the icon stored for them (null: none), kept like rows_.
+    mutable QHash<const catalogue::ThemesNode*, QIcon> ownIcons_;
 };
 
 // The position of a node in tree order, as a drag inside the tree carries it.
